@@ -1,0 +1,127 @@
+// Parsing of deltrove-find's command line.
+#include "cli/options.h"
+
+namespace cli {
+
+std::string UsageText() {
+    return R"(Usage: deltrove-find [options] PATTERNS TEXT [FOLDERS]
+
+Finds TEXT in the files whose names match PATTERNS, in FOLDERS and their
+subfolders. PATTERNS and FOLDERS are comma lists (such as "*.c,*.h" and
+"src,include"); FOLDERS defaults to ".". TEXT may hold the wildcards '*' and
+'?'; an empty TEXT lists the matching files without reading them.
+
+Search:
+  -c, --case-sensitive   compare upper and lower case exactly
+  -n, --no-subfolders    search the named folders only
+      --oem              read files as DOS text (code page 850)
+      --whole-computer   search every drive root instead of FOLDERS
+
+Output:
+      --format fnd|jsonl result text file (default) or one JSON object per line
+  -o, --output FILE      write to FILE instead of standard output
+      --german           texts in German (default English)
+
+Result text file columns (all on by default):
+      --names-only       file names without hit lines
+      --no-path          file names without their folder
+      --no-hit-count     --no-size  --no-last-write  --no-creation
+      --no-row           --no-column  --no-line
+      --no-head          no head lines
+
+  -h, --help             show this text
+
+Exit status: 0 when at least one file was listed, 1 when none, 2 on an error.
+)";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        results::OutputOptions& out = options.output;
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "-c" || arg == "--case-sensitive") {
+            options.caseSensitive = true;
+        } else if (arg == "-n" || arg == "--no-subfolders") {
+            options.includeSubfolders = false;
+        } else if (arg == "--oem") {
+            options.oemText = true;
+        } else if (arg == "--whole-computer") {
+            options.wholeComputer = true;
+        } else if (arg == "--german") {
+            options.german = true;
+        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+            std::string format;
+            if (arg == "--format") {
+                if (!value(format)) return false;
+            } else {
+                format = arg.substr(9);
+            }
+            if (format == "fnd") {
+                options.format = Format::fnd;
+            } else if (format == "jsonl") {
+                options.format = Format::jsonl;
+            } else {
+                error = "unknown format '" + format + "' (use fnd or jsonl)";
+                return false;
+            }
+        } else if (arg == "-o" || arg == "--output") {
+            if (!value(options.outputPath)) return false;
+        } else if (arg.rfind("--output=", 0) == 0) {
+            options.outputPath = arg.substr(9);
+        } else if (arg == "--names-only") {
+            out.namesOnly = true;
+        } else if (arg == "--no-path") {
+            out.withPath = false;
+        } else if (arg == "--no-hit-count") {
+            out.showHitCount = false;
+        } else if (arg == "--no-size") {
+            out.showSize = false;
+        } else if (arg == "--no-last-write") {
+            out.showLastWrite = false;
+        } else if (arg == "--no-creation") {
+            out.showCreation = false;
+        } else if (arg == "--no-row") {
+            out.showRow = false;
+        } else if (arg == "--no-column") {
+            out.showColumn = false;
+        } else if (arg == "--no-line") {
+            out.showLine = false;
+        } else if (arg == "--no-head") {
+            out.withHead = false;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (options.help) return true;
+    if (positional.size() < 2 || positional.size() > 3) {
+        error = "expected PATTERNS TEXT [FOLDERS]";
+        return false;
+    }
+    options.patterns = positional[0];
+    options.text = positional[1];
+    if (positional.size() == 3) options.folders = positional[2];
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,35 @@
+// Command-line options of deltrove-find.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "results/result_text_writer.h"
+
+namespace cli {
+
+enum class Format { fnd, jsonl };
+
+struct Options {
+    std::string patterns;
+    std::string text;  ///< the search text as given (terminal bytes)
+    std::string folders = ".";
+    bool includeSubfolders = true;
+    bool caseSensitive = false;
+    bool oemText = false;
+    bool wholeComputer = false;
+    bool german = false;
+    Format format = Format::fnd;
+    std::string outputPath;  ///< empty: standard output
+    results::OutputOptions output;
+    bool help = false;
+};
+
+/// Parses the arguments after the program name. False with `error` set when
+/// they are not valid.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+/// The usage text printed by --help.
+std::string UsageText();
+
+}  // namespace cli

@@ -1,0 +1,63 @@
+// ProgressLine: carriage return, the text cut to the terminal width, erase to end of line.
+#include "cli/progress_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+
+namespace cli {
+
+namespace {
+constexpr std::int64_t MinIntervalMs = 40;
+
+void WriteAll(const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, p, left);
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+}  // namespace
+
+ProgressLine::ProgressLine() : active_(isatty(STDERR_FILENO) == 1) {
+    winsize size{};
+    if (active_ && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 10) {
+        columns_ = size.ws_col;
+    }
+}
+
+void ProgressLine::show(const std::string& status) {
+    if (!active_) return;
+    const std::int64_t now = platform::TickCountMs();
+    if (shown_ && now - lastShownMs_ < MinIntervalMs) return;
+    lastShownMs_ = now;
+    // Control characters in names (a newline, an escape) must not reach the terminal.
+    std::string text = platform::LenientUtf8(status);
+    std::string line = "\r";
+    int shownColumns = 0;
+    for (std::size_t i = 0; i < text.size() && shownColumns < columns_ - 1; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            line += '?';
+        } else {
+            line += static_cast<char>(c);
+        }
+        if ((c & 0xC0) != 0x80) ++shownColumns;
+    }
+    line += "\x1b[K";
+    WriteAll(line);
+    shown_ = true;
+}
+
+void ProgressLine::clear() {
+    if (!active_ || !shown_) return;
+    WriteAll("\r\x1b[K");
+    shown_ = false;
+}
+
+}  // namespace cli

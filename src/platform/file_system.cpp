@@ -1,0 +1,272 @@
+// File and folder services on Linux: getdents64 listings read through a
+// folder descriptor, openat for files, statx for file data.
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/mount_table.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t ListingBufferSize = 32 * 1024;  // bytes per getdents64 call
+
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+EntryKind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::regularFile;
+    if (S_ISDIR(mode)) return EntryKind::folder;
+    if (S_ISLNK(mode)) return EntryKind::symbolicLink;
+    return EntryKind::other;
+}
+
+EntryKind KindOfDirentType(int folderFd, const char* name, unsigned char type) {
+    switch (type) {
+        case DT_REG: return EntryKind::regularFile;
+        case DT_DIR: return EntryKind::folder;
+        case DT_LNK: return EntryKind::symbolicLink;
+        case DT_UNKNOWN: {
+            struct stat st;
+            if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::other;
+            return KindOfMode(st.st_mode);
+        }
+        default: return EntryKind::other;
+    }
+}
+
+bool FillFileData(int dirFd, const char* name, int flags, FileData& data) {
+    struct statx sx;
+    if (statx(dirFd, name, flags | AT_NO_AUTOMOUNT,
+              STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_CTIME | STATX_BTIME |
+                  STATX_INO,
+              &sx) != 0) {
+        return false;
+    }
+    data.size = static_cast<std::int64_t>(sx.stx_size);
+    data.lastWrite = static_cast<std::time_t>(sx.stx_mtime.tv_sec);
+    data.lastAccess = static_cast<std::time_t>(sx.stx_atime.tv_sec);
+    data.creation = (sx.stx_mask & STATX_BTIME) ? static_cast<std::time_t>(sx.stx_btime.tv_sec)
+                                                : static_cast<std::time_t>(sx.stx_ctime.tv_sec);
+    data.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    data.inode = static_cast<ino_t>(sx.stx_ino);
+    data.isRegular = S_ISREG(sx.stx_mode);
+    return true;
+}
+
+// Opens `path` relative to `startFd` in pieces shorter than PATH_MAX, split at
+// '/', so that folders deeper than the system's path limit still open.
+int OpenInPieces(int startFd, std::string_view path, int lastFlags) {
+    int fd = startFd;
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        std::size_t end = path.size();
+        if (end - pos >= PATH_MAX) {
+            end = path.rfind('/', pos + PATH_MAX - 2);
+            if (end == std::string_view::npos || end <= pos) {
+                if (fd != startFd) ::close(fd);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+            ++end;  // the piece keeps its '/'
+        }
+        const std::string piece(path.substr(pos, end - pos));
+        const bool last = end == path.size();
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (last ? lastFlags : 0);
+        const int next = openat(fd, piece.c_str(), flags);
+        const int savedErrno = errno;
+        if (fd != startFd) ::close(fd);
+        if (next < 0) {
+            errno = savedErrno;
+            return -1;
+        }
+        fd = next;
+        pos = end;
+    }
+    return fd;
+}
+
+}  // namespace
+
+FileErrorCause CauseOfErrno(int error) {
+    switch (error) {
+        case 0: return FileErrorCause::none;
+        case ENOENT: return FileErrorCause::fileNotFound;
+        case EACCES:
+        case EPERM: return FileErrorCause::accessDenied;
+        case EMFILE:
+        case ENFILE: return FileErrorCause::tooManyOpenFiles;
+        case ENOSPC:
+        case EDQUOT: return FileErrorCause::diskFull;
+        case ENAMETOOLONG:
+        case ENOTDIR: return FileErrorCause::badPath;
+        case EBADF: return FileErrorCause::invalidFile;
+        default: return FileErrorCause::generic;
+    }
+}
+
+int OpenFolderFd(const std::string& path, bool followLink) {
+    if (path.empty()) return -1;
+    const int lastFlags = followLink ? 0 : O_NOFOLLOW;
+    if (path.size() < PATH_MAX) {
+        return openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | lastFlags);
+    }
+    return OpenInPieces(AT_FDCWD, path, lastFlags);
+}
+
+FolderListing::~FolderListing() { close(); }
+
+void FolderListing::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    entries_.clear();
+}
+
+bool FolderListing::open(const std::string& path, bool followLink) {
+    close();
+    fd_ = OpenFolderFd(path, followLink);
+    if (fd_ < 0) return false;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) {
+        close();
+        return false;
+    }
+    device_ = st.st_dev;
+    pseudo_ = IsPseudoFileSystem(fd_, device_);
+    if (pseudo_) return true;
+
+    std::vector<char> buffer(ListingBufferSize);
+    for (;;) {
+        const long count = syscall(SYS_getdents64, fd_, buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            close();
+            return false;
+        }
+        if (count == 0) break;
+        for (long pos = 0; pos < count;) {
+            auto* entry = reinterpret_cast<LinuxDirent64*>(buffer.data() + pos);
+            pos += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            entries_.push_back({name, KindOfDirentType(fd_, name, entry->d_type)});
+        }
+    }
+    std::sort(entries_.begin(), entries_.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+int OpenRegularFile(int folderFd, const std::string& name, FileData& data,
+                    FileErrorCause& cause) {
+    // O_NONBLOCK: a FIFO swapped in after the listing must not block the open;
+    // O_NOFOLLOW: a link swapped in is refused rather than followed.
+    const int fd = openat(folderFd, name.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        cause = errno == ELOOP ? FileErrorCause::invalidFile : CauseOfErrno(errno);
+        return -1;
+    }
+    if (!FillFileData(fd, "", AT_EMPTY_PATH, data) || !data.isRegular) {
+        ::close(fd);
+        cause = FileErrorCause::invalidFile;
+        return -1;
+    }
+    cause = FileErrorCause::none;
+    return fd;
+}
+
+bool FileDataAt(int folderFd, const std::string& name, FileData& data) {
+    return FillFileData(folderFd, name.c_str(), AT_SYMLINK_NOFOLLOW, data);
+}
+
+bool FileDataOf(int fd, FileData& data) { return FillFileData(fd, "", AT_EMPTY_PATH, data); }
+
+long ReadSome(int fd, char* buffer, std::size_t length) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, length);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        return -1;
+    }
+}
+
+long ReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, length, static_cast<off_t>(offset));
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        return -1;
+    }
+}
+
+void CloseFile(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+bool CanListFolder(const std::string& path) {
+    const int fd = OpenFolderFd(path, true);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string FullPath(std::string_view path) {
+    std::string joined;
+    if (path.empty() || path.front() != '/') {
+        joined = CurrentFolder();
+        joined += '/';
+    }
+    joined += path;
+    const bool trailingSlash = !path.empty() && (path.back() == '/');
+
+    std::vector<std::string_view> parts;
+    std::string_view rest(joined);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string full;
+    full.reserve(joined.size());
+    for (std::string_view part : parts) {
+        full += '/';
+        full += part;
+    }
+    if (full.empty() || trailingSlash) full += '/';
+    return full;
+}
+
+}  // namespace platform

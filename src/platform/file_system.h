@@ -1,0 +1,110 @@
+// File and folder services of the platform: listing folders in a fixed
+// order, opening regular files safely, file data, full paths.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+/// Why a file operation failed, independent of errno values.
+enum class FileErrorCause {
+    none,
+    generic,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    diskFull,
+};
+
+FileErrorCause CauseOfErrno(int error);
+
+/// The kind of a folder entry as the listing reports it (links are not followed).
+enum class EntryKind { regularFile, folder, symbolicLink, other };
+
+struct FolderEntry {
+    std::string name;
+    EntryKind kind = EntryKind::other;
+};
+
+/// Data of one file.
+struct FileData {
+    std::int64_t size = 0;
+    std::time_t lastWrite = 0;   ///< mtime
+    std::time_t lastAccess = 0;  ///< atime
+    std::time_t creation = 0;    ///< birth time where recorded, else ctime
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool isRegular = false;
+};
+
+/// An open folder: its entries sorted by name bytes, and a descriptor that
+/// files inside it are opened through, so that paths of any length work.
+class FolderListing {
+public:
+    FolderListing() = default;
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    ~FolderListing();
+
+    /// Opens and reads folder `path` ('.' and '..' are never reported).
+    /// False when it cannot be listed. `followLink` lets a named folder be a link.
+    bool open(const std::string& path, bool followLink);
+    void close();
+
+    const std::vector<FolderEntry>& entries() const { return entries_; }
+    int descriptor() const { return fd_; }
+    dev_t device() const { return device_; }
+    /// The folder lies on a pseudo file system (proc, sysfs, ...), never entered.
+    bool onPseudoFileSystem() const { return pseudo_; }
+
+private:
+    int fd_ = -1;
+    dev_t device_ = 0;
+    bool pseudo_ = false;
+    std::vector<FolderEntry> entries_;
+};
+
+/// Opens regular file `name` of the folder open as `folderFd` for reading.
+/// Never opens a FIFO, socket, device or link: the name is opened without
+/// following links and without blocking, and the opened file is checked again.
+/// Returns the descriptor, or -1 with `cause` set (invalidFile for a file that
+/// is not regular). `data` receives the file's data on success.
+int OpenRegularFile(int folderFd, const std::string& name, FileData& data, FileErrorCause& cause);
+
+/// Data of `name` in the folder open as `folderFd`, without following links.
+bool FileDataAt(int folderFd, const std::string& name, FileData& data);
+
+/// Data of an open file.
+bool FileDataOf(int fd, FileData& data);
+
+/// Reads up to `length` bytes; retries on EINTR. Returns the count, 0 at the
+/// end of the file, -1 on error.
+long ReadSome(int fd, char* buffer, std::size_t length);
+
+/// Reads up to `length` bytes at `offset` without moving the file position.
+long ReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset);
+
+void CloseFile(int fd);
+
+/// Whether `path` can be opened for listing (the folder existence probe).
+bool CanListFolder(const std::string& path);
+
+/// The process's current folder.
+std::string CurrentFolder();
+
+/// `path` as a full path, made lexically: joined to the current folder,
+/// "." and ".." resolved as text, a trailing '/' kept.
+std::string FullPath(std::string_view path);
+
+/// Opens a folder of any path length as a descriptor (O_DIRECTORY); -1 on failure.
+int OpenFolderFd(const std::string& path, bool followLink);
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// WorkerThread on std::thread; the priority becomes the thread's nice value.
+#include "platform/worker_thread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace platform {
+
+int NiceValueOfPriorityStep(int step) {
+    static constexpr int NiceValues[] = {10, 5, 0, -5, -10};
+    if (step < 0) step = 0;
+    if (step > 4) step = 4;
+    return NiceValues[step];
+}
+
+WorkerThread::~WorkerThread() { join(); }
+
+void WorkerThread::start(std::function<void()> work, int priorityStep) {
+    join();
+    ended_ = false;
+    const int nice = NiceValueOfPriorityStep(priorityStep);
+    thread_ = std::thread([this, work = std::move(work), nice] {
+        // On Linux the nice value of a thread id applies to that thread alone.
+        const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+        if (nice != 0 && setpriority(PRIO_PROCESS, tid, nice) != 0 && nice < 0) {
+            setpriority(PRIO_PROCESS, tid, 0);
+        }
+        work();
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        endedSignal_.notify_all();
+    });
+}
+
+bool WorkerThread::waitFor(int milliseconds) {
+    std::unique_lock lock(mutex_);
+    return endedSignal_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                 [this] { return ended_; });
+}
+
+void WorkerThread::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// A worker thread that can be waited for with a time-out, started with a
+// priority step.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+/// Nice value of a priority step 0..4 (lowest .. highest): 10, 5, 0, -5, -10.
+int NiceValueOfPriorityStep(int step);
+
+class WorkerThread {
+public:
+    WorkerThread() = default;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    /// Joins a thread that is still running.
+    ~WorkerThread();
+
+    /// Starts `work` on a new thread with the nice value of `priorityStep`.
+    /// Raising the priority needs privileges; when refused the thread stays at 0.
+    void start(std::function<void()> work, int priorityStep);
+
+    /// Waits at most `milliseconds` for the thread's end; true when it has ended
+    /// (or was never started).
+    bool waitFor(int milliseconds);
+
+    /// Waits without a time limit for the thread's end.
+    void join();
+
+    bool started() const { return thread_.joinable(); }
+
+private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable endedSignal_;
+    bool ended_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,294 @@
+// The content scanner: one sequential pass over each file in blocks, a SIMD
+// search for the anchor byte of the search text, and line feeds counted in
+// bulk only up to each hit.
+#include "search/content_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text_codec.h"
+#include "search/wildcard.h"
+
+namespace search {
+
+namespace {
+
+// The file bytes that fold to `target`; count 0 when none does, -1 when more
+// than a ByteSet holds.
+int Preimages(const unsigned char* fold, unsigned char target, ByteSet& set) {
+    set = ByteSet{};
+    int count = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (fold[b] != target) continue;
+        if (count < 3) set.bytes[count] = static_cast<unsigned char>(b);
+        ++count;
+    }
+    set.count = std::min(count, 3);
+    return count > 3 ? -1 : count;
+}
+
+int SetFrequency(const ByteSet& set) {
+    int sum = 0;
+    for (int i = 0; i < set.count; ++i) sum += ByteFrequency(set.bytes[i]);
+    return sum;
+}
+
+}  // namespace
+
+CompiledSearch::CompiledSearch(const SearchJob& job) {
+    for (int b = 0; b < 256; ++b) {
+        auto value = static_cast<unsigned char>(b);
+        if (job.oemText) value = platform::OemToAnsi(value);
+        if (!job.caseSensitive) value = platform::LowerAnsi(value);
+        fold_[b] = value;
+        if (value != b) identityFold_ = false;
+    }
+    if (job.listsFilesOnly()) {
+        mode_ = Mode::listFilesOnly;
+        return;
+    }
+    if (!job.hasWildcards) {
+        mode_ = Mode::literal;
+        needle_ = job.searchText;
+        // A window never holds more than MaxWindow bytes, a zero byte or a line end.
+        if (needle_.size() > MaxWindow || needle_.find_first_of(std::string_view("\n\0", 2)) !=
+                                              std::string::npos) {
+            neverMatches_ = true;
+            return;
+        }
+        needleEndsInCr_ = needle_.size() >= 2 && needle_.back() == '\r';
+        int bestScore = 0;
+        bool found = false;
+        for (std::size_t j = 0; j < needle_.size(); ++j) {
+            ByteSet set;
+            const int count = Preimages(fold_, static_cast<unsigned char>(needle_[j]), set);
+            if (count == 0) {
+                neverMatches_ = true;
+                return;
+            }
+            if (count < 0) continue;
+            const int score = SetFrequency(set);
+            if (!found || score < bestScore) {
+                found = true;
+                bestScore = score;
+                anchorIndex_ = j;
+                anchorBytes_ = set;
+            }
+        }
+        // With no byte of few preimages every position is tried.
+        everyPosition_ = !found;
+        return;
+    }
+    mode_ = Mode::wildcard;
+    // Leading '*' take no part: the hit starts where the rest of the text starts.
+    pattern_ = job.searchText.substr(job.searchText.find_first_not_of('*'));
+    const std::size_t anchor = pattern_.find_first_not_of('?');
+    if (anchor == std::string::npos || pattern_[anchor] == '*') {
+        everyPosition_ = true;
+        return;
+    }
+    if (anchor >= MaxWindow || pattern_[anchor] == '\n') {
+        neverMatches_ = true;
+        return;
+    }
+    anchorIndex_ = anchor;
+    const int count = Preimages(fold_, static_cast<unsigned char>(pattern_[anchor]), anchorBytes_);
+    if (count == 0) neverMatches_ = true;
+    everyPosition_ = count < 0;
+}
+
+// The bytes in hand: buffer[0] is file offset `fileOffset`.
+struct FileScanner::Block {
+    const char* data = nullptr;
+    std::size_t length = 0;
+    std::int64_t fileOffset = 0;
+    std::size_t lineFeedsCountedTo = 0;
+    std::int64_t lineFeeds = 0;
+};
+
+FileScanner::FileScanner(const CompiledSearch& search)
+    : search_(search), buffer_(BlockSize + 2 * MaxWindow + 64) {}
+
+std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position) const {
+    const char* start = block.data + position;
+    std::size_t length = std::min(MaxWindow, block.length - position);
+    if (const void* zero = std::memchr(start, 0, length)) {
+        length = static_cast<std::size_t>(static_cast<const char*>(zero) - start);
+    }
+    if (const void* lf = std::memchr(start, '\n', length)) {
+        length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+        if (length > 0 && start[length - 1] == '\r') --length;
+    }
+    return length;
+}
+
+void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
+                         std::size_t matchLength, std::size_t windowLength, ScanContext& context) {
+    block.lineFeeds += static_cast<std::int64_t>(
+        CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + position));
+    block.lineFeedsCountedTo = position;
+
+    const std::int64_t offset = block.fileOffset + static_cast<std::int64_t>(position);
+    const std::size_t back = static_cast<std::size_t>(std::min<std::int64_t>(offset, MaxBack));
+    const char* contextStart = block.data + position - back;
+    const char* lineStart = contextStart;
+    if (const void* lf = memrchr(contextStart, '\n', back)) {
+        lineStart = static_cast<const char*>(lf) + 1;
+    }
+    auto* hit = new SearchHit;
+    hit->lineText.assign(lineStart, block.data + position + windowLength);
+    hit->offset = offset;
+    hit->startColumn = static_cast<int>(block.data + position - lineStart);
+    hit->endColumn = hit->startColumn + static_cast<int>(matchLength);
+    hit->line = block.lineFeeds + 1;
+    file.hits.append(hit);
+
+    if (context.hitBatchLimit != 0 && context.flushHits &&
+        static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
+        context.flushHits(file);
+    }
+}
+
+void FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
+                              ScanContext& context) {
+    const CompiledSearch& s = search_;
+    const char* data = block.data;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+
+    if (s.mode_ == CompiledSearch::Mode::literal) {
+        const std::size_t m = s.needle_.size();
+        const auto* needle = reinterpret_cast<const unsigned char*>(s.needle_.data());
+        auto matchesAt = [&](std::size_t o) {
+            if (o + m > block.length) return false;
+            if (s.identityFold_) {
+                if (std::memcmp(data + o, needle, m) != 0) return false;
+            } else {
+                for (std::size_t j = 0; j < m; ++j) {
+                    if (s.fold_[bytes[o + j]] != needle[j]) return false;
+                }
+            }
+            // The line end cuts a trailing CR off the window.
+            if (s.needleEndsInCr_ && m < MaxWindow && o + m < block.length &&
+                data[o + m] == '\n') {
+                return false;
+            }
+            return true;
+        };
+        if (s.everyPosition_) {
+            for (std::size_t o = from; o < to; ++o) {
+                if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
+            }
+            return;
+        }
+        const std::size_t k = s.anchorIndex_;
+        const char* p = data + from + k;
+        const char* stop = data + std::min(to + k, block.length);
+        while (p < stop) {
+            const char* q = FindAnyOf(p, stop, s.anchorBytes_);
+            if (q == stop) break;
+            const auto o = static_cast<std::size_t>(q - data) - k;
+            if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
+            p = q + 1;
+        }
+        return;
+    }
+
+    // Wildcards: the window from each candidate, folded, is compared by MatchWildcard.
+    char window[MaxWindow];
+    auto tryAt = [&](std::size_t o) {
+        const std::size_t length = windowLengthAt(block, o);
+        if (length == 0) return;
+        for (std::size_t j = 0; j < length; ++j) window[j] = static_cast<char>(s.fold_[bytes[o + j]]);
+        std::size_t matched = 0;
+        if (MatchWildcard(std::string_view(window, length), s.pattern_, &matched)) {
+            addHit(file, block, o, matched, length, context);
+        }
+    };
+    if (s.everyPosition_) {
+        for (std::size_t o = from; o < to; ++o) tryAt(o);
+        return;
+    }
+    const std::size_t k = s.anchorIndex_;
+    const char* p = data + from + k;
+    const char* stop = data + std::min(to + k, block.length);
+    while (p < stop) {
+        const char* q = FindAnyOf(p, stop, s.anchorBytes_);
+        if (q == stop) break;
+        tryAt(static_cast<std::size_t>(q - data) - k);
+        p = q + 1;
+    }
+}
+
+bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
+                       ScanContext& context) {
+    if (search_.mode_ == CompiledSearch::Mode::listFilesOnly) {
+        context.fileDataKnown = platform::FileDataAt(context.folderFd, context.name, context.fileData);
+        return true;
+    }
+    platform::FileErrorCause cause;
+    const int fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
+    if (fd < 0) {
+        context.fileDataKnown = platform::FileDataAt(context.folderFd, context.name, context.fileData);
+        file.hits.append(NewErrorHit());
+        return true;
+    }
+    context.fileDataKnown = true;
+    if (search_.neverMatches_) {
+        platform::CloseFile(fd);
+        return false;
+    }
+
+    char* buffer = buffer_.data();
+    Block block;
+    block.data = buffer;
+    // Reading stops at the size the file had when it was opened, so a file
+    // that keeps growing still ends.
+    std::int64_t remaining = context.fileData.size;
+    std::size_t scanned = 0;  // candidate positions below this are done
+    bool atEnd = false;
+    bool failed = false;
+    for (;;) {
+        if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(BlockSize, remaining));
+        const long got = want == 0 ? 0 : platform::ReadSome(fd, buffer + block.length, want);
+        if (got < 0) {
+            failed = true;
+        } else if (got == 0) {
+            atEnd = true;
+        } else {
+            block.length += static_cast<std::size_t>(got);
+            remaining -= got;
+        }
+        const bool last = atEnd || failed;
+        // A candidate is examined once its whole window is in hand, or at the end.
+        const std::size_t limit =
+            last ? block.length : (block.length >= MaxWindow ? block.length - MaxWindow + 1 : 0);
+        if (limit > scanned) {
+            findInRange(file, block, scanned, limit, context);
+            scanned = limit;
+        }
+        block.lineFeeds += static_cast<std::int64_t>(
+            CountLineFeeds(buffer + block.lineFeedsCountedTo, buffer + scanned));
+        block.lineFeedsCountedTo = scanned;
+        if (last) break;
+        // Keep the bytes a later kept text or window may need: up to MaxBack
+        // before the next candidate, and the candidates not yet examined.
+        const std::size_t keepFrom = scanned > MaxBack ? scanned - MaxBack : 0;
+        if (keepFrom > 0) {
+            std::memmove(buffer, buffer + keepFrom, block.length - keepFrom);
+            block.length -= keepFrom;
+            scanned -= keepFrom;
+            block.lineFeedsCountedTo -= keepFrom;
+            block.fileOffset += static_cast<std::int64_t>(keepFrom);
+        }
+    }
+    platform::CloseFile(fd);
+    if (failed) file.hits.append(NewErrorHit());
+    if (atEnd) {
+        file.lineCount = block.lineFeeds;
+        file.lineCountKnown = true;
+    }
+    return !file.hits.isEmpty();
+}
+
+}  // namespace search

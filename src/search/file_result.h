@@ -1,0 +1,107 @@
+// FileResult and SearchHit: one file with hits (or one folder heading) and
+// one place of a hit in it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "app/ptr_list.h"
+
+namespace viewer {
+struct HilightRuleSet;
+}
+
+namespace search {
+
+/// One place of a hit inside a file.
+struct SearchHit {
+    /// The kept text: the raw bytes of the file from the start of the hit's
+    /// line (at most 255 bytes before the hit) to the end of the line (at most
+    /// 256 bytes from the hit's start); or, for an error hit, the message in
+    /// Windows-1252.
+    std::string lineText;
+    std::int64_t offset = -1;  ///< byte offset of the hit's first byte in the file
+    int startColumn = -1;      ///< 0-based position of the hit in lineText
+    int endColumn = -1;        ///< position just behind the hit in lineText
+    std::int64_t line = -1;    ///< 1-based line number; -1 marks an error hit
+
+    bool isError() const { return line == -1; }
+};
+
+/// Builds the error hit whose text is "Error during Reading !" in the current language.
+SearchHit* NewErrorHit();
+
+/// A file in which the search text was found, or a folder heading.
+class FileResult {
+public:
+    /// A file record for `name` in `folder`; `path` is the folder, a '/'
+    /// unless the folder already ends in one, then the name.
+    static FileResult* NewFile(const std::string& folder, const std::string& name);
+
+    /// A folder heading showing `text`.
+    static FileResult* NewHeading(const std::string& text);
+
+    FileResult() = default;
+    FileResult(const FileResult&) = delete;
+    FileResult& operator=(const FileResult&) = delete;
+    ~FileResult();
+
+    /// Stores the times (seconds since 1970) and size from the directory data
+    /// and makes sizeText, lastWriteText and creationText.
+    void setDirectoryData(std::time_t lastWrite, std::time_t lastAccess, std::time_t creation,
+                          std::int64_t size);
+
+    /// Makes hitCountText from the number of hits and returns it.
+    const std::string& makeHitCountText();
+
+    /// Moves the hits out into a new record that carries the same file data;
+    /// this record keeps none. Used to stream the hits of huge files in parts.
+    FileResult* takeHitsIntoCopy();
+
+    /// Hits of the file in file order; this record owns them.
+    app::PtrList<SearchHit> hits;
+
+    std::string path;    ///< file: folder + name; heading: the heading text
+    std::string name;    ///< the file name as the folder lists it; empty for a heading
+    std::string folder;  ///< the folder as walked
+    bool isFile = false;
+
+    std::int64_t size = 0;
+    bool hasTimes = false;
+    std::time_t lastWriteTime = 0;
+    std::time_t creationTime = 0;
+    std::time_t lastAccessTime = 0;
+
+    bool lineCountKnown = false;
+    std::int64_t lineCount = 0;  ///< number of line feeds in the file
+
+    /// Set on all but the last part of a file whose hits are posted in parts.
+    bool moreHitsFollow = false;
+
+    std::string hitCountText;   ///< at most 11 characters
+    std::string sizeText;       ///< at most 10 characters
+    std::string creationText;   ///< dd.mm.yyyy,hh:mm
+    std::string lastWriteText;  ///< dd.mm.yyyy,hh:mm
+
+    const viewer::HilightRuleSet* ruleSet = nullptr;  ///< not owned
+    int listGroup = 0;
+    int listSequence = 0;
+
+    // The five fields of the n-th hit (1-based); defaults when n is out of range.
+    std::string_view hitLineText(long long n) const;
+    std::int64_t hitOffset(long long n) const;
+    int hitStartColumn(long long n) const;
+    int hitEndColumn(long long n) const;
+    std::int64_t hitLine(long long n) const;
+};
+
+/// `value` in decimal, right-aligned in `width` characters and stripped of the
+/// leading blanks; a number that needs more than `width` characters becomes
+/// `width` '*' characters.
+std::string NumberText(std::int64_t value, int width);
+
+/// Local time as "dd.mm.yyyy,hh:mm".
+std::string DateText(std::time_t time);
+
+}  // namespace search

@@ -1,0 +1,79 @@
+// SIMD (SSE2) search for a set of bytes and bulk line-feed counting; plain
+// loops where SSE2 is missing.
+#include "search/literal_finder.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace search {
+
+const char* FindAnyOf(const char* begin, const char* end, const ByteSet& set) {
+    if (begin >= end || set.count == 0) return end;
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (set.count == 1) {
+        const void* found = std::memchr(begin, set.bytes[0], length);
+        return found ? static_cast<const char*>(found) : end;
+    }
+    const char* p = begin;
+#if defined(__SSE2__)
+    const __m128i b0 = _mm_set1_epi8(static_cast<char>(set.bytes[0]));
+    const __m128i b1 = _mm_set1_epi8(static_cast<char>(set.bytes[1]));
+    const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.bytes[set.count > 2 ? 2 : 1]));
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, b0),
+                                                      _mm_cmpeq_epi8(chunk, b1)),
+                                         _mm_cmpeq_epi8(chunk, b2));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        for (int i = 0; i < set.count; ++i) {
+            if (c == set.bytes[i]) return p;
+        }
+    }
+    return end;
+}
+
+std::size_t CountLineFeeds(const char* begin, const char* end) {
+    std::size_t count = 0;
+    const char* p = begin;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        // Per-lane counters hold at most 255 before they are summed.
+        __m128i lanes = _mm_setzero_si128();
+        int rounds = 0;
+        for (; rounds < 255 && end - p >= 16; ++rounds, p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; p < end; ++p) count += (*p == '\n');
+    return count;
+}
+
+int ByteFrequency(unsigned char byte) {
+    // A rough rank of bytes in source code and prose: letters by their
+    // frequency in English text, then digits and common punctuation;
+    // control bytes and bytes above 127 are rare.
+    static constexpr std::string_view ByFrequency =
+        " etaoinsrlcdhupmfgybw.,;:()_=\"'\n\t-kvx/0*1{}>2<[]#&+!\r\\3$954876j%qz|?@~`^";
+    const std::size_t rank = ByFrequency.find(static_cast<char>(byte));
+    if (rank != std::string_view::npos) return 255 - static_cast<int>(rank);
+    if (byte >= 'A' && byte <= 'Z') return ByteFrequency(static_cast<unsigned char>(byte + 32)) - 80;
+    if (byte == 0) return 100;
+    return 10;
+}
+
+}  // namespace search
