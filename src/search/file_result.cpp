@@ -13,6 +13,7 @@ namespace {
 constexpr int ErrorDuringReading = 1243;
 constexpr int SizeTextWidth = 10;
 constexpr int HitCountTextWidth = 11;
+constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
 }  // namespace
 
 SearchHit* NewErrorHit() {
@@ -49,7 +50,9 @@ void FileResult::setDirectoryData(std::time_t lastWrite, std::time_t lastAccess,
     lastAccessTime = lastAccess;
     creationTime = creation;
     size = fileSize;
-    sizeText = NumberText(size, SizeTextWidth);
+    // The size column holds 31-bit sizes: from 2 GiB on it shows ten '*'.
+    sizeText = size >= LargestShownSize ? std::string(SizeTextWidth, '*')
+                                        : NumberText(size, SizeTextWidth);
     lastWriteText = DateText(lastWrite);
     creationText = DateText(creation);
 }

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs what Deltrove needs on Debian 12, builds it, and then either runs
+# it ("run", the default) or passes the tests ("test").
+set -euo pipefail
+
+mode="${1:-run}"
+shift || true
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  fonts-liberation2 fonts-dejavu-core
+  python3
+)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+install_packages
+
+case "$mode" in
+  run)
+    build release
+    # Until the windows exist, the main job is a search of the current folder.
+    exec build/release/deltrove-find "$@" '*' "${DELTROVE_TEXT:-main}" .
+    ;;
+  test)
+    build release
+    ctest --preset release -j "$jobs"
+    # The engine again under AddressSanitizer + UndefinedBehaviorSanitizer,
+    # and the worker and cancel tests under ThreadSanitizer.
+    build asan
+    ctest --preset asan -j "$jobs"
+    build tsan
+    ctest --preset tsan -j "$jobs"
+    ;;
+  *)
+    echo "usage: scripts/setup.sh [run|test]" >&2
+    exit 2
+    ;;
+esac

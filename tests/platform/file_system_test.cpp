@@ -1,0 +1,95 @@
+// Platform file services: sorted listings, safe opening, mount table parsing.
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/mount_table.h"
+#include "search/test_tree.h"
+
+namespace {
+
+using testing_support::TestTree;
+
+TEST(FolderListing, ListsInByteOrderWithKinds) {
+    TestTree tree;
+    tree.file("b", "");
+    tree.file("B", "");
+    tree.file("a", "");
+    tree.file("\xC3\xA4", "");
+    tree.folder("dir");
+    ASSERT_EQ(symlink("a", tree.path("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.path("pipe").c_str(), 0644), 0);
+    platform::FolderListing listing;
+    ASSERT_TRUE(listing.open(tree.root(), true));
+    std::vector<std::string> names;
+    for (const auto& e : listing.entries()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "b", "dir", "link", "pipe", "\xC3\xA4"}));
+    EXPECT_EQ(listing.entries()[3].kind, platform::EntryKind::folder);
+    EXPECT_EQ(listing.entries()[4].kind, platform::EntryKind::symbolicLink);
+    EXPECT_EQ(listing.entries()[5].kind, platform::EntryKind::other);
+    EXPECT_EQ(listing.entries()[0].kind, platform::EntryKind::regularFile);
+}
+
+TEST(FolderListing, ProcIsAPseudoFileSystem) {
+    platform::FolderListing listing;
+    if (!listing.open("/proc/", true)) GTEST_SKIP() << "no /proc here";
+    EXPECT_TRUE(listing.onPseudoFileSystem());
+    EXPECT_TRUE(listing.entries().empty());
+    TestTree tree;
+    platform::FolderListing normal;
+    ASSERT_TRUE(normal.open(tree.root(), true));
+    EXPECT_FALSE(normal.onPseudoFileSystem());
+}
+
+TEST(OpenRegularFile, RefusesEverythingButRegularFiles) {
+    TestTree tree;
+    tree.file("plain", "x");
+    ASSERT_EQ(symlink("plain", tree.path("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0644), 0);
+    tree.folder("dir");
+    const int folder = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    for (const char* name : {"link", "fifo", "dir", "missing"}) {
+        platform::FileData data;
+        platform::FileErrorCause cause;
+        EXPECT_EQ(platform::OpenRegularFile(folder, name, data, cause), -1) << name;
+        EXPECT_NE(cause, platform::FileErrorCause::none) << name;
+    }
+    platform::FileData data;
+    platform::FileErrorCause cause;
+    const int fd = platform::OpenRegularFile(folder, "plain", data, cause);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(data.size, 1);
+    platform::CloseFile(fd);
+    close(folder);
+}
+
+TEST(MountTable, ParsesEscapesAndDropsPseudoFileSystems) {
+    const auto table = platform::ParseMountTable(
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "/dev/sdb1 /mnt/my\\040disk vfat rw 0 0\n"
+        "tmpfs /tmp tmpfs rw 0 0\n"
+        "broken\n"
+        "devtmpfs /dev devtmpfs rw 0 0\n");
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(table[2].mountPoint, "/mnt/my disk/");
+    EXPECT_EQ(platform::DriveRoots(table),
+              (std::vector<std::string>{"/", "/mnt/my disk/", "/tmp/"}));
+}
+
+TEST(ErrorCauses, ErrnoMapsToTheProgramsCauses) {
+    using platform::FileErrorCause;
+    EXPECT_EQ(platform::CauseOfErrno(ENOENT), FileErrorCause::fileNotFound);
+    EXPECT_EQ(platform::CauseOfErrno(EACCES), FileErrorCause::accessDenied);
+    EXPECT_EQ(platform::CauseOfErrno(EPERM), FileErrorCause::accessDenied);
+    EXPECT_EQ(platform::CauseOfErrno(ENOSPC), FileErrorCause::diskFull);
+    EXPECT_EQ(platform::CauseOfErrno(EDQUOT), FileErrorCause::diskFull);
+    EXPECT_EQ(platform::CauseOfErrno(ENAMETOOLONG), FileErrorCause::badPath);
+    EXPECT_EQ(platform::CauseOfErrno(EMFILE), FileErrorCause::tooManyOpenFiles);
+    EXPECT_EQ(platform::CauseOfErrno(EIO), FileErrorCause::generic);
+}
+
+}  // namespace

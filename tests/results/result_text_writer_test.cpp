@@ -1,0 +1,126 @@
+// The result text file: head lines, fixed-width file lines, hit lines.
+#include "results/result_text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "app/text_table.h"
+
+namespace {
+
+using results::OutputOptions;
+
+std::unique_ptr<search::FileResult> MainC() {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/src", "main.c"));
+    file->setDirectoryData(876713040, 0, 854791200, 1234);
+    for (int i = 0; i < 3; ++i) {
+        auto* hit = new search::SearchHit;
+        hit->line = 12;
+        hit->startColumn = 4;
+        hit->endColumn = 8;
+        hit->offset = 100;
+        hit->lineText = "int main(void)";
+        file->hits.append(hit);
+    }
+    return file;
+}
+
+TEST(ResultTextFile, FileLineHasFixedWidthColumns) {
+    auto file = MainC();
+    OutputOptions options;
+    options.withPath = false;
+    std::string out;
+    results::AppendFileLine(out, *file, file->hits.count(), options);
+    EXPECT_EQ(out, "main.c" + std::string(24, ' ') + "3     1234    13.10.1997,03:24    " +
+                       "01.02.1997,10:00    \r\n");
+    EXPECT_EQ(out.size(), 84u + 2);
+}
+
+TEST(ResultTextFile, NamesAreCutOrFilledToThirty) {
+    OutputOptions options;
+    options.showHitCount = options.showSize = options.showLastWrite = options.showCreation = false;
+    std::unique_ptr<search::FileResult> longName(
+        search::FileResult::NewFile("/a", std::string(40, 'n')));
+    std::string out;
+    results::AppendFileLine(out, *longName, 0, options);
+    EXPECT_EQ(out, "/a/" + std::string(27, 'n') + "\r\n");
+}
+
+TEST(ResultTextFile, HitLinesFollowTheChosenFields) {
+    search::SearchHit hit;
+    hit.line = 12;
+    hit.startColumn = 4;
+    hit.lineText = "text";
+    struct Case {
+        bool row, column, line;
+        const char* expected;
+    } cases[] = {{true, true, true, "    12     5text\r\n"},
+                 {true, true, false, "    12     5\r\n"},
+                 {false, false, false, "\r\n"},
+                 {false, true, true, "     5text\r\n"}};
+    for (const Case& c : cases) {
+        OutputOptions options;
+        options.showRow = c.row;
+        options.showColumn = c.column;
+        options.showLine = c.line;
+        std::string out;
+        results::AppendHitLine(out, hit, options);
+        EXPECT_EQ(out, c.expected);
+    }
+    hit.line = 12345678;
+    std::string out;
+    results::AppendHitLine(out, hit, OutputOptions{});
+    EXPECT_EQ(out, "******     5text\r\n");
+}
+
+TEST(ResultTextFile, ErrorHitShowsMinusOneAndZero) {
+    std::unique_ptr<search::SearchHit> hit(search::NewErrorHit());
+    std::string out;
+    results::AppendHitLine(out, *hit, OutputOptions{});
+    EXPECT_EQ(out, "    -1     0Error during Reading !\r\n");
+}
+
+TEST(ResultTextFile, FolderRowsAreEmptyWithPaths) {
+    std::unique_ptr<search::FileResult> heading(search::FileResult::NewHeading("/Src/Sub"));
+    OutputOptions withPath;
+    OutputOptions withoutPath;
+    withoutPath.withPath = false;
+    std::string a, b;
+    results::AppendRow(a, *heading, withPath);
+    results::AppendRow(b, *heading, withoutPath);
+    EXPECT_EQ(a, "\r\n");
+    EXPECT_EQ(b, "/Src/Sub\r\n");
+}
+
+TEST(ResultTextFile, HeadRepeatsTheJobAsPrepared) {
+    search::JobRequest request;
+    request.patternText = "*.c";
+    request.searchText = "MaIn";
+    request.folderText = "/src/";
+    search::SearchJob job(request);
+    std::string out;
+    results::AppendHead(out, job);
+    EXPECT_EQ(out,
+              "Deltrove results\r\nSearchpath    : /src/\r\nFilepattern   : *.c\r\n"
+              "Searchpattern : main\r\n\r\n");
+    app::SetLanguage(app::German);
+    std::string german;
+    results::AppendHead(german, job);
+    app::SetLanguage(app::English);
+    EXPECT_EQ(german,
+              "Deltrove Suchergebnisse\r\nSuchpfad  : /src/\r\nDateiname : *.c\r\n"
+              "Suchtext  : main\r\n\r\n");
+}
+
+TEST(ResultTextFile, NamesOnlyLeavesOutHitLines) {
+    auto file = MainC();
+    OutputOptions options;
+    options.namesOnly = true;
+    options.showLastWrite = options.showCreation = false;
+    std::string out;
+    results::AppendRow(out, *file, options);
+    EXPECT_EQ(out, "/src/main.c" + std::string(19, ' ') + "3     1234    \r\n");
+}
+
+}  // namespace
