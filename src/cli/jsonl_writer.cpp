@@ -1,33 +1,104 @@
 // JsonlWriter: folder, file and end objects, one per line.
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "cli/record_writer.h"
 #include "platform/text_codec.h"
 
 namespace cli {
 
+namespace {
+
+constexpr char Hex[] = "0123456789abcdef";
+
+// Length of the leading run of bytes that go into a JSON string unchanged:
+// printable ASCII other than '"' and '\\'. Eight bytes are tested at a time.
+std::size_t PlainRunLength(const unsigned char* p, std::size_t n) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        const std::uint64_t below20 = (v - Ones * 0x20) & ~v;
+        const std::uint64_t quote = v ^ (Ones * '"');
+        const std::uint64_t backslash = v ^ (Ones * '\\');
+        const std::uint64_t special = below20 | ((quote - Ones) & ~quote) |
+                                      ((backslash - Ones) & ~backslash) | v;
+        if ((special & Highs) != 0) break;
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    }
+    return i;
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
 void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char Hex[] = "0123456789abcdef";
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
     out += '"';
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.substr(runStart, i - runStart));
-        runStart = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out += Hex[c >> 4];
-                out += Hex[c & 15];
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = PlainRunLength(p + i, n - i);
+        out.append(text.data() + i, run);
+        i += run;
+        if (i == n) break;
+        // Bytes of 0x80 and more are UTF-8 here and pass unchanged.
+        if (p[i] >= 0x80) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        AppendEscaped(out, p[i++]);
+    }
+    out += '"';
+}
+
+void AppendJsonAnsiString(std::string& out, std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    out += '"';
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = PlainRunLength(p + i, n - i);
+        out.append(bytes.data() + i, run);
+        i += run;
+        if (i == n) break;
+        const unsigned char c = p[i++];
+        if (c >= 0x80) {
+            AppendUtf8(out, platform::AnsiToCodePoint(c));
+        } else {
+            AppendEscaped(out, c);
         }
     }
-    out.append(text.substr(runStart));
     out += '"';
 }
 
@@ -35,8 +106,8 @@ namespace {
 
 void AppendNumber(std::string& out, long long value) {
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", value);
-    out.append(digits, static_cast<std::size_t>(n));
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
 }
 
 void AppendHit(std::string& out, const search::SearchHit& hit) {
@@ -52,7 +123,7 @@ void AppendHit(std::string& out, const search::SearchHit& hit) {
     out += ",\"offset\":";
     AppendNumber(out, hit.offset);
     out += ",\"text\":";
-    AppendJsonString(out, platform::AnsiToUtf8(hit.lineText));
+    AppendJsonAnsiString(out, hit.lineText);
     out += '}';
 }
 

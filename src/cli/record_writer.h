@@ -64,4 +64,7 @@ private:
 /// Appends `text` as a JSON string (quotes included); `text` must be valid UTF-8.
 void AppendJsonString(std::string& out, std::string_view text);
 
+/// Appends Windows-1252 `bytes` as a JSON string, one character per byte.
+void AppendJsonAnsiString(std::string& out, std::string_view bytes);
+
 }  // namespace cli

@@ -1,6 +1,7 @@
 // Formatting of the result text file.
 #include "results/result_text_writer.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "app/text_table.h"
@@ -32,14 +33,25 @@ void AppendField(std::string& out, std::string_view text, std::size_t width) {
     out.append(width - text.size(), ' ');
 }
 
+// A number text in a column narrower than it would show a different number
+// if cut, so it shows as '*' characters, like a number too wide for its field.
+void AppendNumberField(std::string& out, std::string_view text, std::size_t width) {
+    if (text.size() > width) {
+        out.append(width, '*');
+        return;
+    }
+    AppendField(out, text, width);
+}
+
 }  // namespace
 
 std::string RightAligned6(std::int64_t value) {
-    char digits[32];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+    char digits[24];
+    const auto length = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     if (length > 6) return "******";
-    std::string text(static_cast<std::size_t>(6 - length), ' ');
-    text.append(digits, static_cast<std::size_t>(length));
+    std::string text(6 - length, ' ');
+    text.append(digits, length);
     return text;
 }
 
@@ -61,8 +73,10 @@ void AppendHead(std::string& out, const search::SearchJob& job) {
 void AppendFileLine(std::string& out, const search::FileResult& file, std::int64_t hitCount,
                     const OutputOptions& options) {
     AppendField(out, options.withPath ? file.path : file.name, NameWidth);
-    if (options.showHitCount) AppendField(out, search::NumberText(hitCount, 11), HitCountWidth);
-    if (options.showSize) AppendField(out, file.sizeText, SizeWidth);
+    if (options.showHitCount) {
+        AppendNumberField(out, search::NumberText(hitCount, 11), HitCountWidth);
+    }
+    if (options.showSize) AppendNumberField(out, file.sizeText, SizeWidth);
     if (options.showLastWrite) AppendField(out, file.lastWriteText, DateWidth);
     if (options.showCreation) AppendField(out, file.creationText, DateWidth);
     out += LineEnd;

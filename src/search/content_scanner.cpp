@@ -135,13 +135,10 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     if (const void* lf = memrchr(contextStart, '\n', back)) {
         lineStart = static_cast<const char*>(lf) + 1;
     }
-    auto* hit = new SearchHit;
-    hit->lineText.assign(lineStart, block.data + position + windowLength);
-    hit->offset = offset;
-    hit->startColumn = static_cast<int>(block.data + position - lineStart);
-    hit->endColumn = hit->startColumn + static_cast<int>(matchLength);
-    hit->line = block.lineFeeds + 1;
-    file.hits.append(hit);
+    const char* lineEnd = block.data + position + windowLength;
+    const auto startColumn = static_cast<int>(block.data + position - lineStart);
+    file.addHit(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)), offset,
+                startColumn, startColumn + static_cast<int>(matchLength), block.lineFeeds + 1);
 
     if (context.hitBatchLimit != 0 && context.flushHits &&
         static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
@@ -229,7 +226,7 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
     const int fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
     if (fd < 0) {
         context.fileDataKnown = platform::FileDataAt(context.folderFd, context.name, context.fileData);
-        file.hits.append(NewErrorHit());
+        file.addErrorHit();
         return true;
     }
     context.fileDataKnown = true;
@@ -283,7 +280,7 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
         }
     }
     platform::CloseFile(fd);
-    if (failed) file.hits.append(NewErrorHit());
+    if (failed) file.addErrorHit();
     if (atEnd) {
         file.lineCount = block.lineFeeds;
         file.lineCountKnown = true;

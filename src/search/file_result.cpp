@@ -1,7 +1,10 @@
 // FileResult and SearchHit construction, number and date texts.
 #include "search/file_result.h"
 
+#include <charconv>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/text_table.h"
 #include "platform/clock.h"
@@ -16,10 +19,37 @@ constexpr int HitCountTextWidth = 11;
 constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
 }  // namespace
 
-SearchHit* NewErrorHit() {
-    auto* hit = new SearchHit;
-    hit->lineText = platform::Utf8ToAnsi(app::Text(app::MessageGroup, ErrorDuringReading));
+std::string ErrorHitText() {
+    return platform::Utf8ToAnsi(app::Text(app::MessageGroup, ErrorDuringReading));
+}
+
+SearchHit* HitStore::make(std::string_view text) {
+    if (hitsInLastChunk_ == HitsPerChunk) {
+        hitChunks_.push_back(std::make_unique<SearchHit[]>(HitsPerChunk));
+        hitsInLastChunk_ = 0;
+    }
+    SearchHit* hit = &hitChunks_.back()[hitsInLastChunk_++];
+    if (text.empty()) {
+        hit->lineText = {};
+        return hit;
+    }
+    if (textCapacity_ - textUsed_ < text.size()) {
+        textCapacity_ = std::max(TextChunkSize, text.size());
+        textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textCapacity_));
+        textUsed_ = 0;
+    }
+    char* bytes = textChunks_.back().get() + textUsed_;
+    std::memcpy(bytes, text.data(), text.size());
+    textUsed_ += text.size();
+    hit->lineText = std::string_view(bytes, text.size());
     return hit;
+}
+
+void HitStore::clear() {
+    hitChunks_.clear();
+    hitsInLastChunk_ = HitsPerChunk;
+    textChunks_.clear();
+    textUsed_ = textCapacity_ = TextChunkSize;
 }
 
 FileResult* FileResult::NewFile(const std::string& folder, const std::string& name) {
@@ -41,7 +71,33 @@ FileResult* FileResult::NewHeading(const std::string& text) {
     return heading;
 }
 
-FileResult::~FileResult() { app::DeleteEntries(hits); }
+FileResult::~FileResult() = default;
+
+SearchHit* FileResult::addHit(std::string_view lineText, std::int64_t offset, int startColumn,
+                              int endColumn, std::int64_t line) {
+    SearchHit* hit = hitStore_.make(lineText);
+    hit->offset = offset;
+    hit->startColumn = startColumn;
+    hit->endColumn = endColumn;
+    hit->line = line;
+    hits.append(hit);
+    return hit;
+}
+
+SearchHit* FileResult::addErrorHit() {
+    SearchHit* hit = hitStore_.make(ErrorHitText());
+    hit->offset = -1;
+    hit->startColumn = -1;
+    hit->endColumn = -1;
+    hit->line = -1;
+    hits.append(hit);
+    return hit;
+}
+
+void FileResult::clearHits() {
+    hits.clear();
+    hitStore_.clear();
+}
 
 void FileResult::setDirectoryData(std::time_t lastWrite, std::time_t lastAccess,
                                   std::time_t creation, std::int64_t fileSize) {
@@ -65,6 +121,8 @@ const std::string& FileResult::makeHitCountText() {
 FileResult* FileResult::takeHitsIntoCopy() {
     auto* part = new FileResult;
     part->hits = std::move(hits);
+    part->hitStore_ = std::move(hitStore_);
+    hitStore_ = HitStore();
     part->path = path;
     part->name = name;
     part->folder = folder;
@@ -102,10 +160,10 @@ std::int64_t FileResult::hitLine(long long n) const {
 }
 
 std::string NumberText(std::int64_t value, int width) {
-    char digits[32];
-    int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-    if (length > width) return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(digits, static_cast<std::size_t>(length));
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    if (end - digits > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<const char*>(digits), end);
 }
 
 std::string DateText(std::time_t time) {

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/ptr_list.h"
 
@@ -14,13 +17,14 @@ struct HilightRuleSet;
 
 namespace search {
 
-/// One place of a hit inside a file.
+/// One place of a hit inside a file. Hits are made by their FileResult,
+/// which owns them and the bytes of their texts.
 struct SearchHit {
     /// The kept text: the raw bytes of the file from the start of the hit's
     /// line (at most 255 bytes before the hit) to the end of the line (at most
     /// 256 bytes from the hit's start); or, for an error hit, the message in
-    /// Windows-1252.
-    std::string lineText;
+    /// Windows-1252. Valid as long as the FileResult that holds the hit.
+    std::string_view lineText;
     std::int64_t offset = -1;  ///< byte offset of the hit's first byte in the file
     int startColumn = -1;      ///< 0-based position of the hit in lineText
     int endColumn = -1;        ///< position just behind the hit in lineText
@@ -29,8 +33,28 @@ struct SearchHit {
     bool isError() const { return line == -1; }
 };
 
-/// Builds the error hit whose text is "Error during Reading !" in the current language.
-SearchHit* NewErrorHit();
+/// The text of an error hit, "Error during Reading !" in the current
+/// language, as Windows-1252 bytes.
+std::string ErrorHitText();
+
+/// Storage for the hits of one file and the bytes of their texts, in large
+/// pieces: a file may have millions of hits, and one allocation each would
+/// cost more than finding them.
+class HitStore {
+public:
+    SearchHit* make(std::string_view text);
+    void clear();
+
+private:
+    static constexpr std::size_t HitsPerChunk = 512;
+    static constexpr std::size_t TextChunkSize = 64 * 1024;  // bytes
+
+    std::vector<std::unique_ptr<SearchHit[]>> hitChunks_;
+    std::size_t hitsInLastChunk_ = HitsPerChunk;
+    std::vector<std::unique_ptr<char[]>> textChunks_;
+    std::size_t textUsed_ = TextChunkSize;
+    std::size_t textCapacity_ = TextChunkSize;
+};
 
 /// A file in which the search text was found, or a folder heading.
 class FileResult {
@@ -59,7 +83,15 @@ public:
     /// this record keeps none. Used to stream the hits of huge files in parts.
     FileResult* takeHitsIntoCopy();
 
-    /// Hits of the file in file order; this record owns them.
+    /// Appends a hit with a copy of `lineText`.
+    SearchHit* addHit(std::string_view lineText, std::int64_t offset, int startColumn,
+                      int endColumn, std::int64_t line);
+    /// Appends an error hit: the message, every number -1.
+    SearchHit* addErrorHit();
+    /// Removes every hit.
+    void clearHits();
+
+    /// Hits of the file in file order; this record owns them (through its store).
     app::PtrList<SearchHit> hits;
 
     std::string path;    ///< file: folder + name; heading: the heading text
@@ -94,6 +126,9 @@ public:
     int hitStartColumn(long long n) const;
     int hitEndColumn(long long n) const;
     std::int64_t hitLine(long long n) const;
+
+private:
+    HitStore hitStore_;
 };
 
 /// `value` in decimal, right-aligned in `width` characters and stripped of the

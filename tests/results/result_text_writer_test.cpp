@@ -14,15 +14,7 @@ std::unique_ptr<search::FileResult> MainC() {
     tzset();
     std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/src", "main.c"));
     file->setDirectoryData(876713040, 0, 854791200, 1234);
-    for (int i = 0; i < 3; ++i) {
-        auto* hit = new search::SearchHit;
-        hit->line = 12;
-        hit->startColumn = 4;
-        hit->endColumn = 8;
-        hit->offset = 100;
-        hit->lineText = "int main(void)";
-        file->hits.append(hit);
-    }
+    for (int i = 0; i < 3; ++i) file->addHit("int main(void)", 100, 4, 8, 12);
     return file;
 }
 
@@ -35,6 +27,16 @@ TEST(ResultTextFile, FileLineHasFixedWidthColumns) {
     EXPECT_EQ(out, "main.c" + std::string(24, ' ') + "3     1234    13.10.1997,03:24    " +
                        "01.02.1997,10:00    \r\n");
     EXPECT_EQ(out.size(), 84u + 2);
+}
+
+TEST(ResultTextFile, NumbersWiderThanTheirColumnShowAsStars) {
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/", "f"));
+    file->setDirectoryData(0, 0, 0, 123456789);
+    OutputOptions options;
+    options.withPath = options.showLastWrite = options.showCreation = false;
+    std::string out;
+    results::AppendFileLine(out, *file, 10000000, options);
+    EXPECT_EQ(out, "f" + std::string(29, ' ') + "******" + "********" + "\r\n");
 }
 
 TEST(ResultTextFile, NamesAreCutOrFilledToThirty) {
@@ -75,9 +77,9 @@ TEST(ResultTextFile, HitLinesFollowTheChosenFields) {
 }
 
 TEST(ResultTextFile, ErrorHitShowsMinusOneAndZero) {
-    std::unique_ptr<search::SearchHit> hit(search::NewErrorHit());
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/", "f"));
     std::string out;
-    results::AppendHitLine(out, *hit, OutputOptions{});
+    results::AppendHitLine(out, *file->addErrorHit(), OutputOptions{});
     EXPECT_EQ(out, "    -1     0Error during Reading !\r\n");
 }
 

@@ -107,7 +107,8 @@ std::ostream& operator<<(std::ostream& out, const Hit& h) {
 std::vector<Hit> HitsOf(const search::FileResult& file) {
     std::vector<Hit> hits;
     for (const search::SearchHit* h : file.hits) {
-        hits.push_back({h->offset, h->line, h->startColumn, h->endColumn, h->lineText});
+        hits.push_back(
+            {h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText)});
     }
     return hits;
 }
@@ -271,7 +272,8 @@ std::string DescribeFiles(const std::vector<search::Message>& messages) {
     for (const search::FileResult* f : FileRecords(messages)) {
         text += f->path + ":";
         for (const search::SearchHit* h : f->hits) {
-            text += h->isError() ? " error: " + h->lineText : " @" + std::to_string(h->offset);
+            text += h->isError() ? " error: " + std::string(h->lineText)
+                                 : " @" + std::to_string(h->offset);
         }
         text += "\n";
     }
@@ -309,7 +311,7 @@ struct DirectScanner {
             context.hitBatchLimit = batchLimit;
             context.flushHits = [onBatch](search::FileResult& part) {
                 if (onBatch) onBatch(part);
-                app::DeleteEntries(part.hits);
+                part.clearHits();
             };
         }
         const bool listed = scanner.scan(file, cancel, context);
@@ -356,9 +358,12 @@ enum class SpecialKind { fifo, socket, device };
 
 std::string KindName(SpecialKind kind) {
     switch (kind) {
-        case SpecialKind::fifo: return "Fifo";
-        case SpecialKind::socket: return "Socket";
-        case SpecialKind::device: return "DeviceNode";
+        case SpecialKind::fifo:
+            return "Fifo";
+        case SpecialKind::socket:
+            return "Socket";
+        case SpecialKind::device:
+            return "DeviceNode";
     }
     return "?";
 }
@@ -369,7 +374,8 @@ protected:
     std::string make(const std::string& path, int& keepOpen) {
         switch (GetParam()) {
             case SpecialKind::fifo:
-                if (mkfifo(path.c_str(), 0644) != 0) return std::string("mkfifo: ") + std::strerror(errno);
+                if (mkfifo(path.c_str(), 0644) != 0)
+                    return std::string("mkfifo: ") + std::strerror(errno);
                 return {};
             case SpecialKind::socket: {
                 keepOpen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -551,8 +557,8 @@ TEST(Permissions, UnreadableFileIsListedWithTheErrorHit) {
     const std::string listed = RunUnprivileged(
         tree, [&] { return DescribeFiles(GuardedSearch("*", "hit", tree.root())); }, skipReason);
     if (!skipReason.empty()) GTEST_SKIP() << skipReason;
-    EXPECT_EQ(listed, tree.path("a.txt") + ": @0\n" + tree.path("secret.txt") + ": error: " +
-                          ErrorText + "\n" + tree.path("z.txt") + ": @0\n");
+    EXPECT_EQ(listed, tree.path("a.txt") + ": @0\n" + tree.path("secret.txt") +
+                          ": error: " + ErrorText + "\n" + tree.path("z.txt") + ": @0\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -658,7 +664,8 @@ TEST(ChangingFiles, FileGrowingWhileReadStillEnds) {
             const int fd = open(tree.path("f.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
             // At most 64 MiB, so that a scan that follows the growth still ends.
             while (!stop && appended < (64 << 20)) {
-                if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+                if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+                    break;
                 appended += static_cast<std::int64_t>(chunk.size());
             }
             close(fd);
@@ -684,7 +691,7 @@ TEST(HugeFiles, SparseFileOfTwoGibibytesWithoutLineEndKeepsMemoryFlat) {
     const std::string reason = MakeSparseFile(path, 2 * GiB);
     if (!reason.empty()) GTEST_SKIP() << reason;
     WriteAt(path, 0, "needle");
-    WriteAt(path, GiB - 3, "needle");  // across a block boundary
+    WriteAt(path, GiB - 3, "needle");      // across a block boundary
     WriteAt(path, 2 * GiB - 6, "needle");  // the file's last bytes
     const long before = PeakResidentKb();
     const auto messages = GuardedSearch("*", "needle", tree.root());
@@ -723,7 +730,6 @@ TEST(HugeFiles, SparseFileOfFiveGibibytesKeepsOffsetsLinesAndSizeExact) {
                                                {4 * GiB + (1 << 20) + 1, 5001, 255, 261, text},
                                                {5 * GiB - 6, 5001, 255, 261, text}}));
     EXPECT_EQ(file->size, 5 * GiB);
-    EXPECT_EQ(file->sizeText, "5368709120");
     EXPECT_EQ(file->lineCount, 5000);
 }
 
@@ -733,11 +739,11 @@ TEST(HugeFiles, SparseFileOfFiveGibibytesKeepsOffsetsLinesAndSizeExact) {
 TEST(OddBytes, ZeroBytesAroundTheBlockBoundaryCutTheKeptTextAfterTheHit) {
     std::string bytes(33000, '.');
     bytes[0] = '\0';
-    bytes.replace(1, 6, "key-a\n");       // line 1 ends at 6
-    bytes[32500] = '\n';                  // line 3 starts at 32501
-    bytes.replace(32764, 3, "key");       // right before the zero bytes
+    bytes.replace(1, 6, "key-a\n");  // line 1 ends at 6
+    bytes[32500] = '\n';             // line 3 starts at 32501
+    bytes.replace(32764, 3, "key");  // right before the zero bytes
     bytes[32767] = bytes[32768] = bytes[32769] = '\0';
-    bytes.replace(32770, 5, "key!\n");    // right after them; line 4 starts at 32775
+    bytes.replace(32770, 5, "key!\n");  // right after them; line 4 starts at 32775
     bytes.replace(32900, 3, "key");
     bytes[32950] = '\0';
     TestTree tree;
@@ -797,7 +803,8 @@ TEST(OddNames, NamesThatAreNotUtf8OrHoldLineFeedsKeepTheirBytes) {
                                                 tree.path(names[2])}));
     std::vector<std::string> headings;
     for (const auto& m : messages) {
-        if (m.number == search::WM_SEARCH_RESULT && !m.result->isFile) headings.push_back(m.result->path);
+        if (m.number == search::WM_SEARCH_RESULT && !m.result->isFile)
+            headings.push_back(m.result->path);
     }
     EXPECT_EQ(headings, (std::vector<std::string>{tree.root(), tree.path("dir\x80\n")}));
     // A pattern with a byte that is not UTF-8 matches it as it is.

@@ -59,7 +59,7 @@ Scan ScanBytes(const std::string& bytes, const std::string& text, bool caseSensi
     scan.listed = scanner.scan(*file, cancel, context);
     close(context.folderFd);
     for (const search::SearchHit* h : file->hits) {
-        scan.hits.push_back({h->offset, h->line, h->startColumn, h->endColumn, h->lineText});
+        scan.hits.push_back({h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText)});
     }
     scan.lineCountKnown = file->lineCountKnown;
     scan.lineCount = file->lineCount;

@@ -12,7 +12,7 @@ using testing_support::TestTree;
 search::SearchJob Job(const std::string& patterns, const std::string& folders) {
     search::JobRequest request;
     request.patternText = patterns;
-    request.searchText = "x";
+    request.searchText = std::string(1, 'x');
     request.folderText = folders;
     return search::SearchJob(request);
 }

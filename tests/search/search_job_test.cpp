@@ -103,8 +103,9 @@ TEST(FileResult, DatesAreLocalTimeDayFirst) {
 }
 
 TEST(FileResult, ErrorHitCarriesTheMessageInWindows1252) {
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/", "f"));
     app::SetLanguage(app::German);
-    std::unique_ptr<search::SearchHit> hit(search::NewErrorHit());
+    const search::SearchHit* hit = file->addErrorHit();
     app::SetLanguage(app::English);
     EXPECT_EQ(hit->lineText, "Fehler w\xE4hrend des Lesens !");
     EXPECT_TRUE(hit->isError());

@@ -71,7 +71,7 @@ TEST(CancelSearch, DoesNothingOnceTheSearchHasEnded) {
     tree.file("a.txt", "x");
     search::JobRequest request;
     request.patternText = "*";
-    request.searchText = "x";
+    request.searchText = std::string(1, 'x');
     request.folderText = tree.root();
     search::SearchJob job(request);
     ASSERT_TRUE(search::PrepareJob(job));
@@ -102,7 +102,7 @@ TEST(CancelSearch, AFlagSetBeforeTheStartWalksNothing) {
     tree.file("a.txt", "x");
     search::JobRequest request;
     request.patternText = "*";
-    request.searchText = "x";
+    request.searchText = std::string(1, 'x');
     request.folderText = tree.root();
     search::SearchJob job(request);
     ASSERT_TRUE(search::PrepareJob(job));

@@ -1,0 +1,572 @@
+// deltrove-find run as a user runs it: its output formats byte for byte,
+// exit statuses and messages, its own output file, closed pipes, Ctrl+C and
+// the memory a huge hit list takes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "search/test_tree.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::TestTree;
+
+constexpr int GuardMs = 60000;
+
+struct RunOptions {
+    std::vector<std::string> environment;  ///< "NAME=value" added to the test's own
+    std::string folder;                    ///< working folder; empty: the test's
+    std::vector<std::string> prefix;       ///< a program that runs the tool, with its arguments
+    std::size_t keepTail = 0;              ///< non-zero: keep only this many last bytes of stdout
+    bool closeAfterFirstLine = false;      ///< the reader goes away after one line
+    std::function<void(pid_t)> whileRunning;  ///< called on a thread of its own after the start
+};
+
+struct RunResult {
+    std::string out;
+    std::int64_t outBytes = 0;
+    std::string err;
+    int exitCode = -1;  ///< -1 when the tool did not exit by itself
+    int signal = 0;     ///< the signal that ended it, if one did
+    long maxRssKb = 0;
+    bool timedOut = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const RunResult& r) {
+    return out << "exit " << r.exitCode << ", signal " << r.signal << ", stderr \"" << r.err
+               << "\"";
+}
+
+// Runs the tool with `args`, stdin from /dev/null, and collects what it
+// writes. Kills it and fails the test after GuardMs.
+RunResult RunTool(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    std::vector<std::string> argv = options.prefix;
+    argv.push_back(DELTROVE_FIND_PATH);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argvPointers;
+    for (std::string& a : argv) argvPointers.push_back(a.data());
+    argvPointers.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    std::vector<char*> envPointers;
+    for (std::string& e : env) envPointers.push_back(e.data());
+    envPointers.push_back(nullptr);
+
+    RunResult result;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return result;
+    }
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
+        execve(argvPointers[0], argvPointers.data(), envPointers.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    std::thread helper;
+    if (options.whileRunning) helper = std::thread([&] { options.whileRunning(pid); });
+
+    int outFd = out[0];
+    int errFd = err[0];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GuardMs);
+    char chunk[64 * 1024];
+    while (outFd >= 0 || errFd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(left)) <= 0) continue;
+        if (outFd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = read(outFd, chunk, sizeof chunk);
+            if (n <= 0) {
+                close(outFd);
+                outFd = -1;
+            } else {
+                result.outBytes += n;
+                result.out.append(chunk, static_cast<std::size_t>(n));
+                if (options.keepTail != 0 && result.out.size() > 2 * options.keepTail) {
+                    result.out.erase(0, result.out.size() - options.keepTail);
+                }
+                if (options.closeAfterFirstLine && result.out.find('\n') != std::string::npos) {
+                    close(outFd);
+                    outFd = -1;
+                }
+            }
+        }
+        if (errFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = read(errFd, chunk, sizeof chunk);
+            if (n <= 0) {
+                close(errFd);
+                errFd = -1;
+            } else {
+                result.err.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    if (outFd >= 0) close(outFd);
+    if (errFd >= 0) close(errFd);
+    if (helper.joinable()) helper.join();
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.maxRssKb = usage.ru_maxrss;
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (options.keepTail != 0 && result.out.size() > options.keepTail) {
+        result.out.erase(0, result.out.size() - options.keepTail);
+    }
+    if (result.timedOut) ADD_FAILURE() << "deltrove-find did not end within " << GuardMs << " ms";
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+// `text` cut to `width` bytes or filled with blanks: a column of the result text file.
+std::string Column(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text.substr(0, width) : text + Blanks(width - text.size());
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void SetLastWrite(const std::string& path, std::time_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A sparse file of `size` bytes with `text` at its start. Empty on success,
+// else why it could not be made.
+std::string MakeSparseFile(const std::string& path, std::int64_t size, const std::string& text) {
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::string("cannot create it: ") + std::strerror(errno);
+    std::string reason;
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        reason = std::string("write: ") + std::strerror(errno);
+    } else if (ftruncate(fd, size) != 0) {
+        reason = std::string("the file system refuses a sparse file of this size: ") +
+                 std::strerror(errno);
+    }
+    close(fd);
+    return reason;
+}
+
+// Waits until process `pid` holds `path` open (at most GuardMs).
+bool WaitUntilOpen(pid_t pid, const std::string& path) {
+    const std::string fdFolder = "/proc/" + std::to_string(pid) + "/fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GuardMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(fdFolder, ec)) {
+            std::error_code linkError;
+            if (std::filesystem::read_symlink(entry.path(), linkError) == path) return true;
+        }
+        if (ec && ec != std::errc::permission_denied) return false;  // the process is gone
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// What runs the tool as an unprivileged user: nothing when the tests are
+// not root, else setpriv to user and group 65534. Empty reason on success.
+std::string UnprivilegedPrefix(const TestTree& tree, std::vector<std::string>& prefix) {
+    if (geteuid() != 0) return {};
+    if (access("/usr/bin/setpriv", X_OK) != 0) return "running as root and setpriv is missing";
+    if (chmod(tree.root().c_str(), 0755) != 0) return "cannot open the test tree to other users";
+    prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    RunOptions probe;
+    probe.prefix = prefix;
+    const RunResult r = RunTool({"*", "", tree.root()}, probe);
+    if (r.exitCode != 0 && r.exitCode != 1) {
+        return "the tool cannot run as user 65534 on the test tree: " + r.err;
+    }
+    return {};
+}
+
+// A file of `lines` lines "a\n", written in one piece.
+void WriteLinesOfA(const std::string& path, std::size_t lines) {
+    std::string bytes;
+    bytes.reserve(2 * lines);
+    for (std::size_t i = 0; i < lines; ++i) bytes += "a\n";
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ---------------------------------------------------------------------------
+// The result text file
+
+void MakeSmallTree(const TestTree& tree) {
+    tree.file("a.txt", "one hit\r\ntwo\nhit again\n");
+    tree.file("b.txt", "nothing here\n");
+    tree.file("skip.dat", "hit\n");
+    tree.file("sub/c.txt", "x HIT y");
+}
+
+std::string Head(const std::string& folders, const std::string& patterns, const std::string& text) {
+    return "Deltrove results\r\n"
+           "Searchpath    : " +
+           folders +
+           "\r\n"
+           "Filepattern   : " +
+           patterns +
+           "\r\n"
+           "Searchpattern : " +
+           text +
+           "\r\n"
+           "\r\n";
+}
+
+TEST(FndOutput, SmallTreeByteForByte) {
+    TestTree tree;
+    MakeSmallTree(tree);
+    const RunResult r =
+        RunTool({"--no-path", "--no-last-write", "--no-creation", "*.txt", "hit", tree.root()});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    // Name 30, hit count 6 and size 8 characters; then the hit lines with
+    // line and column right-aligned in 6; folder lines show the folder.
+    // clang-format off
+    const std::string expected =
+        Head(tree.root(), "*.txt", "hit") +
+        tree.root() + "\r\n" +
+        "a.txt" + Blanks(25) + "2" + Blanks(5) + "23" + Blanks(6) + "\r\n" +
+        "     1     5one hit\r\n" +
+        "     3     1hit again\r\n" +
+        tree.path("sub") + "\r\n" +
+        "c.txt" + Blanks(25) + "1" + Blanks(5) + "7" + Blanks(7) + "\r\n" +
+        "     1     3x HIT y\r\n";
+    // clang-format on
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST(FndOutput, PathsAndLastWriteDatesInTheirColumns) {
+    TestTree tree;
+    MakeSmallTree(tree);
+    const std::time_t march4 = 1614834367;  // 04.03.2021 05:06:07 UTC
+    SetLastWrite(tree.path("a.txt"), march4);
+    SetLastWrite(tree.path("sub/c.txt"), march4 + 86400 * 300);  // 29.12.2021
+    RunOptions options;
+    options.environment = {"TZ=UTC"};
+    const RunResult r = RunTool({"--no-creation", "*.txt", "hit", tree.root()}, options);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    // With paths a folder line is empty and the path fills the name column.
+    // clang-format off
+    const std::string expected =
+        Head(tree.root(), "*.txt", "hit") +
+        "\r\n" +
+        Column(tree.path("a.txt"), 30) + "2" + Blanks(5) + "23" + Blanks(6) +
+            "04.03.2021,05:06" + Blanks(4) + "\r\n" +
+        "     1     5one hit\r\n" +
+        "     3     1hit again\r\n" +
+        "\r\n" +
+        Column(tree.path("sub/c.txt"), 30) + "1" + Blanks(5) + "7" + Blanks(7) +
+            "29.12.2021,05:06" + Blanks(4) + "\r\n" +
+        "     1     3x HIT y\r\n";
+    // clang-format on
+    EXPECT_EQ(r.out, expected);
+}
+
+// FOUND FAULT (left failing on purpose): a number wider than its column is
+// cut to its first digits, so the column shows a different, wrong number:
+// a file of 123456789 bytes appears as "12345678" and 10000000 hits as
+// "100000". A number that does not fit should show '*' like the hit lines
+// do ("******"), or in full; never another number.
+TEST(FndOutput, NumbersTooWideForTheirColumnsAreNeverShownAsOtherNumbers) {
+    TestTree tree;
+    const std::string reason = MakeSparseFile(tree.path("big.txt"), 123456789, "hit");
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    const RunResult r = RunTool(
+        {"--no-path", "--no-last-write", "--no-creation", "--no-head", "*", "hit", tree.root()});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    const auto lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& fileLine = lines[1];
+    ASSERT_EQ(fileLine.substr(0, 30), Column("big.txt", 30));
+    const std::string sizeColumn = fileLine.substr(36, fileLine.find('\r') - 36);
+    EXPECT_TRUE(sizeColumn == "********" || sizeColumn == "123456789") << "'" << sizeColumn << "'";
+}
+
+// ---------------------------------------------------------------------------
+// JSON lines
+
+TEST(JsonlOutput, ObjectsInOrderWithTextAsUtf8) {
+    TestTree tree;
+    tree.file("a.txt", "one hit\r\ntwo\nhit again\n");
+    tree.file("n\x80m.txt", "x hit\xe4 y\n");  // 0x80 and 0xE4 are not UTF-8 here
+    tree.file("sub/deep.txt", "\"hit\"\t\\");
+    const RunResult r = RunTool({"--format", "jsonl", "*.txt", "hit", tree.root()});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    const std::string root = tree.root();
+    EXPECT_EQ(lines[0], "{\"type\":\"folder\",\"folder\":\"" + root + "\"}");
+    EXPECT_EQ(lines[1], "{\"type\":\"file\",\"path\":\"" + root +
+                            "a.txt\",\"name\":\"a.txt\","
+                            "\"size\":23,\"hits\":["
+                            "{\"line\":1,\"column\":5,\"start\":4,\"end\":7,\"offset\":4,"
+                            "\"text\":\"one hit\"},"
+                            "{\"line\":3,\"column\":1,\"start\":0,\"end\":3,\"offset\":13,"
+                            "\"text\":\"hit again\"}]}");
+    // Windows-1252: 0x80 is the euro sign, 0xE4 is a-umlaut.
+    EXPECT_EQ(lines[2], "{\"type\":\"file\",\"path\":\"" + root +
+                            "n\xe2\x82\xacm.txt\",\"name\":\"n\xe2\x82\xacm.txt\",\"size\":9,"
+                            "\"hits\":[{\"line\":1,\"column\":3,\"start\":2,\"end\":5,"
+                            "\"offset\":2,\"text\":\"x hit\xc3\xa4 y\"}]}");
+    EXPECT_EQ(lines[3], "{\"type\":\"folder\",\"folder\":\"" + root + "sub\"}");
+    EXPECT_EQ(lines[4], "{\"type\":\"file\",\"path\":\"" + root +
+                            "sub/deep.txt\",\"name\":\"deep.txt\",\"size\":7,\"hits\":["
+                            "{\"line\":1,\"column\":2,\"start\":1,\"end\":4,\"offset\":1,"
+                            "\"text\":\"\\\"hit\\\"\\t\\\\\"}]}");
+    const std::string end = "{\"type\":\"end\",\"status\":\"Search finished ! (";
+    EXPECT_EQ(lines[5].substr(0, end.size()), end) << lines[5];
+    const std::string counts = "s )\",\"files\":3,\"hits\":4}";
+    ASSERT_GE(lines[5].size(), counts.size());
+    EXPECT_EQ(lines[5].substr(lines[5].size() - counts.size()), counts) << lines[5];
+}
+
+// ---------------------------------------------------------------------------
+// Exit statuses and messages
+
+TEST(ExitStatus, ZeroWhenFilesAreListedOneWhenNoneTwoOnErrors) {
+    TestTree tree;
+    tree.file("a.txt", "hit");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string inStderr;  // empty: stderr stays empty
+    } cases[] = {
+        {{"*", "hit", tree.root()}, 0, ""},
+        {{"--format", "jsonl", "*", "hit", tree.root()}, 0, ""},
+        {{"*", "", tree.root()}, 0, ""},
+        {{"*", "absent", tree.root()}, 1, ""},
+        {{"*.c", "hit", tree.root()}, 1, ""},
+        {{"*", "hit", "/no/such"}, 2, "Invalid Path !/no/such"},
+        {{"*", "hit", tree.root() + ",/no/such"}, 2, "Invalid Path !/no/such"},
+        {{"--german", "*", "hit", "/no/such"}, 2, "Ung\xc3\xbcltiger Pfadname !/no/such"},
+        {{"--format", "xml", "*", "hit", tree.root()}, 2, "xml"},
+        {{"*"}, 2, "PATTERNS TEXT"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunTool(c.args);
+        const std::string which = ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << which << ": " << r;
+        if (c.inStderr.empty()) {
+            EXPECT_EQ(r.err, "") << which;
+        } else {
+            EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << which << ": " << r.err;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The output file
+
+// The output grows past the first flush before the walk reaches it, so it
+// holds the search text by then; it must not be searched.
+TEST(OutputFile, InsideTheSearchedTreeIsNotSearched) {
+    struct Case {
+        const char* format;
+        bool relative;  // given as a name in the working folder, the tree searched as "."
+    } cases[] = {{"fnd", false}, {"jsonl", false}, {"fnd", true}, {"jsonl", true}};
+    for (const Case& c : cases) {
+        TestTree tree;
+        std::string many;
+        for (int i = 0; i < 30000; ++i) many += "hit\n";
+        tree.file("a.txt", many);
+        tree.file("zz-out.txt", "hit from an older run\n");
+        RunOptions options;
+        std::vector<std::string> args = {"--no-path", "--format", c.format, "-o"};
+        if (c.relative) {
+            options.folder = tree.root();
+            args.insert(args.end(), {"zz-out.txt", "*", "hit", "."});
+        } else {
+            args.insert(args.end(), {tree.path("zz-out.txt"), "*", "hit", tree.root()});
+        }
+        const RunResult r = RunTool(args, options);
+        const std::string which = std::string(c.format) + (c.relative ? " relative" : " absolute");
+        EXPECT_EQ(r.exitCode, 0) << which << ": " << r;
+        EXPECT_EQ(r.out, "") << which;
+        const std::string written = ReadWholeFile(tree.path("zz-out.txt"));
+        EXPECT_GT(written.size(), 256u * 1024) << which;
+        EXPECT_NE(written.find("a.txt"), std::string::npos) << which;
+        EXPECT_EQ(written.find("zz-out.txt"), std::string::npos) << which;
+    }
+}
+
+TEST(OutputFile, WriteFailuresNameTheFileAndEndWithStatusTwo) {
+    TestTree tree;
+    tree.file("a.txt", "hit");
+    for (const std::string target : {"/dev/full", "/no/such/folder/out.txt"}) {
+        const RunResult r = RunTool({"-o", target, "*", "hit", tree.root()});
+        EXPECT_EQ(r.exitCode, 2) << target << ": " << r;
+        EXPECT_NE(r.err.find("cannot write " + target), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << target;
+    }
+}
+
+TEST(OutputFile, InAFolderThatMayNotBeWrittenNamesTheFileAndEndsWithStatusTwo) {
+    TestTree tree;
+    tree.file("a.txt", "hit");
+    tree.folder("locked");
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0555), 0);
+    RunOptions options;
+    const std::string reason = UnprivilegedPrefix(tree, options.prefix);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    const std::string target = tree.path("locked/out.txt");
+    const RunResult r = RunTool({"-o", target, "*", "hit", tree.root()}, options);
+    EXPECT_EQ(r.exitCode, 2) << r;
+    EXPECT_NE(r.err.find("cannot write " + target), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// ---------------------------------------------------------------------------
+// A reader that goes away, and Ctrl+C
+
+// The output is many times what a pipe holds, so the tool writes again after
+// the reader has gone; it stops without a message.
+TEST(ClosedPipe, ToolEndsQuietlyWhenTheReaderLeavesAfterOneLine) {
+    TestTree tree;
+    std::string hits;
+    for (int i = 0; i < 200; ++i) hits += "hit\n";
+    for (int i = 0; i < 2000; ++i) tree.file("tree/f" + std::to_string(i) + ".txt", hits);
+    tree.folder("one");
+    WriteLinesOfA(tree.path("one/big.txt"), 2'000'000);
+    struct Case {
+        const char* format;
+        std::string text;
+        std::string folder;
+    } cases[] = {
+        {"fnd", "hit", tree.path("tree")},
+        {"jsonl", "hit", tree.path("tree")},
+        {"fnd", "a", tree.path("one")},  // one file whose hits come in parts
+        {"jsonl", "a", tree.path("one")},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.closeAfterFirstLine = true;
+        const RunResult r = RunTool({"--format", c.format, "*", c.text, c.folder}, options);
+        const std::string which = std::string(c.format) + " " + c.folder;
+        EXPECT_EQ(r.signal, 0) << which;
+        EXPECT_EQ(r.exitCode, 0) << which << ": " << r;
+        EXPECT_EQ(r.err, "") << which;
+        EXPECT_FALSE(r.out.empty()) << which;
+    }
+}
+
+TEST(Interrupt, CtrlCEndsTheSearchAndTheOutputCleanly) {
+    TestTree tree;
+    tree.file("a.txt", "needle\n");
+    const std::string huge = tree.path("huge.bin");
+    const std::string reason = MakeSparseFile(huge, std::int64_t{1} << 40, "no hit here");
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    bool interrupted = false;
+    RunOptions options;
+    options.whileRunning = [&](pid_t pid) {
+        if (WaitUntilOpen(pid, huge)) interrupted = kill(pid, SIGINT) == 0;
+    };
+    const RunResult r = RunTool({"--format", "jsonl", "*", "needle", tree.root()}, options);
+    ASSERT_TRUE(interrupted) << "the tool never opened " << huge;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0], "{\"type\":\"folder\",\"folder\":\"" + tree.root() + "\"}");
+    EXPECT_EQ(lines[1].rfind("{\"type\":\"file\",\"path\":\"" + tree.path("a.txt") + "\"", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[2],
+              "{\"type\":\"end\",\"status\":\"Search aborted !\",\"files\":1,\"hits\":1}");
+    EXPECT_EQ(r.out.back(), '\n');
+}
+
+// ---------------------------------------------------------------------------
+// Memory
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SanitizedBuild = true;  // the tool carries the sanitizer's own memory
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool SanitizedBuild = true;
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+
+class HugeHitList : public ::testing::TestWithParam<const char*> {};
+
+// Ten million hits in one file stream through the tool in parts: its peak
+// memory stays far below what the hit list itself would take.
+TEST_P(HugeHitList, TenMillionHitsKeepThePeakMemoryUnder64MB) {
+    if (SanitizedBuild) GTEST_SKIP() << "a sanitizer build measures the sanitizer's memory";
+    TestTree tree;
+    WriteLinesOfA(tree.path("a.txt"), 10'000'000);
+    RunOptions options;
+    options.keepTail = 4096;
+    const RunResult r = RunTool({"--format", GetParam(), "*", "a", tree.root()}, options);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_LT(r.maxRssKb, 64 * 1024);
+    const std::string format = GetParam();
+    if (format == "jsonl") {
+        EXPECT_NE(r.out.find("\"line\":10000000,\"column\":1,\"start\":0,\"end\":1,"
+                             "\"offset\":19999998,\"text\":\"a\"}]}\n{\"type\":\"end\""),
+                  std::string::npos)
+            << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+        EXPECT_NE(r.out.find("\"files\":1,\"hits\":10000000}\n"), std::string::npos);
+    } else {
+        // The last hit lines: line numbers of more than six digits show as '*'.
+        EXPECT_EQ(r.out.substr(r.out.size() - 30), "******     1a\r\n******     1a\r\n");
+        EXPECT_GT(r.outBytes, 10'000'000 * 15);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HugeHitList, ::testing::Values("fnd", "jsonl"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
