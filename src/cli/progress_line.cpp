@@ -40,8 +40,10 @@ void ProgressLine::show(const std::string& status) {
     std::string text = platform::LenientUtf8(status);
     std::string line = "\r";
     int shownColumns = 0;
-    for (std::size_t i = 0; i < text.size() && shownColumns < columns_ - 1; ++i) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        // Stop at a character's first byte, never inside it.
+        if ((c & 0xC0) != 0x80 && shownColumns >= columns_ - 1) break;
         if (c < 0x20 || c == 0x7f) {
             line += '?';
         } else {

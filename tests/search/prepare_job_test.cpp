@@ -70,6 +70,13 @@ TEST(NextFolderPath, MakesRelativeFoldersFullLexically) {
     EXPECT_EQ(job.nextFolder, 3);
 }
 
+TEST(WholeComputer, WalksRealFileSystemsOnly) {
+    const std::string roots = search::WholeComputerFolderText();
+    EXPECT_NE(("," + roots + ",").find(",/,"), std::string::npos) << roots;
+    EXPECT_EQ(("," + roots + ",").find(",/proc/,"), std::string::npos) << roots;
+    EXPECT_EQ(("," + roots + ",").find(",/sys/,"), std::string::npos) << roots;
+}
+
 TEST(FullPath, ResolvesDotsAsText) {
     EXPECT_EQ(platform::FullPath("/a/b/../c/./d/"), "/a/c/d/");
     EXPECT_EQ(platform::FullPath("/a//b"), "/a/b");

@@ -25,6 +25,15 @@ TEST(SearchWorker, FinishedTextShowsTenthsCutOff) {
     for (const Case& c : cases) EXPECT_EQ(search::FinishedStatusText(c.ms), c.text);
 }
 
+TEST(SearchWorker, PriorityStepsBecomeNiceValues) {
+    const int expected[] = {10, 5, 0, -5, -10};
+    for (int step = 0; step < 5; ++step) {
+        EXPECT_EQ(platform::NiceValueOfPriorityStep(step), expected[step]);
+    }
+    EXPECT_EQ(platform::NiceValueOfPriorityStep(-1), 10);
+    EXPECT_EQ(platform::NiceValueOfPriorityStep(9), -10);
+}
+
 // A large sparse file keeps the worker busy long enough to be cancelled.
 struct BusySearch {
     TestTree tree;
