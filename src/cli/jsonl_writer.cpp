@@ -49,19 +49,6 @@ void AppendEscaped(std::string& out, unsigned char c) {
     }
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -94,7 +81,7 @@ void AppendJsonAnsiString(std::string& out, std::string_view bytes) {
         if (i == n) break;
         const unsigned char c = p[i++];
         if (c >= 0x80) {
-            AppendUtf8(out, platform::AnsiToCodePoint(c));
+            platform::AppendAnsiCharAsUtf8(out, c);
         } else {
             AppendEscaped(out, c);
         }

@@ -411,4 +411,6 @@ std::string LowerFileName(std::string_view name) {
     return out;
 }
 
+void AppendAnsiCharAsUtf8(std::string& out, unsigned char byte) { AppendAnsiAsUtf8(out, byte); }
+
 }  // namespace platform

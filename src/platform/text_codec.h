@@ -35,6 +35,9 @@ std::string AnsiToUtf8(std::string_view bytes);
 /// The Unicode code point that Windows-1252 byte `byte` stands for.
 char32_t AnsiToCodePoint(unsigned char byte);
 
+/// Appends the UTF-8 form of the Windows-1252 character `byte`.
+void AppendAnsiCharAsUtf8(std::string& out, unsigned char byte);
+
 /// Encodes UTF-8 text as Windows-1252 bytes; a character that Windows-1252
 /// cannot hold becomes '?'. Invalid UTF-8 bytes stand for the Windows-1252
 /// character of the same value (so they come through unchanged).

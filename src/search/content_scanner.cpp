@@ -177,16 +177,9 @@ void FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
             }
             return;
         }
-        const std::size_t k = s.anchorIndex_;
-        const char* p = data + from + k;
-        const char* stop = data + std::min(to + k, block.length);
-        while (p < stop) {
-            const char* q = FindAnyOf(p, stop, s.anchorBytes_);
-            if (q == stop) break;
-            const auto o = static_cast<std::size_t>(q - data) - k;
+        forEachCandidate(block, from, to, [&](std::size_t o) {
             if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
-            p = q + 1;
-        }
+        });
         return;
     }
 
@@ -205,13 +198,20 @@ void FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
         for (std::size_t o = from; o < to; ++o) tryAt(o);
         return;
     }
-    const std::size_t k = s.anchorIndex_;
-    const char* p = data + from + k;
-    const char* stop = data + std::min(to + k, block.length);
+    forEachCandidate(block, from, to, tryAt);
+}
+
+template <typename Visit>
+void FileScanner::forEachCandidate(const Block& block, std::size_t from, std::size_t to,
+                                   Visit visit) const {
+    // A candidate o holds an anchor byte at o + anchorIndex.
+    const std::size_t k = search_.anchorIndex_;
+    const char* p = block.data + from + k;
+    const char* stop = block.data + std::min(to + k, block.length);
     while (p < stop) {
-        const char* q = FindAnyOf(p, stop, s.anchorBytes_);
+        const char* q = FindAnyOf(p, stop, search_.anchorBytes_);
         if (q == stop) break;
-        tryAt(static_cast<std::size_t>(q - data) - k);
+        visit(static_cast<std::size_t>(q - block.data) - k);
         p = q + 1;
     }
 }

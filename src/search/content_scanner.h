@@ -83,6 +83,8 @@ private:
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
+    template <typename Visit>
+    void forEachCandidate(const Block& block, std::size_t from, std::size_t to, Visit visit) const;
 
     const CompiledSearch& search_;
     std::vector<char> buffer_;
