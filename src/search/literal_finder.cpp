@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace search {
 
@@ -41,7 +44,42 @@ const char* FindAnyOf(const char* begin, const char* end, const ByteSet& set) {
     return end;
 }
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DELTROVE_HAVE_AVX2_PATH 1
+// 32 bytes a step; chosen at run time on processors that have AVX2.
+__attribute__((target("avx2"))) std::size_t CountLineFeedsAvx2(const char* begin,
+                                                               const char* end) {
+    std::size_t count = 0;
+    const char* p = begin;
+    const __m256i lf = _mm256_set1_epi8('\n');
+    while (end - p >= 32) {
+        __m256i lanes = _mm256_setzero_si256();
+        int rounds = 0;
+        for (; rounds < 255 && end - p >= 32; ++rounds, p += 32) {
+            const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(chunk, lf));
+        }
+        const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+        count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+    }
+    for (; p < end; ++p) count += (*p == '\n');
+    return count;
+}
+
+const bool HasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
 std::size_t CountLineFeeds(const char* begin, const char* end) {
+#if defined(DELTROVE_HAVE_AVX2_PATH)
+    if (HasAvx2) return CountLineFeedsAvx2(begin, end);
+#endif
     std::size_t count = 0;
     const char* p = begin;
 #if defined(__SSE2__)
