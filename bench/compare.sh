@@ -7,7 +7,8 @@
 #     bench/compare.sh            full corpus (20 000 files, 500 MiB + 1 GiB file)
 #     QUICK=1 bench/compare.sh    small corpus, few runs: a smoke run
 #
-# Environment: RUNS (timed runs per command), CORPUS (corpus folder),
+# Environment: ROUNDS (rounds of timing), RUNS (timed runs per command and
+# round), CORPUS (corpus folder),
 # RESULTS (folder for the hyperfine JSON and the summary), BUILD (build folder).
 set -euo pipefail
 
@@ -17,11 +18,13 @@ if [[ $QUICK == 1 ]]; then
     CORPUS=${CORPUS:-$ROOT/bench/corpus/quick}
     CORPUS_ARGS=(--files 1000 --mb 20 --big-mb 64 --rare-files 100)
     RUNS=${RUNS:-3}
+    ROUNDS=${ROUNDS:-1}
     RESULTS=${RESULTS:-$ROOT/build/bench-results/quick}
 else
     CORPUS=${CORPUS:-$ROOT/bench/corpus}
     CORPUS_ARGS=()
-    RUNS=${RUNS:-10}
+    RUNS=${RUNS:-5}
+    ROUNDS=${ROUNDS:-3}
     RESULTS=${RESULTS:-$ROOT/build/bench-results/full}
 fi
 
@@ -79,7 +82,7 @@ done
     echo "hyperfine: $(hyperfine --version)"
     echo "compiler: $(grep -m1 CMAKE_CXX_COMPILER: "$BUILD/CMakeCache.txt" | sed 's/.*=//') $(c++ --version | head -1)"
     echo "corpus: $(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print("%d files, %d bytes in tree; %d bytes in big/big.txt" % (d["files"], d["tree_bytes"], d["big_bytes"]))' "$CORPUS/corpus.json")"
-    echo "runs: $RUNS (+1 warmup)"
+    echo "runs: $ROUNDS rounds of $RUNS runs (+1 warmup) per command"
 } | tee "$RESULTS/machine.txt"
 
 # --- Tasks --------------------------------------------------------------------
@@ -121,30 +124,43 @@ print(lines, hits)')
     printf '%-12s %14s %14s %14s %14s\n' "$name" ${counts% *} ${counts#* } "$g" "$r" | tee -a "$RESULTS/check.txt"
 done
 
-for spec in "${TASKS[@]}"; do
-    IFS='|' read -r name text dflags gflags rflags dir <<<"$spec"
-    [[ $rflags == - ]] && rflags=""
-    echo
-    echo "=== $name: \"$text\" in $dir"
+# Each task is timed in ROUNDS rounds of RUNS runs per command, the order of
+# the commands rotated from round to round, so that a drift of the machine's
+# speed (other work on it) spreads over all tools alike; the summary takes
+# the median over all runs of all rounds.
+rm -f "$RESULTS"/*.r*.json
+for ((round = 1; round <= ROUNDS; ++round)); do
+    for spec in "${TASKS[@]}"; do
+        IFS='|' read -r name text dflags gflags rflags dir <<<"$spec"
+        [[ $rflags == - ]] && rflags=""
+        cmds=(
+            deltrove-find "$(wrap "$DF --format jsonl $dflags '*' $text $dir")"
+            grep "$(wrap "grep -rn $gflags $text $dir")"
+            "rg -j1" "$(wrap "rg $RG_BASE $rflags $text $dir")"
+            floor "$(wrap "$FLOOR $dir")"
+        )
+        args=()
+        for ((k = 0; k < 4; ++k)); do
+            j=$(( (k + round - 1) % 4 ))
+            args+=(-n "${cmds[2 * j]}" "${cmds[2 * j + 1]}")
+        done
+        echo
+        echo "=== round $round/$ROUNDS, $name: \"$text\" in $dir"
+        hyperfine "${HF_OUT[@]}" --warmup 1 --runs "$RUNS" --style basic \
+            --export-json "$RESULTS/$name.r$round.json" "${args[@]}"
+    done
+    # The floor with line feeds counted (memchr), for reference.
     hyperfine "${HF_OUT[@]}" --warmup 1 --runs "$RUNS" --style basic \
-        --export-json "$RESULTS/$name.json" \
-        -n deltrove-find "$(wrap "$DF --format jsonl $dflags '*' $text $dir")" \
-        -n grep "$(wrap "grep -rn $gflags $text $dir")" \
-        -n "rg -j1" "$(wrap "rg $RG_BASE $rflags $text $dir")" \
-        -n floor "$(wrap "$FLOOR $dir")"
+        --export-json "$RESULTS/floor-lf.r$round.json" \
+        -n "floor+lf tree" "$(wrap "$FLOOR --lf $TREE")" \
+        -n "floor+lf big" "$(wrap "$FLOOR --lf $BIG")"
 done
-
-# The floor with line feeds counted (memchr), for reference.
-hyperfine "${HF_OUT[@]}" --warmup 1 --runs "$RUNS" --style basic \
-    --export-json "$RESULTS/floor-lf.json" \
-    -n "floor+lf tree" "$(wrap "$FLOOR --lf $TREE")" \
-    -n "floor+lf big" "$(wrap "$FLOOR --lf $BIG")"
 
 # --- Summary ------------------------------------------------------------------
 cp "$CORPUS/corpus.json" "$RESULTS/corpus.json"
 echo
 python3 - "$RESULTS" <<'EOF' | tee "$RESULTS/summary.md"
-import json, os, sys
+import glob, json, os, statistics, sys
 
 results = sys.argv[1]
 corpus = json.load(open(os.path.join(results, "corpus.json")))
@@ -160,8 +176,14 @@ tasks = [
 tools = ["deltrove-find", "grep", "rg -j1", "floor"]
 
 def load(name):
-    with open(os.path.join(results, name + ".json")) as f:
-        return {r["command"]: r for r in json.load(f)["results"]}
+    """Every run of every round, per command: median, min, max, count."""
+    times = {}
+    for file in sorted(glob.glob(os.path.join(results, name + ".r*.json"))):
+        with open(file) as f:
+            for r in json.load(f)["results"]:
+                times.setdefault(r["command"], []).extend(r["times"])
+    return {c: {"median": statistics.median(t), "min": min(t), "max": max(t), "n": len(t)}
+            for c, t in times.items()}
 
 print("| task | deltrove-find | grep | grep / deltrove | rg -j1 | rg / deltrove | read floor | floor / deltrove |")
 print("|---|---:|---:|---:|---:|---:|---:|---:|")
@@ -179,7 +201,7 @@ print("Corpus: %d files, %.1f MiB in the tree; %s." % (corpus["files"], corpus["
 print("Floor with line feeds counted by memchr: tree %.3f s, %s %.3f s (medians)." % (
     lf["floor+lf tree"]["median"], big_title, lf["floor+lf big"]["median"]))
 print()
-print("Spread (min .. max, seconds):")
+print("Runs per command: %d. Spread (min .. max, seconds):" % load(tasks[0][0])["deltrove-find"]["n"])
 for name, title in tasks:
     rows = load(name)
     print("- %s: %s" % (title, "; ".join(
