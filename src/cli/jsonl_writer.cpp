@@ -94,7 +94,7 @@ namespace {
 void AppendNumber(std::string& out, long long value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
 void AppendHit(std::string& out, const search::SearchHit& hit) {

@@ -57,8 +57,14 @@ CompiledSearch::CompiledSearch(const SearchJob& job) {
             return;
         }
         needleEndsInCr_ = needle_.size() >= 2 && needle_.back() == '\r';
-        int bestScore = 0;
-        bool found = false;
+        // The rarest byte is the anchor; the next rarest, elsewhere in the
+        // text, is compared together with it.
+        struct Choice {
+            std::size_t index;
+            ByteSet set;
+            int score;
+        };
+        std::vector<Choice> choices;
         for (std::size_t j = 0; j < needle_.size(); ++j) {
             ByteSet set;
             const int count = Preimages(fold_, static_cast<unsigned char>(needle_[j]), set);
@@ -66,17 +72,23 @@ CompiledSearch::CompiledSearch(const SearchJob& job) {
                 neverMatches_ = true;
                 return;
             }
-            if (count < 0) continue;
-            const int score = SetFrequency(set);
-            if (!found || score < bestScore) {
-                found = true;
-                bestScore = score;
-                anchorIndex_ = j;
-                anchorBytes_ = set;
-            }
+            if (count > 0) choices.push_back({j, set, SetFrequency(set)});
         }
         // With no byte of few preimages every position is tried.
-        everyPosition_ = !found;
+        everyPosition_ = choices.empty();
+        if (everyPosition_) return;
+        std::stable_sort(choices.begin(), choices.end(),
+                         [](const Choice& a, const Choice& b) { return a.score < b.score; });
+        anchorIndex_ = choices[0].index;
+        anchorBytes_ = choices[0].set;
+        for (std::size_t i = 1; i < choices.size(); ++i) {
+            if (choices[i].set.bytes[0] == choices[0].set.bytes[0] && choices.size() > i + 1) {
+                continue;  // the same byte again filters little
+            }
+            usePair_ = true;
+            pair_ = {choices[0].index, choices[0].set, choices[i].index, choices[i].set};
+            break;
+        }
         return;
     }
     mode_ = Mode::wildcard;
@@ -112,12 +124,12 @@ FileScanner::FileScanner(const CompiledSearch& search)
 std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position) const {
     const char* start = block.data + position;
     std::size_t length = std::min(MaxWindow, block.length - position);
-    if (const void* zero = std::memchr(start, 0, length)) {
-        length = static_cast<std::size_t>(static_cast<const char*>(zero) - start);
-    }
-    if (const void* lf = std::memchr(start, '\n', length)) {
-        length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-        if (length > 0 && start[length - 1] == '\r') --length;
+    const char* stop = FindZeroOrLineFeed(start, start + length);
+    length = static_cast<std::size_t>(stop - start);
+    // A line end takes the carriage return before it; a zero byte ends the window as it is.
+    if (stop != start + std::min(MaxWindow, block.length - position) && *stop == '\n' &&
+        length > 0 && start[length - 1] == '\r') {
+        --length;
     }
     return length;
 }
@@ -204,6 +216,23 @@ void FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
 template <typename Visit>
 void FileScanner::forEachCandidate(const Block& block, std::size_t from, std::size_t to,
                                    Visit visit) const {
+    if (search_.usePair_) {
+        // Positions whose bytes at both anchor offsets are in hand are
+        // searched with SIMD; the few left near the end are visited one by one.
+        const AnchorPair& pair = search_.pair_;
+        const std::size_t reach = std::max(pair.firstOffset, pair.secondOffset);
+        const std::size_t safeTo = block.length > reach ? std::min(to, block.length - reach) : from;
+        const char* p = block.data + from;
+        const char* stop = block.data + std::max(from, safeTo);
+        while (p < stop) {
+            const char* q = FindPair(p, stop, pair);
+            if (q == stop) break;
+            visit(static_cast<std::size_t>(q - block.data));
+            p = q + 1;
+        }
+        for (std::size_t o = std::max(from, safeTo); o < to; ++o) visit(o);
+        return;
+    }
     // A candidate o holds an anchor byte at o + anchorIndex.
     const std::size_t k = search_.anchorIndex_;
     const char* p = block.data + from + k;

@@ -44,6 +44,9 @@ private:
     std::string needle_;
     std::size_t anchorIndex_ = 0;  ///< position in the needle of the byte searched for
     ByteSet anchorBytes_;          ///< file bytes that fold to the anchor byte
+    /// Texts of two or more bytes: the two rarest bytes, compared together.
+    bool usePair_ = false;
+    AnchorPair pair_;
     bool needleEndsInCr_ = false;  ///< a match may not end right before a LF
 
     // Wildcard mode.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ptr_list.h"
+#include "viewer/comment_range.h"
 
 namespace viewer {
 struct HilightRuleSet;
@@ -117,6 +118,15 @@ public:
     std::string lastWriteText;  ///< dd.mm.yyyy,hh:mm
 
     const viewer::HilightRuleSet* ruleSet = nullptr;  ///< not owned
+
+    /// Block comments of the file, sorted by start, stored by
+    /// viewer::ScanBlockComments the first time it finds any; owned.
+    std::vector<viewer::CommentRange> commentRanges;
+    std::size_t commentRangeCount = 0;  ///< commentRanges.size(), 0 until stored
+    /// Working list of viewer::ScanBlockComments; empty otherwise.
+    std::vector<viewer::CommentRange> pendingCommentRanges;
+    bool commentRangesStored = false;  ///< at least one range has been stored
+
     int listGroup = 0;
     int listSequence = 0;
 

@@ -76,6 +76,110 @@ const bool HasAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
+namespace {
+
+bool InSet(const ByteSet& set, unsigned char c) {
+    for (int i = 0; i < set.count; ++i) {
+        if (set.bytes[i] == c) return true;
+    }
+    return false;
+}
+
+const char* FindPairScalar(const char* p, const char* end, const AnchorPair& pair) {
+    for (; p < end; ++p) {
+        if (InSet(pair.firstBytes, static_cast<unsigned char>(p[pair.firstOffset])) &&
+            InSet(pair.secondBytes, static_cast<unsigned char>(p[pair.secondOffset]))) {
+            return p;
+        }
+    }
+    return end;
+}
+
+#if defined(__SSE2__)
+inline __m128i MatchSet128(__m128i chunk, const ByteSet& set) {
+    __m128i hit = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(set.bytes[0])));
+    for (int i = 1; i < set.count; ++i) {
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(set.bytes[i]))));
+    }
+    return hit;
+}
+#endif
+
+#if defined(DELTROVE_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) inline __m256i MatchSet256(__m256i chunk, const ByteSet& set) {
+    __m256i hit = _mm256_cmpeq_epi8(chunk, _mm256_set1_epi8(static_cast<char>(set.bytes[0])));
+    for (int i = 1; i < set.count; ++i) {
+        hit = _mm256_or_si256(
+            hit, _mm256_cmpeq_epi8(chunk, _mm256_set1_epi8(static_cast<char>(set.bytes[i]))));
+    }
+    return hit;
+}
+
+__attribute__((target("avx2"))) const char* FindPairAvx2(const char* p, const char* end,
+                                                         const AnchorPair& pair) {
+    for (; end - p >= 32; p += 32) {
+        const __m256i a = MatchSet256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.firstOffset)),
+            pair.firstBytes);
+        const __m256i b = MatchSet256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.secondOffset)),
+            pair.secondBytes);
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
+        if (mask != 0) return p + __builtin_ctz(mask);
+    }
+    return FindPairScalar(p, end, pair);
+}
+
+__attribute__((target("avx2"))) const char* FindZeroOrLineFeedAvx2(const char* p,
+                                                                   const char* end) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (; end - p >= 32; p += 32) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi8(chunk, zero), _mm256_cmpeq_epi8(chunk, lf))));
+        if (mask != 0) return p + __builtin_ctz(mask);
+    }
+    for (; p < end; ++p) {
+        if (*p == 0 || *p == '\n') return p;
+    }
+    return end;
+}
+#endif
+
+}  // namespace
+
+const char* FindPair(const char* begin, const char* end, const AnchorPair& pair) {
+    if (begin >= end || pair.firstBytes.count == 0 || pair.secondBytes.count == 0) return end;
+#if defined(DELTROVE_HAVE_AVX2_PATH)
+    if (HasAvx2) return FindPairAvx2(begin, end, pair);
+#endif
+    const char* p = begin;
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i a = MatchSet128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pair.firstOffset)),
+            pair.firstBytes);
+        const __m128i b = MatchSet128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pair.secondOffset)),
+            pair.secondBytes);
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a, b)));
+        if (mask != 0) return p + __builtin_ctz(mask);
+    }
+#endif
+    return FindPairScalar(p, end, pair);
+}
+
+const char* FindZeroOrLineFeed(const char* begin, const char* end) {
+#if defined(DELTROVE_HAVE_AVX2_PATH)
+    if (HasAvx2) return FindZeroOrLineFeedAvx2(begin, end);
+#endif
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == 0 || *p == '\n') return p;
+    }
+    return end;
+}
+
 std::size_t CountLineFeeds(const char* begin, const char* end) {
 #if defined(DELTROVE_HAVE_AVX2_PATH)
     if (HasAvx2) return CountLineFeedsAvx2(begin, end);
