@@ -310,11 +310,8 @@ TEST(FndOutput, PathsAndLastWriteDatesInTheirColumns) {
     EXPECT_EQ(r.out, expected);
 }
 
-// FOUND FAULT (left failing on purpose): a number wider than its column is
-// cut to its first digits, so the column shows a different, wrong number:
-// a file of 123456789 bytes appears as "12345678" and 10000000 hits as
-// "100000". A number that does not fit should show '*' like the hit lines
-// do ("******"), or in full; never another number.
+// A number wider than its column must never be cut into another number:
+// a file of 123456789 bytes shows '*' in the 8-character size column.
 TEST(FndOutput, NumbersTooWideForTheirColumnsAreNeverShownAsOtherNumbers) {
     TestTree tree;
     const std::string reason = MakeSparseFile(tree.path("big.txt"), 123456789, "hit");
