@@ -1,4 +1,5 @@
 // deltrove-find: runs one search without a display and prints its results.
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
         PrintError(platform::LenientUtf8(job.errorText));
         return 2;
     }
+
+    // Hit records come and go in parts of a few hundred kilobytes; keeping the
+    // freed memory for the next part spares a page fault for every page.
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 
     // A reader that goes away shows up as EPIPE from write, not as a signal.
     signal(SIGPIPE, SIG_IGN);
