@@ -57,56 +57,63 @@ CompiledSearch::CompiledSearch(const SearchJob& job) {
             return;
         }
         needleEndsInCr_ = needle_.size() >= 2 && needle_.back() == '\r';
-        // The rarest byte is the anchor; the next rarest, elsewhere in the
-        // text, is compared together with it.
-        struct Choice {
-            std::size_t index;
-            ByteSet set;
-            int score;
-        };
-        std::vector<Choice> choices;
-        for (std::size_t j = 0; j < needle_.size(); ++j) {
-            ByteSet set;
-            const int count = Preimages(fold_, static_cast<unsigned char>(needle_[j]), set);
-            if (count == 0) {
-                neverMatches_ = true;
-                return;
-            }
-            if (count > 0) choices.push_back({j, set, SetFrequency(set)});
-        }
-        // With no byte of few preimages every position is tried.
-        everyPosition_ = choices.empty();
-        if (everyPosition_) return;
-        std::stable_sort(choices.begin(), choices.end(),
-                         [](const Choice& a, const Choice& b) { return a.score < b.score; });
-        anchorIndex_ = choices[0].index;
-        anchorBytes_ = choices[0].set;
-        for (std::size_t i = 1; i < choices.size(); ++i) {
-            if (choices[i].set.bytes[0] == choices[0].set.bytes[0] && choices.size() > i + 1) {
-                continue;  // the same byte again filters little
-            }
-            usePair_ = true;
-            pair_ = {choices[0].index, choices[0].set, choices[i].index, choices[i].set};
-            break;
-        }
+        chooseAnchors(needle_, 0);
         return;
     }
     mode_ = Mode::wildcard;
     // Leading '*' take no part: the hit starts where the rest of the text starts.
     pattern_ = job.searchText.substr(job.searchText.find_first_not_of('*'));
-    const std::size_t anchor = pattern_.find_first_not_of('?');
-    if (anchor == std::string::npos || pattern_[anchor] == '*') {
+    const std::size_t runStart = pattern_.find_first_not_of('?');
+    if (runStart == std::string::npos || pattern_[runStart] == '*') {
         everyPosition_ = true;
         return;
     }
-    if (anchor >= MaxWindow || pattern_[anchor] == '\n') {
+    // The bytes from the first one that is not '?' up to the next wildcard
+    // must stand at fixed places of every match: they give the anchors.
+    std::size_t runEnd = pattern_.find_first_of("*?", runStart);
+    if (runEnd == std::string::npos) runEnd = pattern_.size();
+    if (runEnd > MaxWindow || pattern_.find('\n') < runEnd) {
         neverMatches_ = true;
         return;
     }
-    anchorIndex_ = anchor;
-    const int count = Preimages(fold_, static_cast<unsigned char>(pattern_[anchor]), anchorBytes_);
-    if (count == 0) neverMatches_ = true;
-    everyPosition_ = count < 0;
+    fixedRun_ = pattern_.substr(runStart, runEnd - runStart);
+    fixedRunOffset_ = runStart;
+    chooseAnchors(fixedRun_, runStart);
+}
+
+void CompiledSearch::chooseAnchors(std::string_view text, std::size_t offset) {
+    // The rarest byte is the anchor; the next rarest, elsewhere in the text,
+    // is compared together with it.
+    struct Choice {
+        std::size_t index;
+        ByteSet set;
+        int score;
+    };
+    std::vector<Choice> choices;
+    for (std::size_t j = 0; j < text.size(); ++j) {
+        ByteSet set;
+        const int count = Preimages(fold_, static_cast<unsigned char>(text[j]), set);
+        if (count == 0) {
+            neverMatches_ = true;
+            return;
+        }
+        if (count > 0) choices.push_back({offset + j, set, SetFrequency(set)});
+    }
+    // With no byte of few preimages every position is tried.
+    everyPosition_ = choices.empty();
+    if (everyPosition_) return;
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const Choice& a, const Choice& b) { return a.score < b.score; });
+    anchorIndex_ = choices[0].index;
+    anchorBytes_ = choices[0].set;
+    for (std::size_t i = 1; i < choices.size(); ++i) {
+        if (choices[i].set.bytes[0] == choices[0].set.bytes[0] && choices.size() > i + 1) {
+            continue;  // the same byte again filters little
+        }
+        usePair_ = true;
+        pair_ = {choices[0].index, choices[0].set, choices[i].index, choices[i].set};
+        break;
+    }
 }
 
 // The bytes in hand: buffer[0] is file offset `fileOffset`.
@@ -197,7 +204,15 @@ void FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
 
     // Wildcards: the window from each candidate, folded, is compared by MatchWildcard.
     char window[MaxWindow];
+    const auto* run = reinterpret_cast<const unsigned char*>(s.fixedRun_.data());
+    const std::size_t runLength = s.fixedRun_.size();
     auto tryAt = [&](std::size_t o) {
+        // The fixed bytes first: most candidates fail there, before any window is made.
+        const std::size_t runAt = o + s.fixedRunOffset_;
+        if (runAt + runLength > block.length) return;
+        for (std::size_t j = 0; j < runLength; ++j) {
+            if (s.fold_[bytes[runAt + j]] != run[j]) return;
+        }
         const std::size_t length = windowLengthAt(block, o);
         if (length == 0) return;
         for (std::size_t j = 0; j < length; ++j) window[j] = static_cast<char>(s.fold_[bytes[o + j]]);

@@ -35,6 +35,8 @@ public:
 private:
     friend class FileScanner;
 
+    void chooseAnchors(std::string_view text, std::size_t offset);
+
     Mode mode_ = Mode::literal;
     unsigned char fold_[256];  ///< OEM conversion and lower-casing of file bytes
     bool identityFold_ = true;
@@ -51,6 +53,8 @@ private:
 
     // Wildcard mode.
     std::string pattern_;          ///< the prepared text without its leading '*'
+    std::string fixedRun_;         ///< bytes every match holds at fixedRunOffset_
+    std::size_t fixedRunOffset_ = 0;
     bool everyPosition_ = false;   ///< no anchor byte: every position is a candidate
 };
 
