@@ -11,6 +11,10 @@ for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus="build/fuzz/corpus/$(basename "$target")"
   mkdir -p "$corpus"
+  # A target's dictionary, if it has one, is fuzz/<name without fuzz_>.dict.
+  dict="$root/fuzz/$(basename "$target" | sed 's/^fuzz_//').dict"
+  extra=()
+  [ -f "$dict" ] && extra=(-dict="$dict")
   echo "== $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -max_len=4096 "$corpus"
+  "$target" -max_total_time="$seconds" -max_len=4096 "${extra[@]}" "$corpus"
 done
