@@ -123,6 +123,7 @@ struct FileScanner::Block {
     std::int64_t fileOffset = 0;
     std::size_t lineFeedsCountedTo = 0;
     std::int64_t lineFeeds = 0;
+    bool anyHit = false;
 };
 
 FileScanner::FileScanner(const CompiledSearch& search)
@@ -146,6 +147,7 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     block.lineFeeds += static_cast<std::int64_t>(
         CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + position));
     block.lineFeedsCountedTo = position;
+    block.anyHit = true;
 
     const std::int64_t offset = block.fileOffset + static_cast<std::int64_t>(position);
     const std::size_t back = static_cast<std::size_t>(std::min<std::int64_t>(offset, MaxBack));
@@ -308,9 +310,13 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
             findInRange(file, block, scanned, limit, context);
             scanned = limit;
         }
-        block.lineFeeds += static_cast<std::int64_t>(
-            CountLineFeeds(buffer + block.lineFeedsCountedTo, buffer + scanned));
-        block.lineFeedsCountedTo = scanned;
+        // A file without hits is not listed, so nobody sees its line count:
+        // its last block need not be counted (most files are one block).
+        if (!last || block.anyHit) {
+            block.lineFeeds += static_cast<std::int64_t>(
+                CountLineFeeds(buffer + block.lineFeedsCountedTo, buffer + scanned));
+            block.lineFeedsCountedTo = scanned;
+        }
         if (last) break;
         // Keep the bytes a later kept text or window may need: up to MaxBack
         // before the next candidate, and the candidates not yet examined.
