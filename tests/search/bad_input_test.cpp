@@ -28,11 +28,14 @@
 #include "search/content_scanner.h"
 #include "search/folder_walk.h"
 #include "search/search_worker.h"
+#include "search/hit_support.h"
 #include "search/test_tree.h"
 
 namespace {
 
 using testing_support::Describe;
+using testing_support::Hit;
+using testing_support::HitsOf;
 using testing_support::FileRecords;
 using testing_support::QueueTarget;
 using testing_support::TestTree;
@@ -80,37 +83,6 @@ std::vector<std::string> ListedPaths(const std::vector<search::Message>& message
 bool EndedNormally(const std::vector<search::Message>& messages) {
     return !messages.empty() && messages.back().number == search::WM_SEARCH_STATUS &&
            messages.back().text->rfind("Search finished ! (", 0) == 0;
-}
-
-struct Hit {
-    std::int64_t offset;
-    std::int64_t line;
-    int start;
-    int end;
-    std::string text;
-    bool operator==(const Hit&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Hit& h) {
-    out << "{offset " << h.offset << ", line " << h.line << ", cols " << h.start << ".." << h.end
-        << ", text (" << h.text.size() << " bytes) \"";
-    for (char c : h.text.substr(0, 80)) {
-        if (c == 0) {
-            out << "\\0";
-        } else {
-            out << c;
-        }
-    }
-    return out << (h.text.size() > 80 ? "...\"}" : "\"}");
-}
-
-std::vector<Hit> HitsOf(const search::FileResult& file) {
-    std::vector<Hit> hits;
-    for (const search::SearchHit* h : file.hits) {
-        hits.push_back(
-            {h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText)});
-    }
-    return hits;
 }
 
 // The one file record of a search that must list exactly one file.

@@ -9,26 +9,15 @@
 #include <random>
 
 #include "platform/text_codec.h"
+#include "search/hit_support.h"
 #include "search/test_tree.h"
 #include "search/wildcard.h"
 
 namespace {
 
+using testing_support::Hit;
+using testing_support::HitsOf;
 using testing_support::TestTree;
-
-struct Hit {
-    std::int64_t offset;
-    std::int64_t line;
-    int start;
-    int end;
-    std::string text;
-    bool operator==(const Hit&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Hit& h) {
-    return out << "{offset " << h.offset << ", line " << h.line << ", cols " << h.start << ".."
-               << h.end << ", text size " << h.text.size() << "}";
-}
 
 struct Scan {
     bool listed = false;
@@ -58,9 +47,7 @@ Scan ScanBytes(const std::string& bytes, const std::string& text, bool caseSensi
     Scan scan;
     scan.listed = scanner.scan(*file, cancel, context);
     close(context.folderFd);
-    for (const search::SearchHit* h : file->hits) {
-        scan.hits.push_back({h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText)});
-    }
+    scan.hits = HitsOf(*file);
     scan.lineCountKnown = file->lineCountKnown;
     scan.lineCount = file->lineCount;
     return scan;
