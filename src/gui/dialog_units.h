@@ -1,0 +1,34 @@
+// Dialog units: the layout unit of the program's dialogs, a quarter of the
+// dialog font's average character width across and an eighth of its height down.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+namespace gui {
+
+class DialogUnits {
+public:
+    /// Measures `font`: the average width of the letters A-Z and a-z (rounded)
+    /// and the line height.
+    explicit DialogUnits(const QFont& font);
+    /// Given base units, as the tests and callers with known metrics use them.
+    DialogUnits(int averageCharWidth, int charHeight);
+
+    int AverageCharWidth() const { return averageCharWidth_; }
+    int CharHeight() const { return charHeight_; }
+
+    /// units × average character width / 4, rounded half away from zero.
+    int X(int units) const;
+    /// units × character height / 8, rounded half away from zero.
+    int Y(int units) const;
+    /// A rectangle (left, top, right, bottom in dialog units) in pixels; right
+    /// and bottom lie outside it.
+    QRect Rect(int left, int top, int right, int bottom) const;
+
+private:
+    int averageCharWidth_;
+    int charHeight_;
+};
+
+}  // namespace gui

@@ -1,0 +1,109 @@
+// Dialog base classes that take their captions and control texts from the
+// text table, and the language dialog of the first start.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+class QRadioButton;
+
+namespace gui {
+
+/// The object name of the control with number `control`: "ctl_<number>".
+QString ControlName(int control);
+
+/// The child (at any depth) of `window` whose object name is ControlName(control),
+/// or nullptr. Controls of a separate window parented to `window` are not counted.
+QWidget* FindControl(QWidget* window, int control);
+
+/// For every entry of `group`, in table order: item 20 sets the window title;
+/// another item sets the text of the control with that number when it is a
+/// button, a label or a group box (its title). Nothing happens for an item
+/// without such a control, and controls without an entry keep their texts.
+void ApplyTexts(QWidget* window, int group);
+
+/// Base of the program's dialogs. Built with the dialog's resource number,
+/// which is also its text group. When it first initialises (the first time it
+/// is shown, or an explicit InitDialog) it applies the group's texts and then
+/// runs OnInitDialog.
+class CDlgLanguage : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CDlgLanguage(int resourceNumber, QWidget* parent = nullptr);
+
+    int ResourceNumber() const { return resourceNumber_; }
+    int Group() const { return resourceNumber_; }
+    bool IsInitialised() const { return initialised_; }
+
+    /// Applies the texts and runs OnInitDialog, once; later calls do nothing.
+    void InitDialog();
+
+protected:
+    /// Derived dialogs set up their controls' state here; the texts are in place.
+    virtual void OnInitDialog() {}
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int resourceNumber_;
+    bool initialised_ = false;
+};
+
+/// Base of the option pages: a page with its text group and the number of its
+/// tab caption. When it first initialises it applies the group's texts, runs
+/// OnInitPage and marks itself initialised, a mark the options sheet reads.
+class CPPLanguage : public QWidget {
+    Q_OBJECT
+
+public:
+    CPPLanguage(int resourceNumber, int captionNumber, QWidget* parent = nullptr);
+
+    int ResourceNumber() const { return resourceNumber_; }
+    int Group() const { return resourceNumber_; }
+    int CaptionNumber() const { return captionNumber_; }
+    bool IsInitialised() const { return initialised_; }
+
+    /// Applies the texts, runs OnInitPage and sets the mark, once.
+    void InitPage();
+
+protected:
+    virtual void OnInitPage() {}
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int resourceNumber_;
+    int captionNumber_;
+    bool initialised_ = false;
+};
+
+/// The language dialog of the first start (resource 208). Its texts are fixed,
+/// not taken from the table: caption "Deltrove", label "Select Language", the
+/// radio buttons "English" (209) and "Deutsch" (210) and OK. English is
+/// selected when it opens.
+class CDlgSelLanguage : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int ResourceNumber = 208;
+    static constexpr int EnglishButton = 209;
+    static constexpr int GermanButton = 210;
+    static constexpr int OkButton = 1;
+
+    explicit CDlgSelLanguage(QWidget* parent = nullptr);
+
+    /// After the dialog has closed: 1 (English) when it was confirmed with
+    /// English selected, 0 (German) when confirmed with German. Closed in any
+    /// other way (close box, Escape) it gives English, the language it offers
+    /// first, so that the program always starts with a language.
+    int ChosenLanguage() const;
+
+    /// Shows the dialog modally and gives ChosenLanguage.
+    static int Ask(QWidget* parent = nullptr);
+
+private:
+    QRadioButton* english_;
+    QRadioButton* german_;
+};
+
+}  // namespace gui

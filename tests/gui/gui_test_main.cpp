@@ -1,0 +1,45 @@
+// Runs the window tests offscreen. With a first argument naming a test class
+// (FontGlueTest, ...) only that class runs; further arguments go to Qt Test.
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdio>
+#include <vector>
+
+#include "gui/gui_tests.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.push_back(gui_tests::MakeFontGlueTest());
+    tests.push_back(gui_tests::MakeColourGlueTest());
+    tests.push_back(gui_tests::MakeDialogUnitsTest());
+    tests.push_back(gui_tests::MakeLanguageDialogsTest());
+    tests.push_back(gui_tests::MakeIconsTest());
+
+    QString only;
+    QStringList qtArguments{QString::fromLocal8Bit(argv[0])};
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (i == 1 && !argument.startsWith(QLatin1Char('-'))) {
+            only = argument;
+        } else {
+            qtArguments << argument;
+        }
+    }
+
+    int failed = 0;
+    bool ran = false;
+    for (const auto& test : tests) {
+        if (!only.isEmpty() && only != QLatin1String(test->metaObject()->className())) continue;
+        ran = true;
+        if (QTest::qExec(test.get(), qtArguments) != 0) ++failed;
+    }
+    if (!ran) {
+        std::fprintf(stderr, "no test class named %s\n", qPrintable(only));
+        return 2;
+    }
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Draws the result window's button icons (16 x 16 PNG, normal and disabled).
+
+Every picture is pixel art written out below, one string per row, one letter
+per pixel. The disabled form of each is made from its normal form: grey,
+lighter, with a white relief one pixel to the lower right, as disabled
+pictures on buttons look. Only the standard library is used.
+
+    tools/make_icons.py                  writes src/resources/icons/*.png
+    tools/make_icons.py --sheet out.png  also writes an enlarged contact sheet
+"""
+
+import argparse
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 16
+
+# Letter -> (red, green, blue); '.' is transparent.
+COLOURS = {
+    "k": (24, 24, 32),       # outline
+    "K": (72, 72, 80),       # dark grey
+    "g": (128, 128, 136),    # grey (text lines)
+    "l": (192, 192, 196),    # light grey
+    "L": (228, 228, 232),    # lighter grey
+    "w": (255, 255, 255),    # white
+    "B": (40, 84, 168),      # blue body
+    "b": (20, 44, 120),      # dark blue (title bars)
+    "h": (48, 104, 208),     # selection blue
+    "r": (214, 36, 36),      # red
+    "e": (40, 176, 64),      # green lamp
+}
+
+SAVE = [
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".kBkLLLLLLLkBBk.",
+    ".kBkLLLLkkLkBBk.",
+    ".kBkLLLLkkLkBBk.",
+    ".kBkLLLLkkLkBBk.",
+    ".kBkkkkkkkkkBBk.",
+    ".kBBBBBBBBBBBBk.",
+    ".kBwwwwwwwwwwBk.",
+    ".kBwggggggggwBk.",
+    ".kBwwwwwwwwwwBk.",
+    ".kBwggggggggwBk.",
+    ".kBwwwwwwwwwwBk.",
+    ".kBwwwwwwwwwwBk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+]
+
+PRINT = [
+    "................",
+    "....kkkkkkkk....",
+    "....kwwwwwwk....",
+    "....kwggggwk....",
+    "....kwwwwwwk....",
+    "..kkkkkkkkkkkk..",
+    ".kLLLLLLLLLLLLk.",
+    ".kLLLLLLLLLLeLk.",
+    ".kllllllllllllk.",
+    ".kgggkkkkkkgggk.",
+    ".kkkkwwwwwwkkkk.",
+    "....kwggggwk....",
+    "....kwwwwwwk....",
+    "....kwggggwk....",
+    "....kkkkkkkk....",
+    "................",
+]
+
+MARK_ALL = [
+    "................",
+    "..kkkkkkkkkkkk..",
+    "..kwwwwwwwwwwk..",
+    "..kwhhhhhhhhwk..",
+    "..kwhwwwwwwhwk..",
+    "..kwhhhhhhhhwk..",
+    "..kwhwwwwwhhwk..",
+    "..kwhhhhhhhhwk..",
+    "..kwhwwwwwwhwk..",
+    "..kwhhhhhhhhwk..",
+    "..kwhwwwwhhhwk..",
+    "..kwhhhhhhhhwk..",
+    "..kwhwwwwwwhwk..",
+    "..kwhhhhhhhhwk..",
+    "..kwwwwwwwwwwk..",
+    "..kkkkkkkkkkkk..",
+]
+
+COPY = [
+    "................",
+    ".kkkkkkkk.......",
+    ".kwwwwwwk.......",
+    ".kwggggwk.......",
+    ".kwwwwwwk.......",
+    ".kwgggkkkkkkkk..",
+    ".kwwwwkwwwwwwk..",
+    ".kwgggkwKKKKwk..",
+    ".kwwwwkwwwwwwk..",
+    ".kwgggkwKKKKwk..",
+    ".kkkkkkwwwwwwk..",
+    "......kwKKKKwk..",
+    "......kwwwwwwk..",
+    "......kwKKKwwk..",
+    "......kwwwwwwk..",
+    "......kkkkkkkk..",
+]
+
+MAXIMIZE = [
+    "kkkkk......kkkkk",
+    "kBBk........kBBk",
+    "kBk..........kBk",
+    "kk..kkkkkkkk..kk",
+    "k...kwwwwwwk...k",
+    "....kwggggwk....",
+    "....kwwwwwwk....",
+    "....kwggggwk....",
+    "....kwwwwwwk....",
+    "....kwggggwk....",
+    "....kwwwwwwk....",
+    "k...kwggggwk...k",
+    "kk..kkkkkkkk..kk",
+    "kBk..........kBk",
+    "kBBk........kBBk",
+    "kkkkk......kkkkk",
+]
+
+ABORT = [
+    "................",
+    ".....kkkkkk.....",
+    "....krrrrrrk....",
+    "...krrrrrrrrk...",
+    "..krrwrrrrwrrk..",
+    ".krrwwwrrwwwrrk.",
+    ".krrrwwwwwwrrrk.",
+    ".krrrrwwwwrrrrk.",
+    ".krrrrwwwwrrrrk.",
+    ".krrrwwwwwwrrrk.",
+    ".krrwwwrrwwwrrk.",
+    "..krrwrrrrwrrk..",
+    "...krrrrrrrrk...",
+    "....krrrrrrk....",
+    ".....kkkkkk.....",
+    "................",
+]
+
+# The window buttons: a small window with its position 1..9 in it.
+WINDOW = [
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".kbbbbbbbbbbwbk.",
+    ".kbbbbbbbbbbbbk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+]
+DIGIT_LEFT, DIGIT_TOP = 5, 6
+
+DIGITS = {
+    1: ["..k..", ".kk..", "k.k..", "..k..", "..k..", "..k..", "kkkkk"],
+    2: [".kkk.", "k...k", "....k", "...k.", "..k..", ".k...", "kkkkk"],
+    3: ["kkkkk", "...k.", "..k..", "...k.", "....k", "k...k", ".kkk."],
+    4: ["...k.", "..kk.", ".k.k.", "k..k.", "kkkkk", "...k.", "...k."],
+    5: ["kkkkk", "k....", "kkkk.", "....k", "....k", "k...k", ".kkk."],
+    6: ["..kk.", ".k...", "k....", "kkkk.", "k...k", "k...k", ".kkk."],
+    7: ["kkkkk", "....k", "...k.", "..k..", ".k...", ".k...", ".k..."],
+    8: [".kkk.", "k...k", "k...k", ".kkk.", "k...k", "k...k", ".kkk."],
+    9: [".kkk.", "k...k", "k...k", ".kkkk", "....k", "...k.", ".kk.."],
+}
+
+
+def window_with_digit(digit):
+    rows = [list(row) for row in WINDOW]
+    for y, line in enumerate(DIGITS[digit]):
+        for x, letter in enumerate(line):
+            if letter != ".":
+                rows[DIGIT_TOP + y][DIGIT_LEFT + x] = letter
+    return ["".join(row) for row in rows]
+
+
+def to_pixels(art, name):
+    if len(art) != SIZE or any(len(row) != SIZE for row in art):
+        sys.exit(f"{name}: the picture is not {SIZE} x {SIZE}")
+    pixels = []
+    for row in art:
+        for letter in row:
+            if letter == ".":
+                pixels.append((0, 0, 0, 0))
+            elif letter in COLOURS:
+                pixels.append(COLOURS[letter] + (255,))
+            else:
+                sys.exit(f"{name}: unknown colour letter {letter!r}")
+    return pixels
+
+
+def disabled(pixels):
+    """Grey and lighter, with a white relief where the shape ends to the lower right."""
+    out = []
+    for y in range(SIZE):
+        for x in range(SIZE):
+            r, g, b, a = pixels[y * SIZE + x]
+            if a:
+                lum = (299 * r + 587 * g + 114 * b) // 1000
+                grey = 128 + lum * 112 // 255
+                out.append((grey, grey, grey, 255))
+            elif x > 0 and y > 0 and pixels[(y - 1) * SIZE + x - 1][3]:
+                out.append((255, 255, 255, 255))
+            else:
+                out.append((0, 0, 0, 0))
+    return out
+
+
+def png(width, height, pixels):
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # no filter
+        for x in range(width):
+            raw.extend(pixels[y * width + x])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def icons():
+    """(file name, pixels) of every icon, in the order of the buttons."""
+    tools = [("save", SAVE), ("print", PRINT), ("mark_all", MARK_ALL),
+             ("copy", COPY), ("maximize", MAXIMIZE), ("abort", ABORT)]
+    tools += [(f"window_{k}", window_with_digit(k)) for k in range(1, 10)]
+    result = []
+    for name, art in tools:
+        normal = to_pixels(art, name)
+        result.append((f"{name}.png", normal))
+        result.append((f"{name}_disabled.png", disabled(normal)))
+    return result
+
+
+def contact_sheet(path, entries, scale=6):
+    """Normal forms above disabled ones, on button grey and on white."""
+    cell = SIZE * scale + 8
+    pairs = [entries[i:i + 2] for i in range(0, len(entries), 2)]
+    width, height = cell * len(pairs), cell * 4
+    backgrounds = [(212, 208, 200), (212, 208, 200), (255, 255, 255), (255, 255, 255)]
+    pixels = []
+    for y in range(height):
+        band = y // cell
+        for x in range(width):
+            column, inner_x, inner_y = x // cell, x % cell - 4, y % cell - 4
+            colour = backgrounds[band]
+            if 0 <= inner_x < SIZE * scale and 0 <= inner_y < SIZE * scale:
+                icon = pairs[column][band % 2][1]
+                r, g, b, a = icon[(inner_y // scale) * SIZE + inner_x // scale]
+                if a:
+                    colour = (r, g, b)
+            pixels.append(colour + (255,))
+    with open(path, "wb") as out:
+        out.write(png(width, height, pixels))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--out", default=os.path.join(here, "..", "src", "resources", "icons"))
+    parser.add_argument("--sheet", help="also write an enlarged contact sheet to this file")
+    args = parser.parse_args()
+    entries = icons()
+    os.makedirs(args.out, exist_ok=True)
+    for name, pixels in entries:
+        with open(os.path.join(args.out, name), "wb") as out:
+            out.write(png(SIZE, SIZE, pixels))
+    if args.sheet:
+        contact_sheet(args.sheet, entries)
+
+
+if __name__ == "__main__":
+    main()
