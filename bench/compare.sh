@@ -107,8 +107,8 @@ fi
 # Lines with a hit, per tool, from one run each: the tools must agree.
 echo "checking that the tools agree"
 printf '%-12s %14s %14s %14s %14s\n' task deltrove-lines deltrove-hits grep-lines rg-lines | tee "$RESULTS/check.txt"
-for spec in "${TASKS[@]}"; do
-    IFS='|' read -r name text dflags gflags rflags dir <<<"$spec"
+for task in "${TASKS[@]}"; do
+    IFS='|' read -r name text dflags gflags rflags dir <<<"$task"
     [[ $rflags == - ]] && rflags=""
     counts=$("$DF" --format jsonl $dflags '*' "$text" "$dir" | python3 -c '
 import json, sys
@@ -131,8 +131,8 @@ done
 # the median over all runs of all rounds.
 rm -f "$RESULTS"/*.r*.json
 for ((round = 1; round <= ROUNDS; ++round)); do
-    for spec in "${TASKS[@]}"; do
-        IFS='|' read -r name text dflags gflags rflags dir <<<"$spec"
+    for task in "${TASKS[@]}"; do
+        IFS='|' read -r name text dflags gflags rflags dir <<<"$task"
         [[ $rflags == - ]] && rflags=""
         cmds=(
             deltrove-find "$(wrap "$DF --format jsonl $dflags '*' $text $dir")"
