@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     tests.push_back(gui_tests::MakeDialogUnitsTest());
     tests.push_back(gui_tests::MakeLanguageDialogsTest());
     tests.push_back(gui_tests::MakeIconsTest());
+    tests.push_back(gui_tests::MakeIconButtonTest());
 
     QString only;
     QStringList qtArguments{QString::fromLocal8Bit(argv[0])};

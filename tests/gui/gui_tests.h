@@ -11,5 +11,6 @@ std::unique_ptr<QObject> MakeColourGlueTest();
 std::unique_ptr<QObject> MakeDialogUnitsTest();
 std::unique_ptr<QObject> MakeLanguageDialogsTest();
 std::unique_ptr<QObject> MakeIconsTest();
+std::unique_ptr<QObject> MakeIconButtonTest();
 
 }  // namespace gui_tests
