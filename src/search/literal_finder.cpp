@@ -115,8 +115,25 @@ __attribute__((target("avx2"))) inline __m256i MatchSet256(__m256i chunk, const 
     return hit;
 }
 
+__attribute__((target("avx2"))) inline std::uint32_t PairMask32(const char* p,
+                                                                const AnchorPair& pair) {
+    const __m256i a = MatchSet256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.firstOffset)),
+        pair.firstBytes);
+    const __m256i b = MatchSet256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.secondOffset)),
+        pair.secondBytes);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
+}
+
 __attribute__((target("avx2"))) const char* FindPairAvx2(const char* p, const char* end,
                                                          const AnchorPair& pair) {
+    // 64 positions a step: rare pairs spend their time here, not in the branch.
+    for (; end - p >= 64; p += 64) {
+        const std::uint64_t mask = PairMask32(p, pair) |
+                                   (std::uint64_t{PairMask32(p + 32, pair)} << 32);
+        if (mask != 0) return p + __builtin_ctzll(mask);
+    }
     for (; end - p >= 32; p += 32) {
         const __m256i a = MatchSet256(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.firstOffset)),
