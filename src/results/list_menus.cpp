@@ -38,7 +38,8 @@ QAction* AddCommand(QMenu& menu, const MenuItem& item, int language) {
 QMenu* MakeFileListMenu(int language, int sortCommand, QWidget* parent) {
     auto* menu = new QMenu(parent);
     AddCommand(*menu, {ChangeFileListFont, "Font ändern   ", "Change Font"}, language);
-    AddCommand(*menu, {ChangeFileListColors, "Farben ändern ", "Change Color "}, language);
+    AddCommand(*menu, {ChangeFileListColors, "Farben ändern ", "Change Color "}, language)
+        ->setEnabled(ColourCommandsAvailable);
     QMenu* sortMenu = menu->addMenu(TextOf({0, "Sortierung nach ", "Sort by"}, language));
     for (const MenuItem& item : SortItems) {
         if (item.command == 0) {
@@ -54,7 +55,8 @@ QMenu* MakeFileListMenu(int language, int sortCommand, QWidget* parent) {
 
 QMenu* MakeHitListMenu(int language, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    AddCommand(*menu, {ChangeHitListColors, "Farbe ändern", "Change Color"}, language);
+    AddCommand(*menu, {ChangeHitListColors, "Farbe ändern", "Change Color"}, language)
+        ->setEnabled(ColourCommandsAvailable);
     AddCommand(*menu, {ChangeHitListFont, "Font ändern", "Change Font"}, language);
     return menu;
 }

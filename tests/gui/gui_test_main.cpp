@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     tests.push_back(gui_tests::MakeLanguageDialogsTest());
     tests.push_back(gui_tests::MakeIconsTest());
     tests.push_back(gui_tests::MakeIconButtonTest());
+    tests.push_back(gui_tests::MakeMainFormTest());
+    tests.push_back(gui_tests::MakeResultWindowTest());
+    tests.push_back(gui_tests::MakeProgramTest());
 
     QString only;
     QStringList qtArguments{QString::fromLocal8Bit(argv[0])};
@@ -34,7 +37,8 @@ int main(int argc, char** argv) {
     int failed = 0;
     bool ran = false;
     for (const auto& test : tests) {
-        if (!only.isEmpty() && only != QLatin1String(test->metaObject()->className())) continue;
+        const QString name = QString::fromLatin1(test->metaObject()->className()).section(QStringLiteral("::"), -1);
+        if (!only.isEmpty() && only != name) continue;
         ran = true;
         if (QTest::qExec(test.get(), qtArguments) != 0) ++failed;
     }

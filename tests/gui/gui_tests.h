@@ -12,5 +12,8 @@ std::unique_ptr<QObject> MakeDialogUnitsTest();
 std::unique_ptr<QObject> MakeLanguageDialogsTest();
 std::unique_ptr<QObject> MakeIconsTest();
 std::unique_ptr<QObject> MakeIconButtonTest();
+std::unique_ptr<QObject> MakeMainFormTest();
+std::unique_ptr<QObject> MakeResultWindowTest();
+std::unique_ptr<QObject> MakeProgramTest();
 
 }  // namespace gui_tests

@@ -537,9 +537,10 @@ void ListViewsTest::menuKeyOpensTheMenuAtTheTopLeftWithTheOrderChecked() {
     QCOMPARE(checked, QStringList{"Filesize"});
 
     QSignalSpy commands(&view, &results::FileListView::menuCommand);
-    ActionOf(*menu, results::ChangeFileListColors)->trigger();
+    QVERIFY(!ActionOf(*menu, results::ChangeFileListColors)->isEnabled());
+    ActionOf(*menu, results::ChangeFileListFont)->trigger();
     QCOMPARE(commands.size(), 1);
-    QCOMPARE(commands.at(0).at(0).toInt(), results::ChangeFileListColors);
+    QCOMPARE(commands.at(0).at(0).toInt(), results::ChangeFileListFont);
     QCOMPARE(model.SortCommand(), results::SortBySize);
     menu->close();
 }

@@ -1,0 +1,489 @@
+// The result window: worker messages, layout, splitters, buttons and keys.
+#include "results/result_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QShortcut>
+
+#include "app/text_table.h"
+#include "gui/font_glue.h"
+#include "gui/help_command.h"
+#include "gui/icon_button.h"
+#include "gui/icons.h"
+#include "gui/language_dialogs.h"
+#include "results/file_list_model.h"
+#include "results/file_list_view.h"
+#include "results/hit_list_model.h"
+#include "results/hit_list_view.h"
+#include "results/list_menus.h"
+#include "results/result_status_bar.h"
+#include "results/result_window_host.h"
+#include "results/splitter_band.h"
+#include "search/file_result.h"
+#include "viewer/hilight_rules.h"
+
+namespace results {
+
+namespace {
+
+struct ToolButtonSpec {
+    int command;
+    int normalIcon;
+    int disabledIcon;
+    int left;
+    int tipItem;  ///< text (1136, tipItem)
+    bool enabled;
+};
+
+// Left to right; every button is 23 x 24 pixels from y 2.
+constexpr std::array<ToolButtonSpec, 6> ToolButtons{{
+    {SaveCommand, gui::IconSave, gui::IconSaveDisabled, 5, 1235, false},
+    {PrintCommand, gui::IconPrint, gui::IconPrintDisabled, 29, 1236, false},
+    {MarkAllCommand, gui::IconMarkAll, gui::IconMarkAllDisabled, 62, 1237, false},
+    {CopyCommand, gui::IconCopy, gui::IconCopyDisabled, 86, 1238, false},
+    {MaximizeCommand, gui::IconMaximize, 0, 110, 1239, true},
+    {AbortCommand, gui::IconAbort, gui::IconAbortDisabled, 143, 1240, true},
+}};
+
+constexpr int ButtonTop = 2;
+constexpr int WindowButtonLeft = 176;
+constexpr int WindowButtonStep = 24;
+constexpr int PlaceholderItem = 1241;  ///< "< No Files found ! >"
+
+QString TableText(int group, int item) {
+    const std::string_view text = app::Text(group, item);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int ToolIndex(int command) {
+    for (std::size_t i = 0; i < ToolButtons.size(); ++i)
+        if (ToolButtons[i].command == command) return static_cast<int>(i);
+    return -1;
+}
+
+// The rectangle (left, top, right, bottom; right and bottom outside) as a QRect.
+QRect Edges(int left, int top, int right, int bottom) {
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+}  // namespace
+
+CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host,
+                             std::unique_ptr<search::SearchJob> job, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      config_(config),
+      host_(host),
+      job_(std::move(job)),
+      target_(this, [this](search::Message& message) { handleMessage(message); }) {
+    setObjectName(QStringLiteral("dlg_%1").arg(ResultDialogResource));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(300, 200);
+    setMouseTracking(true);
+
+    createButtons();
+    createShortcuts();
+    splitX_ = config_.Vertical();
+    splitY_ = config_.Horizontal();
+
+    const QFontMetrics metrics(font());
+    textHeight_ = metrics.height();
+    averageCharWidth_ = metrics.averageCharWidth();
+
+    // Children set their own cursor, so that the splitter cursors set on the
+    // window show only in the gaps between them.
+    viewer_ = new QAbstractScrollArea(this);
+    viewer_->setObjectName(gui::ControlName(ViewerControl));
+    viewer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewer_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewer_->setFocusPolicy(Qt::StrongFocus);
+    viewer_->setCursor(Qt::ArrowCursor);
+
+    statusBar_ = new ResultStatusBar(this);
+    statusBar_->setObjectName(gui::ControlName(StatusBarControl));
+    statusBar_->setCursor(Qt::ArrowCursor);
+
+    fileModel_ = std::make_unique<FileListModel>();
+    hitModel_ = std::make_unique<HitListModel>(config_);
+    fileList_ = new FileListView(config_, *fileModel_, this);
+    fileList_->setObjectName(gui::ControlName(FileListControl));
+    fileList_->setCursor(Qt::ArrowCursor);
+    hitList_ = new HitListView(config_, *hitModel_, this);
+    hitList_->setObjectName(gui::ControlName(HitListControl));
+    hitList_->setCursor(Qt::ArrowCursor);
+    setTabOrder(viewer_, fileList_);
+    setTabOrder(fileList_, hitList_);
+
+    connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { fileSelectionChanged(); });
+    connect(fileList_, &FileListView::menuCommand, this, [this](int command) { RunCommand(command); });
+    connect(hitList_, &HitListView::menuCommand, this, [this](int command) { RunCommand(command); });
+
+    // Until the first result arrives the list shows that nothing was found.
+    records_.emplace_back(search::FileResult::NewHeading(
+        TableText(app::MessageGroup, PlaceholderItem).toStdString()));
+    fileModel_->AddResult(records_.back().get());
+
+    band_ = new SplitterBand(this);
+}
+
+CResultDialog::~CResultDialog() {
+    if (worker_ != nullptr) CancelSearch();
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    config_.SetResult({normal.left(), normal.top(), normal.left() + normal.width(),
+                       normal.top() + normal.height()});
+    config_.SetHorizontal(splitY_);
+    config_.SetVertical(splitX_);
+    // The lists save their column widths as they go; they and their models
+    // go before the records they point at.
+    delete fileList_;
+    delete hitList_;
+    fileList_ = nullptr;
+    hitList_ = nullptr;
+    hitModel_.reset();
+    fileModel_.reset();
+    records_.clear();
+    host_.UnregisterResultWindow(this);
+}
+
+void CResultDialog::createButtons() {
+    toolTips_ = new gui::CMyToolTipCtrl(this);
+    for (std::size_t i = 0; i < ToolButtons.size(); ++i) {
+        const ToolButtonSpec& spec = ToolButtons[i];
+        auto* button = new gui::CIconButton(spec.normalIcon, spec.disabledIcon, this);
+        button->setObjectName(gui::ControlName(spec.command));
+        button->setGeometry(spec.left, ButtonTop, gui::CIconButton::ButtonWidth,
+                            gui::CIconButton::ButtonHeight);
+        button->setEnabled(spec.enabled);
+        button->setCursor(Qt::ArrowCursor);
+        const int command = spec.command;
+        connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
+        toolTips_->AddTool(button, TableText(app::MessageGroup, spec.tipItem));
+        toolButtons_[i] = button;
+    }
+    toolButtons_[static_cast<std::size_t>(ToolIndex(MaximizeCommand))]->SetPressedFlag(&viewerMaximised_);
+
+    for (int k = 1; k <= ResultWindowHost::MaxResultWindows; ++k) {
+        auto* button = new gui::CIconButton(gui::WindowButtonIcon(k), gui::WindowButtonDisabledIcon(k), this);
+        const int command = WindowCommandBase + k;
+        button->setObjectName(gui::ControlName(command));
+        button->setGeometry(WindowButtonLeft + WindowButtonStep * (k - 1), ButtonTop,
+                            gui::CIconButton::ButtonWidth, gui::CIconButton::ButtonHeight);
+        button->setEnabled(false);
+        button->setCursor(Qt::ArrowCursor);
+        button->SetPressedFlag(host_.ActiveFlag(k));
+        connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
+        toolTips_->AddTool(button, QString());
+        windowButtons_[static_cast<std::size_t>(k - 1)] = button;
+    }
+}
+
+void CResultDialog::createShortcuts() {
+    // Window shortcuts come before any key handling of the children.
+    const auto add = [this](const QKeySequence& keys, int command) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+    };
+    for (int k = 1; k <= ResultWindowHost::MaxResultWindows; ++k)
+        add(QKeySequence(Qt::Key_0 + k), WindowCommandBase + k);
+    add(QKeySequence(Qt::Key_M), MaximizeCommand);
+    // Ctrl+C and Ctrl+Insert copy the viewer's selection, as its copy button does.
+    add(QKeySequence(Qt::CTRL | Qt::Key_C), ViewerCopyCommand);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Insert), ViewerCopyCommand);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
+    gui::AddHelpKeys(this);
+}
+
+void CResultDialog::Create() {
+    worker_ = std::make_unique<search::SearchWorker>(*job_, target_);
+    worker_->start(config_.Priority());
+    const settings::Rect rect = config_.Result();
+    setGeometry(Edges(rect.left, rect.top, rect.right, rect.bottom));
+    showNormal();
+}
+
+gui::CIconButton& CResultDialog::ToolButton(int command) const {
+    const int index = ToolIndex(command);
+    return *toolButtons_[static_cast<std::size_t>(index < 0 ? 0 : index)];
+}
+
+gui::CIconButton& CResultDialog::WindowButton(int position) const {
+    const int k = std::clamp(position, 1, ResultWindowHost::MaxResultWindows);
+    return *windowButtons_[static_cast<std::size_t>(k - 1)];
+}
+
+void CResultDialog::UpdateWindowButtons(bool refreshTips) {
+    const int count = host_.ResultWindowCount();
+    for (int k = 1; k <= ResultWindowHost::MaxResultWindows; ++k) {
+        gui::CIconButton* button = windowButtons_[static_cast<std::size_t>(k - 1)];
+        button->setEnabled(k <= count);
+        button->update();
+        if (refreshTips) toolTips_->UpdateTipText(button, host_.Description(k));
+    }
+}
+
+void CResultDialog::ApplyFonts() {
+    fileList_->ApplyFont();
+    hitList_->ApplyFont();
+    ViewerFontChanged(config_.Font());
+    update();
+}
+
+void CResultDialog::ViewerFontChanged(const settings::LogFont& font) {
+    viewer_->setFont(gui::ToQFont(font, gui::FontUse::Viewer));
+    viewer_->viewport()->update();
+}
+
+bool CResultDialog::SearchRunning() const {
+    return worker_ != nullptr && !worker_->thread().waitFor(0);
+}
+
+void CResultDialog::CancelSearch() {
+    if (worker_ != nullptr) search::CancelSearch(*worker_);
+}
+
+void CResultDialog::RunCommand(int command) {
+    if (command > WindowCommandBase && command <= WindowCommandBase + ResultWindowHost::MaxResultWindows) {
+        host_.SwitchToResultWindow(this, command - WindowCommandBase);
+        return;
+    }
+    switch (command) {
+    case MaximizeCommand:
+        viewerMaximised_ = viewerMaximised_ != 0 ? 0 : 1;
+        ToolButton(MaximizeCommand).update();
+        layoutPanes();
+        break;
+    case AbortCommand:
+        CancelSearch();
+        break;
+    case ChangeFileListFont:
+        changeListFont(true);
+        break;
+    case ChangeHitListFont:
+        changeListFont(false);
+        break;
+    default:
+        // Saving, printing, copying, marking and the colour commands act only
+        // through their buttons and menu items, which are disabled while there
+        // is nothing for them to do.
+        break;
+    }
+}
+
+void CResultDialog::changeListFont(bool fileList) {
+    const settings::LogFont& current = fileList ? config_.DateiFont() : config_.FoundFont();
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, gui::ToQFont(current), this, QString(),
+                                            QFontDialog::DontUseNativeDialog);
+    if (!chosen) return;
+    const settings::LogFont described = gui::FromQFont(font, current);
+    const bool stored = fileList ? config_.SetDateiFont(described) : config_.SetFoundFont(described);
+    if (stored) host_.RefreshResultWindows();
+}
+
+bool CResultDialog::event(QEvent* event) {
+    if (gui::IsSearchMessage(*event)) {
+        handleMessage(static_cast<gui::MessageEvent*>(event)->message());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CResultDialog::handleMessage(search::Message& message) {
+    switch (message.number) {
+    case search::WM_SEARCH_STATUS:
+        if (message.text != nullptr) showStatus(QString::fromStdString(*message.text));
+        break;
+    case search::WM_SEARCH_RESULT:
+        if (message.result != nullptr) addResult(std::move(message.result));
+        break;
+    case search::WM_SEARCH_DONE:
+        searchEnded();
+        break;
+    default:
+        break;
+    }
+}
+
+void CResultDialog::showStatus(const QString& text) {
+    QWidget* mainForm = host_.MainFormWindow();
+    if (mainForm != nullptr && mainForm->isMinimized()) {
+        mainForm->setWindowTitle(text);
+    } else if (isMinimized()) {
+        setWindowTitle(text);
+    } else {
+        statusBar_->SetPaneText(0, text);
+    }
+}
+
+void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
+    if (!firstResultSeen_) {
+        firstResultSeen_ = true;
+        fileModel_->Clear();
+        hitModel_->ShowHits(nullptr);
+        records_.clear();
+    }
+    search::FileResult* shown = record.get();
+    records_.push_back(std::move(record));
+    if (shown->isFile) shown->ruleSet = viewer::FindRuleSet(config_.RuleSets(), shown->name);
+    fileModel_->AddResult(shown);
+    if (shown->isFile && !fileList_->selectionModel()->hasSelection()) {
+        // The first file found is selected at once, which shows its hits.
+        fileModel_->FlushPending();
+        fileList_->setCurrentIndex(fileModel_->index(1, 0));
+    }
+}
+
+void CResultDialog::searchEnded() {
+    // Every file found is listed by the time the search reports its end.
+    fileModel_->FlushPending();
+    if (savedCaption_) {
+        setWindowTitle(*savedCaption_);
+        savedCaption_.reset();
+    }
+    ToolButton(SaveCommand).setEnabled(ResultOutputAvailable);
+    ToolButton(PrintCommand).setEnabled(ResultOutputAvailable);
+    ToolButton(AbortCommand).setEnabled(false);
+    emit searchDone();
+}
+
+void CResultDialog::fileSelectionChanged() {
+    const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return;
+    hitModel_->ShowHits(fileModel_->RecordAt(rows.first().row()));
+}
+
+void CResultDialog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutPanes();
+}
+
+void CResultDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized()) {
+            savedCaption_ = windowTitle().left(199);
+        } else if (!isMaximized() && savedCaption_) {
+            setWindowTitle(*savedCaption_);
+            savedCaption_.reset();
+        }
+    } else if (event->type() == QEvent::ActivationChange) {
+        host_.NoteActivation(this, isActiveWindow());
+    }
+    QWidget::changeEvent(event);
+}
+
+void CResultDialog::closeEvent(QCloseEvent* event) {
+    if (SearchRunning()) {
+        // The first close stops the search; the window stays for its results.
+        CancelSearch();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CResultDialog::layoutPanes() {
+    const int cx = width();
+    const int cy = height();
+    const int tm = textHeight_;
+    const bool maximised = viewerMaximised_ != 0;
+    fileList_->setGeometry(Edges(5, 29, maximised ? 5 : splitX_ - 3, cy - tm - 10));
+    if (maximised) {
+        hitList_->setGeometry(Edges(10, 29, cx - 5, 29));
+        viewer_->setGeometry(Edges(6, 30, cx - 5, cy - tm - 10));
+    } else {
+        hitList_->setGeometry(Edges(splitX_ + 3, 29, cx - 5, splitY_ - 3));
+        viewer_->setGeometry(Edges(splitX_ + 3, splitY_ + 3, cx - 5, cy - tm - 10));
+    }
+    statusBar_->SetFirstPaneWidth(std::max(cx - 220, cx / 4));
+    statusBar_->setGeometry(3, cy - tm - 5, cx - 4, tm + 4);
+}
+
+bool CResultDialog::onVerticalSplitter(int x) const {
+    return splitX_ - 3 <= x && x <= splitX_ + 3;
+}
+
+bool CResultDialog::onHorizontalSplitter(int y) const {
+    return splitY_ - 3 <= y && y <= splitY_ + 3;
+}
+
+int CResultDialog::clampX(int x) const {
+    const int low = 4;
+    const int high = width() - 5;
+    if (x > high) x = high;
+    if (x < low) x = low;
+    return x;
+}
+
+int CResultDialog::clampY(int y) const {
+    const int low = textHeight_ + 4;
+    const int high = height() - 5 - textHeight_;
+    if (y > high) y = high;
+    if (y < low) y = low;
+    return y;
+}
+
+void CResultDialog::placeBands(int x, int y) {
+    const int tm = textHeight_;
+    const QRect vertical = draggingX_ ? Edges(x - 2, tm + 3, x + 2, height() - tm - 3) : QRect();
+    const QRect horizontal = draggingY_ ? Edges(4, y - 2, width() - 2, y + 2) : QRect();
+    band_->SetBands(vertical, horizontal);
+}
+
+void CResultDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    draggingX_ = onVerticalSplitter(point.x());
+    draggingY_ = onHorizontalSplitter(point.y());
+    if (!draggingX_ && !draggingY_) return;
+    // The bands start at the point itself; moves clamp them.
+    band_->Begin();
+    placeBands(point.x(), point.y());
+    grabMouse();
+}
+
+void CResultDialog::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (draggingX_ || draggingY_) {
+        placeBands(clampX(point.x()), clampY(point.y()));
+        return;
+    }
+    if (viewerMaximised_ != 0) return;
+    const bool vertical = onVerticalSplitter(point.x());
+    const bool horizontal = onHorizontalSplitter(point.y());
+    if (vertical && horizontal) {
+        setCursor(Qt::SizeAllCursor);
+    } else if (vertical) {
+        setCursor(Qt::SizeHorCursor);
+    } else if (horizontal) {
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        setCursor(Qt::ArrowCursor);
+    }
+}
+
+void CResultDialog::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || (!draggingX_ && !draggingY_)) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    if (QWidget::mouseGrabber() == this) releaseMouse();
+    const QPoint point = event->position().toPoint();
+    if (draggingX_) splitX_ = clampX(point.x());
+    if (draggingY_) splitY_ = clampY(point.y());
+    band_->End();
+    draggingX_ = draggingY_ = false;
+    layoutPanes();
+}
+
+}  // namespace results

@@ -1,0 +1,41 @@
+// The result window's status bar: three sunken panes of text side by side,
+// placed by the window's layout.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+
+namespace results {
+
+class ResultStatusBar : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int PaneCount = 3;
+    /// Widths of the panes when the bar is created; pane 0 follows the window's width.
+    static constexpr std::array<int, PaneCount> InitialWidths{120, 100, 100};
+
+    explicit ResultStatusBar(QWidget* parent = nullptr);
+
+    void SetPaneText(int pane, const QString& text);
+    QString PaneText(int pane) const;
+
+    /// Pane 0's width; the other panes keep theirs and follow it.
+    void SetFirstPaneWidth(int width);
+    int PaneWidth(int pane) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placePanes();
+
+    std::array<QLabel*, PaneCount> panes_{};
+    std::array<int, PaneCount> widths_ = InitialWidths;
+};
+
+}  // namespace results

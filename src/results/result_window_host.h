@@ -1,0 +1,37 @@
+// What a result window uses of the main search form.
+#pragma once
+
+class QWidget;
+class QString;
+
+namespace results {
+
+class CResultDialog;
+
+/// The main form as its result windows reach it: the list of open windows
+/// (positions 1 .. count), the active flag and description of each
+/// position, and the services of activation, switching and closing.
+class ResultWindowHost {
+public:
+    virtual ~ResultWindowHost() = default;
+
+    static constexpr int MaxResultWindows = 9;
+
+    virtual int ResultWindowCount() const = 0;
+    /// The active flag of position k (1..9); it lives as long as the host.
+    virtual const int* ActiveFlag(int position) const = 0;
+    /// The description of position k; empty when no window is there.
+    virtual QString Description(int position) const = 0;
+
+    virtual void NoteActivation(CResultDialog* window, bool active) = 0;
+    virtual void SwitchToResultWindow(CResultDialog* window, int position) = 0;
+    /// Called by a window while it is destroyed.
+    virtual void UnregisterResultWindow(CResultDialog* window) = 0;
+    /// Every open window re-applies its fonts and repaints.
+    virtual void RefreshResultWindows() = 0;
+
+    /// The main form's window, whose caption shows the status while it is minimised.
+    virtual QWidget* MainFormWindow() = 0;
+};
+
+}  // namespace results

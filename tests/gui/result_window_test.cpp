@@ -1,0 +1,347 @@
+// The result window: layout, splitters, the maximised viewer, aborting and
+// closing, captions while minimised, fonts and sorting.
+#include <QApplication>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "app/qs_dialog.h"
+#include "app/text_table.h"
+#include "gui/font_glue.h"
+#include "gui/gui_tests.h"
+#include "gui/icon_button.h"
+#include "gui/window_fixtures.h"
+#include "results/compare_rows.h"
+#include "results/file_list_model.h"
+#include "results/file_list_view.h"
+#include "results/hit_list_view.h"
+#include "results/list_menus.h"
+#include "results/result_dialog.h"
+#include "results/result_status_bar.h"
+#include "results/splitter_band.h"
+#include "search/file_result.h"
+#include "search/test_tree.h"
+
+namespace gui_tests {
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+class ResultWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        app::SetLanguage(app::English);
+        config_ = MakeWindowConfig();
+        tree_ = std::make_unique<testing_support::TestTree>();
+        tree_->file("b/zeta.c", "needle\nneedle\n");
+        tree_->file("b/alpha.c", std::string(5000, 'x') + "\nneedle\n");
+        tree_->file("a/mid.c", "needle\nneedle\nneedle\n");
+        form_ = std::make_unique<app::CQsDialog>(*config_);
+        ShowForm(*form_);
+        // After the form, which places result windows below itself at a first start.
+        config_->SetResult({10, 10, 810, 610});
+        config_->SetVertical(250);
+        config_->SetHorizontal(200);
+    }
+    void cleanup() {
+        form_.reset();
+        tree_.reset();
+        config_.reset();
+    }
+
+    void panesFollowTheSplittersOnEveryResize();
+    void draggingTheSplittersIsClampedAndMovesOnlyTheBands();
+    void cursorsShowWhichSplitterIsUnderTheMouse();
+    void theMaximisedViewerCoversThePanes();
+    void escapeAbortsARunningSearchAndASecondEscapeCloses();
+    void statusTextsBecomeTheCaptionWhileMinimised();
+    void theWindowStoresItsPlaceAndSplittersWhenDestroyed();
+    void toolButtonsHaveTheirTipsAndStates();
+    void columnClicksSortWithFoldersAboveTheirFiles();
+    void theFileListFontCommandChangesEveryWindow();
+
+private:
+    results::CResultDialog* search(const QString& text) {
+        FillForm(*form_, "*.c", text, QString::fromStdString(tree_->root()));
+        results::CResultDialog* window = form_->StartSearch();
+        if (window != nullptr) QTest::qWaitForWindowExposed(window);
+        return window;
+    }
+
+    std::unique_ptr<settings::CQsConfig> config_;
+    std::unique_ptr<testing_support::TestTree> tree_;
+    std::unique_ptr<app::CQsDialog> form_;
+};
+
+void ResultWindowTest::panesFollowTheSplittersOnEveryResize() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QCOMPARE(window->size(), QSize(800, 600));
+    const int tm = window->TextHeight();
+    QCOMPARE(window->FileList().geometry(), QRect(5, 29, 247 - 5, 600 - tm - 10 - 29));
+    QCOMPARE(window->HitList().geometry(), QRect(253, 29, 795 - 253, 197 - 29));
+    QCOMPARE(window->Viewer().geometry(), QRect(253, 203, 795 - 253, 600 - tm - 10 - 203));
+    QCOMPARE(window->StatusBar().geometry(), QRect(3, 600 - tm - 5, 796, tm + 4));
+    QCOMPARE(window->StatusBar().PaneWidth(0), 580);
+    window->resize(500, 400);
+    QTRY_COMPARE(window->HitList().geometry().right(), 494);
+    QCOMPARE(window->StatusBar().PaneWidth(0), 280);
+    window->resize(300, 250);
+    QTRY_COMPARE(window->StatusBar().PaneWidth(0), 80);
+    // The window never becomes smaller than 300 x 200.
+    QCOMPARE(window->minimumSize(), QSize(300, 200));
+}
+
+void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    const int tm = window->TextHeight();
+    const QRect hitListBefore = window->HitList().geometry();
+
+    // Both at once where they cross, dragged beyond the top left.
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(251, 201), Qt::LeftButton);
+    QVERIFY(window->Dragging());
+    QCOMPARE(window->Bands().VerticalBand(), QRect(249, tm + 3, 4, 600 - 2 * tm - 6));
+    QCOMPARE(window->Bands().HorizontalBand(), QRect(4, 199, 794, 4));
+    SendMouse(window, QEvent::MouseMove, QPoint(-40, -40), Qt::LeftButton);
+    QCOMPARE(window->Bands().VerticalBand().left(), 4 - 2);
+    QCOMPARE(window->Bands().HorizontalBand().top(), tm + 4 - 2);
+    QCOMPARE(window->HitList().geometry(), hitListBefore);
+    SendMouse(window, QEvent::MouseButtonRelease, QPoint(-40, -40), Qt::NoButton);
+    QVERIFY(!window->Dragging());
+    QCOMPARE(window->SplitX(), 4);
+    QCOMPARE(window->SplitY(), tm + 4);
+    QVERIFY(window->Bands().isHidden());
+    QCOMPARE(window->HitList().geometry().left(), 7);
+
+    // The vertical one alone, beyond the right edge.
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(4, 300), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseMove, QPoint(2000, 900), Qt::LeftButton);
+    QVERIFY(window->Bands().HorizontalBand().isNull());
+    SendMouse(window, QEvent::MouseButtonRelease, QPoint(2000, 900), Qt::NoButton);
+    QCOMPARE(window->SplitX(), 800 - 5);
+    QCOMPARE(window->SplitY(), tm + 4);
+
+    // A press away from both splitters starts nothing.
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton);
+    QVERIFY(!window->Dragging());
+}
+
+void ResultWindowTest::cursorsShowWhichSplitterIsUnderTheMouse() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    const struct {
+        QPoint point;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {{250, 200}, Qt::SizeAllCursor}, {{253, 400}, Qt::SizeHorCursor},
+        {{600, 197}, Qt::SizeVerCursor}, {{400, 15}, Qt::ArrowCursor},
+    };
+    for (const auto& probe : cases) {
+        SendMouse(window, QEvent::MouseMove, probe.point, Qt::NoButton);
+        QCOMPARE(window->cursor().shape(), probe.shape);
+    }
+    QCOMPARE(window->FileList().cursor().shape(), Qt::ArrowCursor);
+}
+
+void ResultWindowTest::theMaximisedViewerCoversThePanes() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    const int tm = window->TextHeight();
+    gui::CIconButton& maximise = window->ToolButton(results::MaximizeCommand);
+    QVERIFY(!maximise.LooksPressed());
+    QTest::mouseClick(&maximise, Qt::LeftButton);
+    QVERIFY(window->ViewerMaximised());
+    QVERIFY(maximise.LooksPressed());
+    QCOMPARE(window->FileList().width(), 0);
+    QCOMPARE(window->HitList().height(), 0);
+    QCOMPARE(window->Viewer().geometry(), QRect(6, 30, 795 - 6, 600 - tm - 10 - 30));
+    SendMouse(window, QEvent::MouseMove, QPoint(400, 15), Qt::NoButton);
+    const Qt::CursorShape before = window->cursor().shape();
+    SendMouse(window, QEvent::MouseMove, QPoint(250, 15), Qt::NoButton);
+    QCOMPARE(window->cursor().shape(), before);
+    // The key "m" toggles it back.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_M);
+    QVERIFY(!window->ViewerMaximised());
+    QCOMPARE(window->FileList().geometry().right(), 246);
+}
+
+void ResultWindowTest::escapeAbortsARunningSearchAndASecondEscapeCloses() {
+    MakeSlowFile(tree_->path("b/slow.c"));
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QPointer<results::CResultDialog> alive = window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(window->StatusBar().PaneText(0).endsWith(QStringLiteral("slow.c")));
+    QVERIFY(window->SearchRunning());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!window->SearchRunning());
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->ToolButton(results::AbortCommand).isEnabled());
+    QTRY_COMPARE(window->StatusBar().PaneText(0), QStringLiteral("Search aborted !"));
+    // The files found before the stop stay listed.
+    QVERIFY(window->FileModel().rowCount() >= 2);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(alive.isNull());
+    QCOMPARE(form_->ResultWindowCount(), 0);
+}
+
+void ResultWindowTest::statusTextsBecomeTheCaptionWhileMinimised() {
+    MakeSlowFile(tree_->path("b/slow.c"));
+    FillForm(*form_, "*.c", "needle", QString::fromStdString(tree_->root()));
+    results::CResultDialog* window = form_->StartSearch();
+    QVERIFY(window != nullptr);
+    const QString caption = window->windowTitle();
+    // Minimised before the first status text is handled.
+    window->showMinimized();
+    QVERIFY(window->isMinimized());
+    QTRY_VERIFY(window->windowTitle().endsWith(QStringLiteral("slow.c")));
+    QVERIFY(window->StatusBar().PaneText(0).isEmpty());
+    window->showNormal();
+    QTRY_COMPARE(window->windowTitle(), caption);
+    window->CancelSearch();
+    QVERIFY(WaitForSearchEnd(*window));
+    QCOMPARE(window->windowTitle(), caption);
+
+    // Still minimised at the end: the end restores the caption, and the final
+    // status text, which comes after it, becomes the caption and stays.
+    FillForm(*form_, "*.c", "needle", QString::fromStdString(tree_->path("a")));
+    results::CResultDialog* quick = form_->StartSearch();
+    QVERIFY(quick != nullptr);
+    quick->showMinimized();
+    QTRY_VERIFY(quick->windowTitle().startsWith(QStringLiteral("Search finished ! (")));
+    QVERIFY(!quick->SearchRunning());
+    const QString finalText = quick->windowTitle();
+    quick->showNormal();
+    QTest::qWait(20);
+    QCOMPARE(quick->windowTitle(), finalText);
+}
+
+void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    window->setGeometry(40, 50, 700, 500);
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(250, 300), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseButtonRelease, QPoint(300, 300), Qt::NoButton);
+    window->FileList().header()->resizeSection(0, 123);
+    QVERIFY(window->close());
+    QTRY_COMPARE(form_->ResultWindowCount(), 0);
+    QCOMPARE(config_->Result(), (settings::Rect{40, 50, 740, 550}));
+    QCOMPARE(config_->Vertical(), 300);
+    QCOMPARE(config_->Horizontal(), 200);
+    QCOMPARE(config_->ColumnSettings()[0], 123);
+
+    // The next window opens there.
+    results::CResultDialog* next = search("needle");
+    QVERIFY(next != nullptr);
+    QCOMPARE(next->geometry(), QRect(40, 50, 700, 500));
+    QCOMPARE(next->SplitX(), 300);
+    QCOMPARE(next->FileList().header()->sectionSize(0), 123);
+    QVERIFY(WaitForSearchEnd(*next));
+}
+
+void ResultWindowTest::toolButtonsHaveTheirTipsAndStates() {
+    MakeSlowFile(tree_->path("b/slow.c"));
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    const struct {
+        int command;
+        const char* tip;
+        QRect place;
+    } buttons[] = {
+        {results::SaveCommand, "Save Search Hits", {5, 2, 23, 24}},
+        {results::PrintCommand, "Print Search Hits", {29, 2, 23, 24}},
+        {results::MarkAllCommand, "Mark all", {62, 2, 23, 24}},
+        {results::CopyCommand, "Copy", {86, 2, 23, 24}},
+        {results::MaximizeCommand, "Maximize Fileview", {110, 2, 23, 24}},
+        {results::AbortCommand, "Abort Search", {143, 2, 23, 24}},
+    };
+    for (const auto& button : buttons) {
+        gui::CIconButton& control = window->ToolButton(button.command);
+        QCOMPARE(window->ToolTips().TipText(&control), QString::fromUtf8(button.tip));
+        QCOMPARE(control.geometry(), button.place);
+    }
+    QVERIFY(window->ToolButton(results::AbortCommand).isEnabled());
+    QVERIFY(window->ToolButton(results::MaximizeCommand).isEnabled());
+    QVERIFY(!window->ToolButton(results::SaveCommand).isEnabled());
+    QCOMPARE(window->WindowButton(9).geometry(), QRect(176 + 24 * 8, 2, 23, 24));
+    QTest::mouseClick(&window->ToolButton(results::AbortCommand), Qt::LeftButton);
+    QVERIFY(!window->SearchRunning());
+    QVERIFY(!window->ToolButton(results::AbortCommand).isEnabled());
+    // Saving and printing are not part of the program yet: they stay disabled.
+    QVERIFY(!window->ToolButton(results::SaveCommand).isEnabled());
+    QVERIFY(!window->ToolButton(results::PrintCommand).isEnabled());
+}
+
+void ResultWindowTest::columnClicksSortWithFoldersAboveTheirFiles() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    results::FileListModel& files = window->FileModel();
+    const auto rows = [&files] {
+        QStringList names;
+        for (int row = 0; row < files.rowCount(); ++row)
+            names << files.data(files.index(row, 0)).toString().trimmed().section(QLatin1Char('/'), -1);
+        return names;
+    };
+    QCOMPARE(rows(), (QStringList{"a", "mid.c", "b", "alpha.c", "zeta.c"}));
+    QHeaderView* header = window->FileList().header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QCOMPARE(files.SortCommand(), results::SortByHitCount);
+    QCOMPARE(rows(), (QStringList{"a", "mid.c", "b", "alpha.c", "zeta.c"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    QCOMPARE(files.SortCommand(), results::SortBySize);
+    QCOMPARE(rows(), (QStringList{"a", "mid.c", "b", "zeta.c", "alpha.c"}));
+}
+
+void ResultWindowTest::theFileListFontCommandChangesEveryWindow() {
+    results::CResultDialog* first = search("needle");
+    results::CResultDialog* second = search("needle");
+    QVERIFY(first != nullptr && second != nullptr);
+    QVERIFY(WaitForSearchEnd(*first));
+    QVERIFY(WaitForSearchEnd(*second));
+    QTimer::singleShot(50, [] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        QFont font = dialog->currentFont();
+        font.setPixelSize(23);
+        dialog->setCurrentFont(font);
+        dialog->accept();
+    });
+    first->FileList().RunMenuCommand(results::ChangeFileListFont);
+    QCOMPARE(config_->DateiFont().height, -23);
+    QCOMPARE(second->FileList().font().pixelSize(), 23);
+    QCOMPARE(first->FileList().font().pixelSize(), 23);
+}
+
+std::unique_ptr<QObject> MakeResultWindowTest() {
+    return std::make_unique<ResultWindowTest>();
+}
+
+}  // namespace gui_tests
+
+#include "result_window_test.moc"

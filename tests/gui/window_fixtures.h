@@ -1,0 +1,44 @@
+// What the window tests share: a settings record, a fixture tree, waiting
+// for searches, and answering message boxes.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+#include "settings/settings_record.h"
+
+namespace app {
+class CQsDialog;
+}
+namespace results {
+class CResultDialog;
+}
+
+namespace gui_tests {
+
+/// A settings record with the program's rule file and default settings.
+std::unique_ptr<settings::CQsConfig> MakeWindowConfig();
+
+/// The program's rule file in the build folder.
+std::string HilightFile();
+
+/// Shows the form and waits until it can be used.
+void ShowForm(app::CQsDialog& form);
+
+/// Fills the form's three fields.
+void FillForm(app::CQsDialog& form, const QString& patterns, const QString& text, const QString& folders);
+
+/// Waits (up to 20 s) until the window's search has ended and its final
+/// status text has arrived.
+bool WaitForSearchEnd(results::CResultDialog& window);
+
+/// Answers the next modal message box with OK and keeps its text in `text`.
+/// Call before the action that opens it.
+void AnswerNextMessageBox(QString* text);
+
+/// A sparse file so large that a search reading it runs for seconds.
+void MakeSlowFile(const std::string& path);
+
+}  // namespace gui_tests
