@@ -27,6 +27,11 @@ public:
     /// Removes every entry; the pointed-to objects stay.
     void clear() { entries_.clear(); }
 
+    /// Makes room for `n` entries in all, so that appending up to them allocates nothing.
+    void reserve(long long n) {
+        if (n > 0) entries_.reserve(static_cast<std::size_t>(n));
+    }
+
     /// Adds p at the end; 1, or 0 when no room could be made.
     int append(T* p) { return tryInsert(entries_.end(), p); }
 

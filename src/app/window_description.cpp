@@ -36,7 +36,9 @@ std::string CutToCharacters(const std::string& text, std::size_t limit) {
 
 std::string ResultWindowDescription(const search::SearchJob& job) {
     // The prepared search text holds Windows-1252 bytes; names are UTF-8 already.
-    std::string text = " " + platform::AnsiToUtf8(job.searchText) + " | ";
+    std::string text(1, ' ');
+    text += platform::AnsiToUtf8(job.searchText);
+    text += " | ";
     if (CharacterCount(text) <= MoreWhileAtMost) text += platform::LenientUtf8(job.folderText) + " | ";
     if (CharacterCount(text) <= MoreWhileAtMost) text += platform::LenientUtf8(job.patternText);
     return CutToCharacters(text, DescriptionLength);

@@ -1,17 +1,21 @@
 // The program's own window messages as Qt events: a worker thread posts them
-// to a window's queue, the window's thread handles them in the order posted.
+// to a window, the window's thread handles them in the order posted.
 #pragma once
 
 #include <QEvent>
 #include <QObject>
-#include <functional>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <mutex>
 
 #include "search/messages.h"
 
 namespace gui {
 
-/// A posted message: its number is the event type (all numbers lie in Qt's
-/// user range) and it carries the message with its payload.
+/// A message as a Qt event: its number is the event type (all numbers lie in
+/// Qt's user range) and it carries the message with its payload.
 class MessageEvent : public QEvent {
 public:
     explicit MessageEvent(search::Message message)
@@ -27,23 +31,44 @@ private:
 /// Whether `event` is one of the worker's messages (status, result, done).
 bool IsSearchMessage(const QEvent& event);
 
-/// The message target of a window: post() queues a MessageEvent for the
-/// receiver from any thread; send() hands the message to `sent` at once, on
-/// the receiver's thread. Queued events of a receiver that is destroyed are
-/// dropped with it, their payloads freed.
-class WindowMessageTarget : public search::MessageTarget {
-public:
-    using SentHandler = std::function<void(search::Message&)>;
+/// The message target of a window. post() may be called from any thread: it
+/// queues the message, and the window's thread delivers the queue to the
+/// receiver as MessageEvents, in the order posted. While messages keep
+/// coming, the queue is delivered at most every DeliveryIntervalMs, so that a
+/// search reporting thousands of files a second wakes the window's thread a
+/// few times a second instead of once per file. send() delivers at once, on
+/// the receiver's thread, before anything still queued.
+///
+/// The target lives on the receiver's thread; messages still queued when it
+/// is destroyed are freed with it.
+class WindowMessageTarget : public QObject, public search::MessageTarget {
+    Q_OBJECT
 
-    WindowMessageTarget(QObject* receiver, SentHandler sent)
-        : receiver_(receiver), sent_(std::move(sent)) {}
+public:
+    static constexpr int DeliveryIntervalMs = 10;
+
+    explicit WindowMessageTarget(QObject* receiver);
+    ~WindowMessageTarget() override;
 
     void post(search::Message message) override;
     void send(search::Message message) override;
 
+    /// Delivers every message queued so far, at once.
+    void DeliverQueued();
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    /// Delivers the queue; true when it held anything.
+    bool deliver();
+    void deliveryTimeout();
+
     QObject* receiver_;
-    SentHandler sent_;
+    std::mutex mutex_;
+    std::deque<std::unique_ptr<MessageEvent>> queue_;
+    bool armed_ = false;  ///< a delivery is posted or timed; guarded by mutex_
+    QTimer timer_;
 };
 
 }  // namespace gui

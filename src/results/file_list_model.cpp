@@ -18,6 +18,8 @@ namespace results {
 namespace {
 
 constexpr int FileHeading = 1216;  // 1217 size, 1218 last change, 1219 creation
+constexpr std::size_t RowsPerMillisecondOfDelay = 1000;
+constexpr std::size_t MaxFlushDelayMs = 1000;
 
 /// Names and folders in the order of the user's locale, case-sensitive, with
 /// byte order deciding ties. The sort keys are made once per sort.
@@ -57,6 +59,8 @@ private:
 }  // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {
+    flushTimer_.setSingleShot(true);
+    connect(&flushTimer_, &QTimer::timeout, this, &FileListModel::FlushPending);
     headings_[0] = QString::fromUtf8(app::Text(app::MessageGroup, FileHeading));
     headings_[1] = QStringLiteral("#");
     for (int column = 2; column < ColumnCount; ++column)
@@ -84,12 +88,18 @@ void FileListModel::AddResult(search::FileResult* record) {
     }
     if (!flushQueued_) {
         flushQueued_ = true;
-        QMetaObject::invokeMethod(this, &FileListModel::FlushPending, Qt::QueuedConnection);
+        const std::size_t delayMs = rows_.size() / RowsPerMillisecondOfDelay;
+        if (delayMs == 0) {
+            QMetaObject::invokeMethod(this, &FileListModel::FlushPending, Qt::QueuedConnection);
+        } else {
+            flushTimer_.start(static_cast<int>(std::min<std::size_t>(delayMs, MaxFlushDelayMs)));
+        }
     }
 }
 
 void FileListModel::FlushPending() {
     flushQueued_ = false;
+    flushTimer_.stop();
     if (pending_.empty()) return;
     try {
         rows_.reserve(rows_.size() + pending_.size());

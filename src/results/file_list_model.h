@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <vector>
@@ -33,7 +34,9 @@ public:
     /// listGroup and listSequence are set at once, and a file's hitCountText
     /// is made. Rows are always appended, whatever the current order. The
     /// rows reach the view in one batch when control returns to the event
-    /// loop, or at the next FlushPending.
+    /// loop, or at the next FlushPending. A long list waits a millisecond
+    /// for every thousand rows it has: a view lays out all its rows for
+    /// every batch, and so each row costs it the same, however long the list.
     void AddResult(search::FileResult* record);
 
     /// Hands every appended record not yet shown to the view at once.
@@ -70,6 +73,7 @@ private:
     std::vector<search::FileResult*> rows_;
     std::vector<search::FileResult*> pending_;
     bool flushQueued_ = false;
+    QTimer flushTimer_;
     int sortCommand_ = SortNone;
     int lastGroup_ = 0;
     int nextSequence_ = 0;

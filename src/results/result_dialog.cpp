@@ -53,6 +53,7 @@ constexpr int ButtonTop = 2;
 constexpr int WindowButtonLeft = 176;
 constexpr int WindowButtonStep = 24;
 constexpr int PlaceholderItem = 1241;  ///< "< No Files found ! >"
+constexpr int StatusIntervalMs = 40;
 
 QString TableText(int group, int item) {
     const std::string_view text = app::Text(group, item);
@@ -79,7 +80,7 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
       config_(config),
       host_(host),
       job_(std::move(job)),
-      target_(this, [this](search::Message& message) { handleMessage(message); }) {
+      target_(new gui::WindowMessageTarget(this)) {
     setObjectName(QStringLiteral("dlg_%1").arg(ResultDialogResource));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(300, 200);
@@ -129,6 +130,12 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
     fileModel_->AddResult(records_.back().get());
 
     band_ = new SplitterBand(this);
+
+    statusTimer_.setSingleShot(true);
+    connect(&statusTimer_, &QTimer::timeout, this, [this] {
+        statusBar_->SetPaneText(0, pendingStatus_);
+        statusShown_.start();
+    });
 }
 
 CResultDialog::~CResultDialog() {
@@ -202,7 +209,7 @@ void CResultDialog::createShortcuts() {
 }
 
 void CResultDialog::Create() {
-    worker_ = std::make_unique<search::SearchWorker>(*job_, target_);
+    worker_ = std::make_unique<search::SearchWorker>(*job_, *target_);
     worker_->start(config_.Priority());
     const settings::Rect rect = config_.Result();
     setGeometry(Edges(rect.left, rect.top, rect.right, rect.bottom));
@@ -318,8 +325,14 @@ void CResultDialog::showStatus(const QString& text) {
         mainForm->setWindowTitle(text);
     } else if (isMinimized()) {
         setWindowTitle(text);
-    } else {
+    } else if (!statusShown_.isValid() || statusShown_.elapsed() >= StatusIntervalMs) {
+        statusTimer_.stop();
         statusBar_->SetPaneText(0, text);
+        statusShown_.start();
+    } else {
+        pendingStatus_ = text;
+        if (!statusTimer_.isActive())
+            statusTimer_.start(StatusIntervalMs - static_cast<int>(statusShown_.elapsed()));
     }
 }
 

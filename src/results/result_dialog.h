@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -143,7 +145,7 @@ private:
     settings::CQsConfig& config_;
     ResultWindowHost& host_;
     std::unique_ptr<search::SearchJob> job_;
-    gui::WindowMessageTarget target_;
+    gui::WindowMessageTarget* target_;
     std::unique_ptr<search::SearchWorker> worker_;
 
     // Every record shown in the file list; the models only point at them.
@@ -163,6 +165,11 @@ private:
     int textHeight_ = 0;
     int averageCharWidth_ = 0;
     std::optional<QString> savedCaption_;
+    // Status pane 0 takes a new text at most every StatusIntervalMs: a search
+    // reports every file it reads, far more often than anyone can read.
+    QElapsedTimer statusShown_;
+    QTimer statusTimer_;
+    QString pendingStatus_;
     int splitX_ = 0;
     int splitY_ = 0;
     bool draggingX_ = false;

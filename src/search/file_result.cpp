@@ -24,8 +24,10 @@ std::string ErrorHitText() {
 }
 
 SearchHit* HitStore::make(std::string_view text) {
-    if (hitsInLastChunk_ == HitsPerChunk) {
-        hitChunks_.push_back(std::make_unique<SearchHit[]>(HitsPerChunk));
+    if (hitsInLastChunk_ == hitChunkCapacity_) {
+        hitChunkCapacity_ = hitChunkCapacity_ == 0 ? FirstHitChunk
+                                                   : std::min(2 * hitChunkCapacity_, LargestHitChunk);
+        hitChunks_.push_back(std::make_unique<SearchHit[]>(hitChunkCapacity_));
         hitsInLastChunk_ = 0;
     }
     SearchHit* hit = &hitChunks_.back()[hitsInLastChunk_++];
@@ -34,7 +36,8 @@ SearchHit* HitStore::make(std::string_view text) {
         return hit;
     }
     if (textCapacity_ - textUsed_ < text.size()) {
-        textCapacity_ = std::max(TextChunkSize, text.size());
+        textCapacity_ = std::max(nextTextChunk_, text.size());
+        nextTextChunk_ = std::min(2 * nextTextChunk_, LargestTextChunk);
         textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textCapacity_));
         textUsed_ = 0;
     }
@@ -45,11 +48,25 @@ SearchHit* HitStore::make(std::string_view text) {
     return hit;
 }
 
+void HitStore::reserveExactly(std::size_t hitCount, std::size_t textBytes) {
+    if (hitCount > 0) {
+        hitChunks_.push_back(std::make_unique<SearchHit[]>(hitCount));
+        hitChunkCapacity_ = hitCount;
+        hitsInLastChunk_ = 0;
+    }
+    if (textBytes > 0) {
+        textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textBytes));
+        textCapacity_ = textBytes;
+        textUsed_ = 0;
+    }
+}
+
 void HitStore::clear() {
     hitChunks_.clear();
-    hitsInLastChunk_ = HitsPerChunk;
+    hitsInLastChunk_ = hitChunkCapacity_ = 0;
     textChunks_.clear();
-    textUsed_ = textCapacity_ = TextChunkSize;
+    textUsed_ = textCapacity_ = 0;
+    nextTextChunk_ = FirstTextChunk;
 }
 
 FileResult* FileResult::NewFile(const std::string& folder, const std::string& name) {
@@ -97,6 +114,28 @@ SearchHit* FileResult::addErrorHit() {
 void FileResult::clearHits() {
     hits.clear();
     hitStore_.clear();
+}
+
+void FileResult::compactHits() {
+    const long long count = hits.count();
+    if (count == 0) return;
+    std::size_t textBytes = 0;
+    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText.size();
+    HitStore store;
+    store.reserveExactly(static_cast<std::size_t>(count), textBytes);
+    app::PtrList<SearchHit> compacted;
+    compacted.reserve(count);
+    for (long long n = 1; n <= count; ++n) {
+        const SearchHit& old = *hits.at(n);
+        SearchHit* hit = store.make(old.lineText);
+        hit->offset = old.offset;
+        hit->startColumn = old.startColumn;
+        hit->endColumn = old.endColumn;
+        hit->line = old.line;
+        compacted.append(hit);
+    }
+    hits = std::move(compacted);
+    hitStore_ = std::move(store);
 }
 
 void FileResult::setDirectoryData(std::time_t lastWrite, std::time_t lastAccess,

@@ -38,23 +38,31 @@ struct SearchHit {
 /// language, as Windows-1252 bytes.
 std::string ErrorHitText();
 
-/// Storage for the hits of one file and the bytes of their texts, in large
-/// pieces: a file may have millions of hits, and one allocation each would
-/// cost more than finding them.
+/// Storage for the hits of one file and the bytes of their texts, in pieces
+/// that double in size: a file may have millions of hits, and one allocation
+/// each would cost more than finding them, while most files have a few hits
+/// and a window keeps the records of 100 000 files.
 class HitStore {
 public:
     SearchHit* make(std::string_view text);
     void clear();
+    /// The next `hitCount` hits and `textBytes` bytes of text go into pieces
+    /// of exactly that size.
+    void reserveExactly(std::size_t hitCount, std::size_t textBytes);
 
 private:
-    static constexpr std::size_t HitsPerChunk = 512;
-    static constexpr std::size_t TextChunkSize = 64 * 1024;  // bytes
+    static constexpr std::size_t FirstHitChunk = 8;  // hits
+    static constexpr std::size_t LargestHitChunk = 512;
+    static constexpr std::size_t FirstTextChunk = 512;  // bytes
+    static constexpr std::size_t LargestTextChunk = 64 * 1024;
 
     std::vector<std::unique_ptr<SearchHit[]>> hitChunks_;
-    std::size_t hitsInLastChunk_ = HitsPerChunk;
+    std::size_t hitsInLastChunk_ = 0;
+    std::size_t hitChunkCapacity_ = 0;
     std::vector<std::unique_ptr<char[]>> textChunks_;
-    std::size_t textUsed_ = TextChunkSize;
-    std::size_t textCapacity_ = TextChunkSize;
+    std::size_t textUsed_ = 0;
+    std::size_t textCapacity_ = 0;
+    std::size_t nextTextChunk_ = FirstTextChunk;
 };
 
 /// A file in which the search text was found, or a folder heading.
@@ -91,6 +99,10 @@ public:
     SearchHit* addErrorHit();
     /// Removes every hit.
     void clearHits();
+    /// Moves the hits and their texts into storage of exactly their size: a
+    /// window keeps the records of every file found, most of them with a few
+    /// hits, and the pieces the store grows by would double their memory.
+    void compactHits();
 
     /// Hits of the file in file order; this record owns them (through its store).
     app::PtrList<SearchHit> hits;

@@ -96,6 +96,7 @@ void WalkFolder(WalkContext& context, const std::string& path) {
             if (!listed && !partsPosted) continue;
             postHeading();
             storeDirectoryData(*file);
+            if (batchLimit == 0) file->compactHits();  // the receiver keeps it
             target.post(ResultMessage(file.release()));
         }
     }  // the listing is closed before the first subfolder is entered

@@ -2,6 +2,7 @@
 // many '*' stay polynomial on any text.
 #include "search/wildcard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     FailureMemo(std::size_t textLength, std::size_t patternLength)
         : width_(patternLength + 1), size_((textLength + 1) * (patternLength + 1)) {
         if (size_ <= SmallBits) {
+            // Only the words in use are cleared: most names and patterns are
+            // short, and this runs for every name compared.
+            std::fill_n(small_, (size_ + 63) / 64, std::uint64_t{0});
             bits_ = small_;
         } else {
             large_.assign((size_ + 63) / 64, 0);
@@ -37,7 +41,7 @@ private:
     static constexpr std::size_t SmallBits = 64 * 64;
     std::size_t width_;
     std::size_t size_;
-    std::uint64_t small_[SmallBits / 64] = {};
+    std::uint64_t small_[SmallBits / 64];
     std::vector<std::uint64_t> large_;
     std::uint64_t* bits_;
 };
@@ -87,10 +91,30 @@ std::optional<std::size_t> Compare(std::string_view text, std::string_view patte
     }
 }
 
+// "*" and a fixed ending ("*.txt", "*.t?t"): the ending must be the end of
+// the text, which is what the general comparison finds, without its search.
+bool IsStarAndEnding(std::string_view pattern) {
+    return pattern.size() >= 2 && pattern[0] == '*' && pattern[1] != '?' &&
+           pattern.find('*', 1) == std::string_view::npos;
+}
+
+bool EndingMatches(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    const std::string_view tail = text.substr(text.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (ending[i] != '?' && ending[i] != tail[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 bool MatchWildcard(std::string_view text, std::string_view pattern, std::size_t* matchedLength) {
     if (pattern == "*" || pattern == "*.*") return true;
+    if (IsStarAndEnding(pattern)) {
+        if (!EndingMatches(text, pattern.substr(1))) return false;
+        if (matchedLength) *matchedLength = text.size();
+        return true;
+    }
     FailureMemo* memo = nullptr;
     std::optional<FailureMemo> memoStorage;
     auto end = Compare(text, pattern, 0, 0, memo, memoStorage);

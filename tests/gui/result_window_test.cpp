@@ -78,7 +78,7 @@ private:
     results::CResultDialog* search(const QString& text) {
         FillForm(*form_, "*.c", text, QString::fromStdString(tree_->root()));
         results::CResultDialog* window = form_->StartSearch();
-        if (window != nullptr) QTest::qWaitForWindowExposed(window);
+        if (window != nullptr && !QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
 

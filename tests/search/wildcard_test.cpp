@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"xaybyc", "x*y*", true, 3}, Case{"abab", "a*b", true, 4},
         Case{"abcbd", "a*b*d", true, 5}, Case{"ab", "a**b", true, 2},
         Case{"xyz", "x*?", true, 2}, Case{"x", "x*?", false, -1},
-        Case{" a.txt", " *.txt", true, 6}, Case{"a.txt", " *.txt", false, -1}));
+        Case{" a.txt", " *.txt", true, 6}, Case{"a.txt", " *.txt", false, -1},
+        // A '*' and a fixed ending match the end of the text only.
+        Case{"a.c.c", "*.c", true, 5}, Case{"c", "*.c", false, -1}, Case{".c", "*.c", true, 2},
+        Case{"x.tax", "*.t?x", true, 5}, Case{"x.tx", "*.t?x", false, -1},
+        Case{"a.cc", "*.c", false, -1}, Case{"xyz", "*?", true, -1}));
 
 TEST(MatchWildcard, ManyStarsStayFast) {
     // Without a memo of failed tries this pattern takes exponential time.

@@ -1,0 +1,191 @@
+// The windows under load: a search that lists 100 000 files with 1 000 000
+// hits, timed from the start in the main form to "Search finished" in its
+// result window (offscreen), against deltrove-find on the same tree; and the
+// heap the window holds per listed file and per hit.
+//
+//     gui_bench [--corpus DIR] [--runs N]
+//
+// The corpus (DIR, default bench/corpus/gui) is made on the first run:
+// 100 folders of 1 000 files, each file 20 lines of which 10 hold "needle".
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/qs_dialog.h"
+#include "app/text_table.h"
+#include "results/file_list_model.h"
+#include "results/result_dialog.h"
+#include "results/result_status_bar.h"
+#include "search/file_result.h"
+#include "settings/colour_palette.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int Folders = 100;
+constexpr int FilesPerFolder = 1000;
+constexpr int HitLinesPerFile = 10;
+
+void MakeCorpus(const std::string& root) {
+    const std::string marker = root + "/.corpus-done-2";
+    if (access(marker.c_str(), F_OK) == 0) return;
+    std::fprintf(stderr, "making %d files in %s ...\n", Folders * FilesPerFolder, root.c_str());
+    mkdir(root.c_str(), 0755);
+    for (int folder = 0; folder < Folders; ++folder) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/f%03d", folder);
+        const std::string dir = root + name;
+        mkdir(dir.c_str(), 0755);
+        for (int file = 0; file < FilesPerFolder; ++file) {
+            std::snprintf(name, sizeof name, "/file%04d.txt", file);
+            std::ofstream out(dir + name, std::ios::binary);
+            for (int line = 0; line < HitLinesPerFile; ++line) {
+                out << "    value = compute(index, " << line << ");\n";
+                out << "    if (index_" << line << " != limit) return needle + offset;  // line " << line
+                    << "\n";
+            }
+        }
+    }
+    std::ofstream(marker) << "1\n";
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One run of deltrove-find over the corpus, output thrown away: seconds.
+double RunCommandLine(const std::string& corpus) {
+    const std::string program = DELTROVE_FIND_PATH;
+    std::vector<std::string> arguments{program, "-o", "/dev/null", "*.txt", "needle", corpus};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror("deltrove-find");
+        std::exit(2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+struct GuiRun {
+    double seconds = 0;
+    std::size_t heapBytes = 0;
+    std::size_t files = 0;
+    std::size_t hits = 0;
+    std::size_t keptTextBytes = 0;
+    std::string status;  ///< the final status text, with the worker's own time
+};
+
+GuiRun RunWindow(app::CQsDialog& form, const std::string& corpus) {
+    form.Combo(app::PatternCombo).setEditText(QStringLiteral("*.txt"));
+    form.Combo(app::TextCombo).setEditText(QStringLiteral("needle"));
+    form.Combo(app::FolderCombo).setEditText(QString::fromStdString(corpus));
+    malloc_trim(0);
+    const std::size_t heapBefore = HeapInUse();
+    const QString finished = QString::fromUtf8(app::Text(app::MessageGroup, 1245).data());
+
+    QElapsedTimer clock;
+    clock.start();
+    results::CResultDialog* window = form.StartSearch();
+    if (window == nullptr) std::exit(2);
+    while (!window->StatusBar().PaneText(0).startsWith(finished))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    GuiRun run;
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.status = window->StatusBar().PaneText(0).toStdString();
+
+    QCoreApplication::processEvents();
+    run.heapBytes = HeapInUse() - heapBefore;
+    results::FileListModel& model = window->FileModel();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const search::FileResult* record = model.RecordAt(row);
+        if (!record->isFile) continue;
+        ++run.files;
+        for (long long n = 1; n <= record->hits.count(); ++n) {
+            ++run.hits;
+            run.keptTextBytes += record->hits.at(n)->lineText.size();
+        }
+    }
+    delete window;
+    QCoreApplication::processEvents();
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string corpus = DELTROVE_SOURCE_DIR "/bench/corpus/gui";
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--corpus") == 0 && i + 1 < argc) {
+            corpus = argv[++i];
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: gui_bench [--corpus DIR] [--runs N]\n");
+            return 2;
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    MakeCorpus(corpus);
+    if (corpus.back() != '/') corpus += '/';
+
+    QApplication application(argc, argv);
+    app::SetLanguage(app::English);
+    settings::CQsConfig config(settings::ClassicSystemColors(), [](const std::string&) {},
+                               DELTROVE_BUILD_DIR "/hilight.txt");
+    app::CQsDialog form(config);
+    form.InitDialog();
+    form.show();
+
+    // Warm the page cache and the allocator once, then alternate the two.
+    RunCommandLine(corpus);
+    RunWindow(form, corpus);
+    std::vector<double> cli;
+    std::vector<double> gui;
+    GuiRun last;
+    for (int run = 0; run < runs; ++run) {
+        cli.push_back(RunCommandLine(corpus));
+        last = RunWindow(form, corpus);
+        gui.push_back(last.seconds);
+    }
+    const double cliMedian = Median(cli);
+    const double guiMedian = Median(gui);
+    std::printf("files listed %zu, hits %zu; last window: \"%s\"\n", last.files, last.hits,
+                last.status.c_str());
+    std::printf("deltrove-find   median %.3f s (%d runs)\n", cliMedian, runs);
+    std::printf("result window   median %.3f s (%d runs), %.2f x the command line\n", guiMedian, runs,
+                guiMedian / cliMedian);
+    const double perHit = static_cast<double>(last.heapBytes) / static_cast<double>(last.hits);
+    const double textPerHit = static_cast<double>(last.keptTextBytes) / static_cast<double>(last.hits);
+    std::printf("heap held by the window %.1f MiB: %.1f bytes per hit (kept text %.1f bytes per hit), "
+                "%.0f bytes per file with its %d hits\n",
+                static_cast<double>(last.heapBytes) / (1 << 20), perHit, textPerHit,
+                static_cast<double>(last.heapBytes) / static_cast<double>(last.files), HitLinesPerFile);
+    return 0;
+}
