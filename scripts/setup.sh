@@ -41,8 +41,7 @@ install_packages
 case "$mode" in
   run)
     build release
-    # Until the windows exist, the main job is a search of the current folder.
-    exec build/release/deltrove-find "$@" '*' "${DELTROVE_TEXT:-main}" .
+    exec build/release/deltrove "$@"
     ;;
   test)
     build release

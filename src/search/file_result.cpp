@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "app/text_table.h"
 #include "platform/clock.h"
@@ -24,44 +26,60 @@ std::string ErrorHitText() {
 }
 
 SearchHit* HitStore::make(std::string_view text) {
-    if (hitsInLastChunk_ == hitChunkCapacity_) {
-        hitChunkCapacity_ = hitChunkCapacity_ == 0 ? FirstHitChunk
-                                                   : std::min(2 * hitChunkCapacity_, LargestHitChunk);
-        hitChunks_.push_back(std::make_unique<SearchHit[]>(hitChunkCapacity_));
-        hitsInLastChunk_ = 0;
+    SearchHit* hit = nullptr;
+    if (exactHitsLeft_ > 0) {
+        hit = exactHits_++;
+        --exactHitsLeft_;
+    } else {
+        if (hitsInLastChunk_ == hitChunkCapacity_) {
+            hitChunkCapacity_ = hitChunkCapacity_ == 0 ? FirstHitChunk
+                                                       : std::min(2 * hitChunkCapacity_, LargestHitChunk);
+            hitChunks_.push_back(std::make_unique<SearchHit[]>(hitChunkCapacity_));
+            hitsInLastChunk_ = 0;
+        }
+        hit = &hitChunks_.back()[hitsInLastChunk_++];
     }
-    SearchHit* hit = &hitChunks_.back()[hitsInLastChunk_++];
     if (text.empty()) {
         hit->lineText = {};
         return hit;
     }
-    if (textCapacity_ - textUsed_ < text.size()) {
-        textCapacity_ = std::max(nextTextChunk_, text.size());
-        nextTextChunk_ = std::min(2 * nextTextChunk_, LargestTextChunk);
-        textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textCapacity_));
-        textUsed_ = 0;
+    char* bytes = nullptr;
+    if (exactTextLeft_ >= text.size()) {
+        bytes = exactText_;
+        exactText_ += text.size();
+        exactTextLeft_ -= text.size();
+    } else {
+        if (textCapacity_ - textUsed_ < text.size()) {
+            textCapacity_ = std::max(nextTextChunk_, text.size());
+            nextTextChunk_ = std::min(2 * nextTextChunk_, LargestTextChunk);
+            textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textCapacity_));
+            textUsed_ = 0;
+        }
+        bytes = textChunks_.back().get() + textUsed_;
+        textUsed_ += text.size();
     }
-    char* bytes = textChunks_.back().get() + textUsed_;
     std::memcpy(bytes, text.data(), text.size());
-    textUsed_ += text.size();
     hit->lineText = std::string_view(bytes, text.size());
     return hit;
 }
 
 void HitStore::reserveExactly(std::size_t hitCount, std::size_t textBytes) {
-    if (hitCount > 0) {
-        hitChunks_.push_back(std::make_unique<SearchHit[]>(hitCount));
-        hitChunkCapacity_ = hitCount;
-        hitsInLastChunk_ = 0;
-    }
-    if (textBytes > 0) {
-        textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textBytes));
-        textCapacity_ = textBytes;
-        textUsed_ = 0;
-    }
+    static_assert(std::is_trivially_destructible_v<SearchHit>);
+    static_assert(alignof(SearchHit) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    const std::size_t hitBytes = hitCount * sizeof(SearchHit);
+    exact_ = std::make_unique_for_overwrite<std::byte[]>(hitBytes + textBytes);
+    exactHits_ = reinterpret_cast<SearchHit*>(exact_.get());
+    for (std::size_t i = 0; i < hitCount; ++i) new (exactHits_ + i) SearchHit();
+    exactHitsLeft_ = hitCount;
+    exactText_ = reinterpret_cast<char*>(exact_.get() + hitBytes);
+    exactTextLeft_ = textBytes;
 }
 
 void HitStore::clear() {
+    exact_.reset();
+    exactHits_ = nullptr;
+    exactText_ = nullptr;
+    exactHitsLeft_ = exactTextLeft_ = 0;
     hitChunks_.clear();
     hitsInLastChunk_ = hitChunkCapacity_ = 0;
     textChunks_.clear();

@@ -46,8 +46,8 @@ class HitStore {
 public:
     SearchHit* make(std::string_view text);
     void clear();
-    /// The next `hitCount` hits and `textBytes` bytes of text go into pieces
-    /// of exactly that size.
+    /// The next `hitCount` hits and `textBytes` bytes of text go into one
+    /// piece of exactly that size. Only for an empty store.
     void reserveExactly(std::size_t hitCount, std::size_t textBytes);
 
 private:
@@ -55,6 +55,13 @@ private:
     static constexpr std::size_t LargestHitChunk = 512;
     static constexpr std::size_t FirstTextChunk = 512;  // bytes
     static constexpr std::size_t LargestTextChunk = 64 * 1024;
+
+    // The piece of reserveExactly: its hits, then their texts, in one allocation.
+    std::unique_ptr<std::byte[]> exact_;
+    SearchHit* exactHits_ = nullptr;
+    std::size_t exactHitsLeft_ = 0;
+    char* exactText_ = nullptr;
+    std::size_t exactTextLeft_ = 0;
 
     std::vector<std::unique_ptr<SearchHit[]>> hitChunks_;
     std::size_t hitsInLastChunk_ = 0;

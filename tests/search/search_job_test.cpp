@@ -114,4 +114,26 @@ TEST(FileResult, ErrorHitCarriesTheMessageInWindows1252) {
     EXPECT_EQ(hit->endColumn, -1);
 }
 
+TEST(FileResult, CompactedHitsKeepEveryFieldAndText) {
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/", "f"));
+    // Enough hits and text to fill several of the growing pieces, and an empty text.
+    for (int n = 0; n < 700; ++n)
+        file->addHit(n == 5 ? std::string() : "line " + std::to_string(n) + std::string(n % 300, 'x'),
+                     n * 10, n % 7, n % 7 + 3, n + 1);
+    file->compactHits();
+    ASSERT_EQ(file->hits.count(), 700);
+    for (int n = 0; n < 700; ++n) {
+        const search::SearchHit& hit = *file->hits.at(n + 1);
+        EXPECT_EQ(hit.lineText, n == 5 ? std::string() : "line " + std::to_string(n) + std::string(n % 300, 'x'));
+        EXPECT_EQ(hit.offset, n * 10);
+        EXPECT_EQ(hit.startColumn, n % 7);
+        EXPECT_EQ(hit.endColumn, n % 7 + 3);
+        EXPECT_EQ(hit.line, n + 1);
+    }
+    // Hits added after compacting are kept as well.
+    file->addHit("after", 1, 0, 5, 9);
+    EXPECT_EQ(file->hits.at(701)->lineText, "after");
+    EXPECT_EQ(file->hits.at(1)->lineText, "line 0");
+}
+
 }  // namespace
