@@ -58,7 +58,10 @@ void ApplyTexts(QWidget* window, int group) {
 }
 
 CDlgLanguage::CDlgLanguage(int resourceNumber, QWidget* parent)
-    : QDialog(parent), resourceNumber_(resourceNumber) {}
+    : QDialog(parent), resourceNumber_(resourceNumber) {
+    // The dialog's number names it, as a control's number names the control.
+    setObjectName(QStringLiteral("dlg_%1").arg(resourceNumber));
+}
 
 void CDlgLanguage::InitDialog() {
     if (initialised_) return;
@@ -73,7 +76,9 @@ void CDlgLanguage::showEvent(QShowEvent* event) {
 }
 
 CPPLanguage::CPPLanguage(int resourceNumber, int captionNumber, QWidget* parent)
-    : QWidget(parent), resourceNumber_(resourceNumber), captionNumber_(captionNumber) {}
+    : QWidget(parent), resourceNumber_(resourceNumber), captionNumber_(captionNumber) {
+    setObjectName(QStringLiteral("dlg_%1").arg(resourceNumber));
+}
 
 void CPPLanguage::InitPage() {
     if (initialised_) return;

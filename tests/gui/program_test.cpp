@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/help_file.h"
 #include "app/help_window.h"
 #include "app/qs_app.h"
 #include "app/qs_dialog.h"
@@ -42,6 +44,7 @@ private slots:
     void aMissingRuleFileIsReportedAndTheStartGoesOn();
     void f1OpensTheHelpAtTheFocusedControl();
     void theHelpButtonOpensTheContents();
+    void everyControlHasHelpInBothLanguages();
 
 private:
     app::CQsApp::Environment environment(const std::string& hilight = HilightFile()) {
@@ -176,6 +179,34 @@ void ProgramTest::theHelpButtonOpensTheContents() {
     QVERIFY(program.Help() != nullptr);
     QCOMPARE(program.Help()->ShownAnchor(), QStringLiteral("contents"));
     QVERIFY(program.Help()->toPlainText().contains(QStringLiteral("Contents")));
+    program.ExitInstance();
+}
+
+void ProgramTest::everyControlHasHelpInBothLanguages() {
+    testing_support::TestTree tree;
+    tree.file("a.c", "needle\n");
+    app::CQsApp program(environment());
+    QVERIFY(program.InitInstance());
+    app::CQsDialog* form = program.MainForm();
+    FillForm(*form, "*.c", "needle", QString::fromStdString(tree.root()));
+    results::CResultDialog* window = form->StartSearch();
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QSet<int> contexts;
+    for (QWidget* top : {static_cast<QWidget*>(form), static_cast<QWidget*>(window)}) {
+        contexts << app::CQsApp::HelpContextOfWidget(top);
+        for (QWidget* child : top->findChildren<QWidget*>())
+            if (child->objectName().startsWith("ctl_")) contexts << app::CQsApp::HelpContextOfWidget(child);
+    }
+    QVERIFY(contexts.contains(app::TextCombo));
+    QVERIFY(contexts.contains(results::FileListControl));
+    for (const char* name : {"/english.hlp", "/deltro.hlp"}) {
+        QFile file(QStringLiteral(DELTROVE_DATA_DIR) + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::string html = file.readAll().toStdString();
+        for (const int context : contexts)
+            QVERIFY2(app::HelpHasContext(html, context), qPrintable(QStringLiteral("%1 %2").arg(name).arg(context)));
+    }
     program.ExitInstance();
 }
 
