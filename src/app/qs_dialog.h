@@ -56,7 +56,7 @@ public:
     /// its error. The new window, or nullptr.
     results::CResultDialog* StartSearch();
     /// Puts `text` into the search-text field and starts a search (WM_SEARCH_FOR_TEXT).
-    results::CResultDialog* SearchForText(const QString& text);
+    results::CResultDialog* SearchForText(const QString& text) override;
 
     /// Runs a command of the form's buttons and keys.
     void RunCommand(int command);

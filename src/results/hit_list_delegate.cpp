@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <span>
 
-#include "platform/text_codec.h"
 #include "results/hit_list_model.h"
 #include "results/list_paint.h"
 #include "search/file_result.h"
-#include "viewer/line_colouriser.h"
+#include "viewer/line_painter.h"
 
 namespace results {
 
@@ -49,38 +48,18 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
     const std::string bytes = PrepareHitLine(hit.lineText, config_.ShowASCII() != 0);
     const QString line = DecodeAnsi(bytes);
     const viewer::HilightRuleSet* rules = record.ruleSet;
+    viewer::LinePainter linePainter(painter, metrics, config_, state.focused);
+    const viewer::LinePlace place{lineLeft, row.top(), row.height()};
     if (config_.UseHilighting() != 0 && rules != nullptr && !hit.isError()) {
-        const std::string lower = platform::LowerAnsi(bytes);
-        const std::int64_t lineOffset = hit.offset - hit.startColumn;
-        int x = lineLeft;
-        viewer::ColorLine(*rules, bytes, lower, lineOffset,
-                          std::span<const viewer::CommentRange>(record.commentRanges),
-                          [&](int slot, std::size_t start, std::size_t length) {
-                              const QString run = line.mid(static_cast<qsizetype>(start),
-                                                           static_cast<qsizetype>(length));
-                              const int width = metrics.horizontalAdvance(run);
-                              painter.fillRect(QRect(x, row.top(), width, row.height()),
-                                               SlotBrush(config_, slot, state.focused));
-                              painter.setPen(SlotForeground(config_, slot));
-                              DrawTextAt(painter, metrics, x, row.top(), run);
-                              x += width;
-                          });
+        linePainter.PaintColoured(*rules, bytes, line, hit.offset - hit.startColumn,
+                                  std::span<const viewer::CommentRange>(record.commentRanges), place);
     } else {
-        DrawTextAt(painter, metrics, lineLeft, row.top(), line);
+        linePainter.PaintPlain(line, textColor, place);
     }
 
     // The hit, over the line in the hit colours.
-    const qsizetype start = hit.startColumn;
-    const qsizetype end = std::min<qsizetype>(hit.endColumn, line.size());
-    if (start >= 0 && end > start) {
-        const int markSlot = state.selected ? CurrentHitMarkSlot : HitMarkSlot;
-        const int a = metrics.horizontalAdvance(line.left(start));
-        const int b = metrics.horizontalAdvance(line.left(end));
-        painter.fillRect(QRect(lineLeft + a, row.top(), b - a, row.height()),
-                         SlotBrush(config_, markSlot, state.focused));
-        painter.setPen(SlotForeground(config_, markSlot));
-        DrawTextAt(painter, metrics, lineLeft + a, row.top(), line.mid(start, end - start));
-    }
+    linePainter.PaintMark(line, hit.startColumn, hit.endColumn,
+                          state.selected ? CurrentHitMarkSlot : HitMarkSlot, true, place);
 
     if (state.focusRect) DrawFocusRect(painter, row, widget);
     painter.restore();

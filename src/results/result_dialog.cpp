@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QShortcut>
 
@@ -25,6 +26,9 @@
 #include "results/splitter_band.h"
 #include "search/file_result.h"
 #include "viewer/hilight_rules.h"
+#include "viewer/line_colouriser.h"
+#include "viewer/show_text.h"
+#include "viewer/viewer_text.h"
 
 namespace results {
 
@@ -54,6 +58,8 @@ constexpr int WindowButtonLeft = 176;
 constexpr int WindowButtonStep = 24;
 constexpr int PlaceholderItem = 1241;  ///< "< No Files found ! >"
 constexpr int StatusIntervalMs = 40;
+constexpr int LoadingItem = 1242;    ///< "Loading ..."
+constexpr int ReadErrorItem = 1243;  ///< "Error during Reading !"
 
 QString TableText(int group, int item) {
     const std::string_view text = app::Text(group, item);
@@ -97,11 +103,8 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     // Children set their own cursor, so that the splitter cursors set on the
     // window show only in the gaps between them.
-    viewer_ = new QAbstractScrollArea(this);
+    viewer_ = new viewer::CShowText(config_, this);
     viewer_->setObjectName(gui::ControlName(ViewerControl));
-    viewer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    viewer_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    viewer_->setFocusPolicy(Qt::StrongFocus);
     viewer_->setCursor(Qt::ArrowCursor);
 
     statusBar_ = new ResultStatusBar(this);
@@ -121,6 +124,8 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { fileSelectionChanged(); });
+    connect(hitList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { hitSelectionChanged(); });
     connect(fileList_, &FileListView::menuCommand, this, [this](int command) { RunCommand(command); });
     connect(hitList_, &HitListView::menuCommand, this, [this](int command) { RunCommand(command); });
 
@@ -130,6 +135,12 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
     fileModel_->AddResult(records_.back().get());
 
     band_ = new SplitterBand(this);
+
+    viewer_->SetStatusWriter([this](int pane, const QString& text) { statusBar_->SetPaneText(pane, text); });
+    connect(viewer_, &viewer::CShowText::searchForText, this,
+            [this](const QString& text) { host_.SearchForText(text); });
+    loadTimer_.setSingleShot(false);
+    connect(&loadTimer_, &QTimer::timeout, this, [this] { loadNextPart(); });
 
     statusTimer_.setSingleShot(true);
     connect(&statusTimer_, &QTimer::timeout, this, [this] {
@@ -145,8 +156,11 @@ CResultDialog::~CResultDialog() {
                        normal.top() + normal.height()});
     config_.SetHorizontal(splitY_);
     config_.SetVertical(splitX_);
-    // The lists save their column widths as they go; they and their models
-    // go before the records they point at.
+    // The lists save their column widths as they go; they, their models and
+    // the viewer go before the records they point at.
+    loadTimer_.stop();
+    loader_.reset();
+    viewer_->SetText(nullptr);
     delete fileList_;
     delete hitList_;
     fileList_ = nullptr;
@@ -239,13 +253,12 @@ void CResultDialog::UpdateWindowButtons(bool refreshTips) {
 void CResultDialog::ApplyFonts() {
     fileList_->ApplyFont();
     hitList_->ApplyFont();
-    ViewerFontChanged(config_.Font());
+    viewer_->RefreshViewerFont();
     update();
 }
 
 void CResultDialog::ViewerFontChanged(const settings::LogFont& font) {
-    viewer_->setFont(gui::ToQFont(font, gui::FontUse::Viewer));
-    viewer_->viewport()->update();
+    viewer_->ViewerFontChanged(font);
 }
 
 bool CResultDialog::SearchRunning() const {
@@ -270,6 +283,13 @@ void CResultDialog::RunCommand(int command) {
     case AbortCommand:
         CancelSearch();
         break;
+    case CopyCommand:
+    case ViewerCopyCommand:
+        viewer_->CopySelection();
+        break;
+    case MarkAllCommand:
+        viewer_->MarkAll();
+        break;
     case ChangeFileListFont:
         changeListFont(true);
         break;
@@ -277,9 +297,8 @@ void CResultDialog::RunCommand(int command) {
         changeListFont(false);
         break;
     default:
-        // Saving, printing, copying, marking and the colour commands act only
-        // through their buttons and menu items, which are disabled while there
-        // is nothing for them to do.
+        // Saving, printing and the colour commands act only through their
+        // buttons and menu items, which are disabled.
         break;
     }
 }
@@ -341,6 +360,7 @@ void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
         firstResultSeen_ = true;
         fileModel_->Clear();
         hitModel_->ShowHits(nullptr);
+        viewer_->SetText(nullptr);
         records_.clear();
     }
     search::FileResult* shown = record.get();
@@ -370,7 +390,109 @@ void CResultDialog::searchEnded() {
 void CResultDialog::fileSelectionChanged() {
     const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return;
-    hitModel_->ShowHits(fileModel_->RecordAt(rows.first().row()));
+    LoadFileIntoViewer(fileModel_->RecordAt(rows.first().row()));
+}
+
+void CResultDialog::setViewerButtons(bool enabled) {
+    ToolButton(MarkAllCommand).setEnabled(enabled);
+    ToolButton(CopyCommand).setEnabled(enabled);
+}
+
+void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
+    loadTimer_.stop();
+    loader_.reset();
+    loadingRecord_ = nullptr;
+    viewer_->SetText(nullptr);
+    fileText_.reset();
+    hitModel_->ShowHits(record);
+    if (record == nullptr) return;
+    if (!record->isFile) {
+        statusBar_->SetPaneText(1, QStringLiteral(" "));
+        statusBar_->SetPaneText(2, QStringLiteral(" "));
+        setViewerButtons(false);
+        viewer_->ViewerShow(record, -1);
+        return;
+    }
+    loadingRecord_ = record;
+    loader_ = std::make_unique<viewer::FileTextLoader>();
+    if (!loader_->Open(record->path)) {
+        loadFailed();
+        return;
+    }
+    statusBar_->SetPaneText(1, TableText(app::MessageGroup, LoadingItem));
+    statusBar_->SetPaneText(2, QStringLiteral(" 0 %"));
+    statusBar_->repaint();
+    // One part per turn of the event loop, so that the window answers while
+    // a large file is read.
+    loadTimer_.start(0);
+}
+
+void CResultDialog::loadNextPart() {
+    if (loader_ == nullptr) {
+        loadTimer_.stop();
+        return;
+    }
+    if (loader_->Done()) {
+        loadFinished();
+        return;
+    }
+    statusBar_->SetPaneText(2, QString::fromStdString(viewer::LoadPercentText(loader_->BytesRead(), loader_->Size())));
+    statusBar_->repaint();
+    if (!loader_->ReadNextPart()) {
+        loadFailed();
+        return;
+    }
+    if (loader_->Done()) loadFinished();
+}
+
+void CResultDialog::loadFailed() {
+    loadTimer_.stop();
+    loader_.reset();
+    search::FileResult* record = loadingRecord_;
+    loadingRecord_ = nullptr;
+    viewer_->SetText(nullptr);
+    fileText_.reset();
+    setViewerButtons(false);
+    QMessageBox::warning(this, QStringLiteral("Deltrove V2.0"), TableText(app::MessageGroup, ReadErrorItem));
+    viewer_->ViewerShow(record, -1);
+}
+
+void CResultDialog::loadFinished() {
+    loadTimer_.stop();
+    std::string text = loader_->TakeText();
+    loader_.reset();
+    search::FileResult* record = loadingRecord_;
+    loadingRecord_ = nullptr;
+    if (text.empty()) {
+        // An empty file shows as no text, without a message.
+        setViewerButtons(false);
+        viewer_->ViewerShow(record, -1);
+        return;
+    }
+    fileText_ = std::make_unique<std::string>(std::move(text));
+    viewer::BuildLineIndex(*record, *fileText_);
+    viewer::ScanBlockComments(*record, *fileText_, config_.UseHilighting() != 0);
+    viewer_->SetText(fileText_.get());
+    setViewerButtons(true);
+    if (hitModel_->rowCount() > 0) {
+        hitList_->setCurrentIndex(hitModel_->index(0, 0));
+        viewer_->ViewerShow(record, 1);
+    } else {
+        viewer_->ViewerShow(record, -1);
+    }
+    hitList_->viewport()->update();
+}
+
+void CResultDialog::hitSelectionChanged() {
+    const QModelIndexList rows = hitList_->selectionModel()->selectedRows();
+    if (rows.isEmpty() || hitModel_->rowCount() == 0) return;
+    const int number = rows.first().row() + 1;
+    const search::SearchHit* hit = hitModel_->HitAt(number - 1);
+    if (hit == nullptr) return;
+    statusBar_->SetPaneText(1, QString::fromStdString(viewer::RowPaneText(hit->line)));
+    statusBar_->SetPaneText(2, QString::fromStdString(viewer::ColumnPaneText(static_cast<std::int64_t>(hit->startColumn) + 1)));
+    auto* record = const_cast<search::FileResult*>(hitModel_->ShownResult());
+    if (viewer_->Loaded() && record != nullptr) viewer_->ViewerShow(record, number);
 }
 
 void CResultDialog::resizeEvent(QResizeEvent* event) {

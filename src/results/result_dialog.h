@@ -3,7 +3,6 @@
 // list, the hit list and the viewer with two splitters.
 #pragma once
 
-#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QPointer>
@@ -22,6 +21,11 @@
 #include "settings/settings_record.h"
 
 class QShortcut;
+
+namespace viewer {
+class CShowText;
+class FileTextLoader;
+}  // namespace viewer
 
 namespace gui {
 class CIconButton;
@@ -100,7 +104,11 @@ public:
     HitListView& HitList() const { return *hitList_; }
     FileListModel& FileModel() const { return *fileModel_; }
     HitListModel& HitModel() const { return *hitModel_; }
-    QAbstractScrollArea& Viewer() const { return *viewer_; }
+    viewer::CShowText& Viewer() const { return *viewer_; }
+    /// A file is being read into the viewer.
+    bool Loading() const { return loader_ != nullptr; }
+    /// The text of the file in the viewer, or nullptr.
+    const std::string* FileText() const { return fileText_.get(); }
     ResultStatusBar& StatusBar() const { return *statusBar_; }
     gui::CIconButton& ToolButton(int command) const;
     gui::CIconButton& WindowButton(int position) const;
@@ -134,6 +142,13 @@ private:
     void showStatus(const QString& text);
     void layoutPanes();
     void fileSelectionChanged();
+    void hitSelectionChanged();
+    /// Shows the hits of `record` and reads its file into the viewer.
+    void LoadFileIntoViewer(search::FileResult* record);
+    void loadNextPart();
+    void loadFailed();
+    void loadFinished();
+    void setViewerButtons(bool enabled);
     void changeListFont(bool fileList);
 
     bool onVerticalSplitter(int x) const;
@@ -155,7 +170,12 @@ private:
 
     FileListView* fileList_ = nullptr;
     HitListView* hitList_ = nullptr;
-    QAbstractScrollArea* viewer_ = nullptr;
+    viewer::CShowText* viewer_ = nullptr;
+    // The file in the viewer: its text, and while it is read, its reader.
+    std::unique_ptr<std::string> fileText_;
+    std::unique_ptr<viewer::FileTextLoader> loader_;
+    search::FileResult* loadingRecord_ = nullptr;
+    QTimer loadTimer_;
     ResultStatusBar* statusBar_ = nullptr;
     SplitterBand* band_ = nullptr;
     gui::CMyToolTipCtrl* toolTips_ = nullptr;

@@ -30,6 +30,10 @@ public:
     /// Every open window re-applies its fonts and repaints.
     virtual void RefreshResultWindows() = 0;
 
+    /// Starts a new search for `text` with the form's other fields as they are
+    /// (WM_SEARCH_FOR_TEXT); the new window, or nullptr when none was opened.
+    virtual CResultDialog* SearchForText(const QString& text) = 0;
+
     /// The main form's window, whose caption shows the status while it is minimised.
     virtual QWidget* MainFormWindow() = 0;
 };

@@ -127,6 +127,9 @@ public:
 
     bool lineCountKnown = false;
     std::int64_t lineCount = 0;  ///< number of line feeds in the file
+    /// The viewer's index of the loaded text: the offset of every 20th line,
+    /// built by viewer::BuildLineIndex; empty until then.
+    std::vector<std::int64_t> lineIndex;
 
     /// Set on all but the last part of a file whose hits are posted in parts.
     bool moreHitsFollow = false;

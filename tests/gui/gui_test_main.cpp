@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     tests.push_back(gui_tests::MakeMainFormTest());
     tests.push_back(gui_tests::MakeResultWindowTest());
     tests.push_back(gui_tests::MakeProgramTest());
+    tests.push_back(gui_tests::MakeViewerTest());
 
     QString only;
     QStringList qtArguments{QString::fromLocal8Bit(argv[0])};

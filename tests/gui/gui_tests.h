@@ -15,5 +15,6 @@ std::unique_ptr<QObject> MakeIconButtonTest();
 std::unique_ptr<QObject> MakeMainFormTest();
 std::unique_ptr<QObject> MakeResultWindowTest();
 std::unique_ptr<QObject> MakeProgramTest();
+std::unique_ptr<QObject> MakeViewerTest();
 
 }  // namespace gui_tests

@@ -25,6 +25,7 @@
 #include "results/splitter_band.h"
 #include "search/file_result.h"
 #include "search/test_tree.h"
+#include "viewer/show_text.h"
 
 namespace gui_tests {
 

@@ -1,0 +1,129 @@
+// The viewer's text model: the lines of a loaded file, found through an index
+// of one offset per 20 lines, the displayed form of a line, the selection
+// between two positions, the status pane texts, and reading a file in parts.
+// No display is needed: the viewer widget draws what this model gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace search {
+class FileResult;
+}
+
+namespace viewer {
+
+/// The line index keeps the start of every 20th line.
+inline constexpr std::int64_t LinesPerIndexEntry = 20;
+
+/// Builds `file.lineIndex` for `text` once; nothing happens when the record
+/// already has one (a file selected again is not indexed again). Entry k is
+/// the offset at which line 20k begins (entry 0 is 0). When
+/// `file.lineCountKnown` is false, also counts the line feeds of the text,
+/// plus one when bytes follow the last of them, into `file.lineCount` and
+/// sets `lineCountKnown`.
+void BuildLineIndex(search::FileResult& file, std::string_view text);
+
+/// The offset at which 0-based `line` begins: the index entry of line / 20,
+/// then line % 20 line ends skipped (a line ends at a line feed; the next
+/// one starts after it). A line beyond the text begins at text.size().
+/// Negative lines count as 0.
+std::int64_t LineStart(const search::FileResult& file, std::string_view text, std::int64_t line);
+
+/// The length of the line that begins at `start`: the bytes up to the next
+/// line feed, without a carriage return directly before it, or up to the
+/// end of the text.
+std::int64_t LineLength(std::string_view text, std::int64_t start);
+
+/// The raw bytes of 0-based `line` (without its line end).
+std::string_view LineBytes(const search::FileResult& file, std::string_view text, std::int64_t line);
+
+/// The line as the viewer shows it, one byte per column: DOS text turned
+/// into Windows text when `showAscii` is on, every tab one blank.
+std::string DisplayLine(std::string_view rawLine, bool showAscii);
+
+/// A place in the text: 0-based line and column (a column may lie beyond
+/// the end of its line).
+struct TextPosition {
+    std::int64_t line = 0;
+    std::int64_t column = 0;
+    bool operator==(const TextPosition&) const = default;
+};
+
+/// The two ends of a selection in text order: the one with the smaller
+/// line, or for equal lines the smaller column, first.
+struct OrderedEnds {
+    TextPosition start;
+    TextPosition end;
+};
+OrderedEnds OrderEnds(TextPosition anchor, TextPosition caret);
+
+/// Whether (line, column) lies in the selection between `anchor` and
+/// `caret`; the end is exclusive. On one line: start column <= column < end
+/// column. Over several lines: every column of the lines between, the start
+/// line from the start column on, the end line before the end column.
+bool IsSelected(TextPosition anchor, TextPosition caret, std::int64_t line, std::int64_t column);
+
+/// The byte range [first, last) of the text that the selection covers: each
+/// end at its line's start plus its column, but never beyond its line's
+/// end. first == last for an empty selection.
+struct ByteRange {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+};
+ByteRange SelectionBytes(const search::FileResult& file, std::string_view text, TextPosition anchor,
+                         TextPosition caret);
+
+/// The text a search on the selection takes: on the anchor's line, from its
+/// start plus the smaller of the two columns, as many bytes as the columns
+/// differ, never past the end of the text (it may reach into the line end).
+std::string_view SelectedSearchText(const search::FileResult& file, std::string_view text,
+                                    TextPosition anchor, TextPosition caret);
+
+/// Status pane 1 and 2: text (1136, 1226) "Row" / text (1136, 1227)
+/// "Column" in the current language, followed by `number` (counted from 1)
+/// right-aligned in 8 characters, or 8 '*' when it needs more. UTF-8.
+std::string RowPaneText(std::int64_t number);
+std::string ColumnPaneText(std::int64_t number);
+
+/// Status pane 2 while loading: done * 100 / size as an integer right-aligned
+/// in 4 characters, a blank and "%". A size of 0 counts as 0 %.
+std::string LoadPercentText(std::int64_t done, std::int64_t size);
+
+/// Reads a file in 20 parts (of size / 20 + 1 bytes, the last one shorter),
+/// so that the caller can show the progress between them. The size is the
+/// file's size when it is opened; a file that changes afterwards is read up
+/// to where it ends now, never past it.
+class FileTextLoader {
+public:
+    FileTextLoader() = default;
+    FileTextLoader(const FileTextLoader&) = delete;
+    FileTextLoader& operator=(const FileTextLoader&) = delete;
+    ~FileTextLoader();
+
+    /// Opens `path` for reading (a regular file only, links followed as the
+    /// user named the file) and takes its size. False when it cannot be
+    /// opened or is no regular file, or the memory for its text cannot be had.
+    bool Open(const std::string& path);
+
+    std::int64_t Size() const { return size_; }
+    std::int64_t BytesRead() const { return static_cast<std::int64_t>(text_.size()); }
+    /// Every part has been read, or the file ended earlier.
+    bool Done() const { return done_; }
+
+    /// Reads the next part; false on a read error (the text read so far stays).
+    bool ReadNextPart();
+
+    /// The text read so far; taken out of the loader.
+    std::string TakeText();
+
+private:
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::int64_t partSize_ = 1;
+    bool done_ = false;
+    std::string text_;
+};
+
+}  // namespace viewer

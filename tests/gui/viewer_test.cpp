@@ -1,0 +1,349 @@
+// The file viewer in a real result window: loading, showing hits, keys,
+// mouse selection, copying, marking all, the search on a word and fonts.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "app/qs_dialog.h"
+#include "app/text_table.h"
+#include "gui/gui_tests.h"
+#include "gui/icon_button.h"
+#include "gui/window_fixtures.h"
+#include "results/file_list_model.h"
+#include "results/file_list_view.h"
+#include "results/hit_list_model.h"
+#include "results/hit_list_view.h"
+#include "results/result_dialog.h"
+#include "results/result_status_bar.h"
+#include "search/file_result.h"
+#include "search/test_tree.h"
+#include "viewer/show_text.h"
+
+namespace gui_tests {
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// 600 lines "line 1" .. "line 600" in CR LF, "needle" on lines 3 and 500.
+std::string LongFile() {
+    std::string text;
+    for (int n = 1; n <= 600; ++n) {
+        text += "line " + std::to_string(n);
+        if (n == 3 || n == 500) text += " needle";
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        app::SetLanguage(app::English);
+        config_ = MakeWindowConfig();
+        settings::LogFont font = config_->Font();
+        font.height = -14;
+        config_->SetFont(font);
+        tree_ = std::make_unique<testing_support::TestTree>();
+        tree_->file("long.txt", LongFile());
+        tree_->file("short.txt", "ab\tcd needle\r\nsecond line\r\nthird needle x\r\n");
+        form_ = std::make_unique<app::CQsDialog>(*config_);
+        ShowForm(*form_);
+        config_->SetResult({0, 0, 900, 700});
+        config_->SetVertical(250);
+        config_->SetHorizontal(150);
+    }
+    void cleanup() {
+        form_.reset();
+        tree_.reset();
+        config_.reset();
+    }
+
+    void theFirstFileLoadsWithItsFirstHitCurrent();
+    void aHitFarDownIsShownInTheMiddle();
+    void keysMoveTheCaretAndShiftSelects();
+    void ctrlHomeAndCtrlEndGoToTheEnds();
+    void aMouseDragSelectsAndCopiesTheBytes();
+    void aSelectionOverLinesCopiesTheLineEnds();
+    void pastTheEndColumnsAndCopyingStopsAtTheLineEnd();
+    void markAllSelectsEverything();
+    void aWordStartsANewSearch();
+    void theViewerFontReachesEveryWindow();
+    void aFileThatCannotBeReadIsReported();
+
+private:
+    results::CResultDialog* open(const QString& pattern, const QString& text = QStringLiteral("needle")) {
+        FillForm(*form_, pattern, text, QString::fromStdString(tree_->root()));
+        results::CResultDialog* window = form_->StartSearch();
+        if (window == nullptr) return nullptr;
+        if (!QTest::qWaitForWindowExposed(window) || !WaitForSearchEnd(*window)) return nullptr;
+        if (!QTest::qWaitFor([window] { return !window->Loading() && window->Viewer().Loaded(); }, 10000))
+            return nullptr;
+        return window;
+    }
+
+    std::unique_ptr<settings::CQsConfig> config_;
+    std::unique_ptr<testing_support::TestTree> tree_;
+    std::unique_ptr<app::CQsDialog> form_;
+};
+
+void ViewerTest::theFirstFileLoadsWithItsFirstHitCurrent() {
+    results::CResultDialog* window = open("long.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QCOMPARE(viewer.CurrentHit(), 1);
+    QCOMPARE(viewer.TopLine(), 0);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{2, 7}));
+    QCOMPARE(window->HitList().currentIndex().row(), 0);
+    QVERIFY(window->ToolButton(results::MarkAllCommand).isEnabled());
+    QVERIFY(window->ToolButton(results::CopyCommand).isEnabled());
+    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row       3"));
+    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column       8"));
+    QCOMPARE(viewer.LineCount(), 600);
+    // Only the lines in view are painted.
+    viewer.viewport()->repaint();
+    QVERIFY(viewer.PaintedLines() <= viewer.viewport()->height() / viewer.LineHeight() + 2);
+}
+
+void ViewerTest::aHitFarDownIsShownInTheMiddle() {
+    results::CResultDialog* window = open("long.txt");
+    QVERIFY(window != nullptr);
+    window->HitList().setCurrentIndex(window->HitModel().index(1, 0));
+    viewer::CShowText& viewer = window->Viewer();
+    const int half = viewer.viewport()->height() / (2 * viewer.LineHeight());
+    QCOMPARE(viewer.CurrentHit(), 2);
+    QCOMPARE(viewer.TopLine(), 500 - half - 1);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{499, 9}));
+    QCOMPARE(viewer.verticalScrollBar()->value(), 500 - half - 1);
+    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row     500"));
+}
+
+void ViewerTest::keysMoveTheCaretAndShiftSelects() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    viewer.setFocus();
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 6}));
+    QTest::keyClick(&viewer, Qt::Key_Home);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 0}));
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 12}));
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 12}));
+    QTest::keyClick(&viewer, Qt::Key_Left);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 11}));
+    QTest::keyClick(&viewer, Qt::Key_Up);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 11}));
+
+    // Shift+Right three times, then Shift released: three characters selected.
+    QTest::keyClick(&viewer, Qt::Key_Home);
+    QTest::keyPress(&viewer, Qt::Key_Shift);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&viewer, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyRelease(&viewer, Qt::Key_Shift);
+    QVERIFY(viewer.HasSelection());
+    QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 0}));
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 3}));
+    QVERIFY(viewer.IsSelected(0, 2));
+    QVERIFY(!viewer.IsSelected(0, 3));
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ab\t"));
+    // Right without Shift drops it.
+    QTest::keyClick(&viewer, Qt::Key_Right);
+    QVERIFY(!viewer.HasSelection());
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 4}));
+}
+
+void ViewerTest::ctrlHomeAndCtrlEndGoToTheEnds() {
+    results::CResultDialog* window = open("long.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    viewer.setFocus();
+    QTest::keyClick(&viewer, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{599, 0}));
+    QCOMPARE(viewer.TopLine(), 600 - viewer.VisibleLines() + 2);
+    QTest::keyClick(&viewer, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 0}));
+    QCOMPARE(viewer.TopLine(), 0);
+    QTest::keyClick(&viewer, Qt::Key_PageDown);
+    QCOMPARE(viewer.Caret().line, viewer.VisibleLines());
+    QCOMPARE(viewer.TopLine(), viewer.VisibleLines() - 1);
+    QTest::keyClick(&viewer, Qt::Key_PageUp);
+    QCOMPARE(viewer.Caret().line, 1);
+    QCOMPARE(viewer.TopLine(), 0);
+}
+
+void ViewerTest::aMouseDragSelectsAndCopiesTheBytes() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QWidget* port = viewer.viewport();
+    const int cw = viewer.PastEndWidth();
+    const int y = viewer.LineHeight() / 2;
+    // From column 5 to column 2 of the first line: columns 2 to 4.
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(5 * cw + 1, y), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(viewer.Selecting());
+    SendMouse(port, QEvent::MouseMove, QPoint(2 * cw + 1, y), Qt::NoButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(2 * cw + 1, y), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(viewer.HasSelection());
+    QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 5}));
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 2}));
+    QTest::mouseClick(&window->ToolButton(results::CopyCommand), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\tcd"));
+    // A click on a selection only removes it.
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(cw + 1, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(cw + 1, y), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!viewer.HasSelection());
+}
+
+void ViewerTest::aSelectionOverLinesCopiesTheLineEnds() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QWidget* port = viewer.viewport();
+    const int cw = viewer.PastEndWidth();
+    const int lh = viewer.LineHeight();
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(3 * cw + 1, lh / 2), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(2 * cw + 1, 2 * lh + lh / 2), Qt::NoButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(2 * cw + 1, 2 * lh + lh / 2), Qt::LeftButton,
+              Qt::NoButton);
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cd needle\r\nsecond line\r\nth"));
+    // The search item is disabled for a selection over lines.
+    viewer.RunCommand(viewer::SearchSelectionCommand);
+    QCOMPARE(form_->ResultWindowCount(), 1);
+}
+
+void ViewerTest::pastTheEndColumnsAndCopyingStopsAtTheLineEnd() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    viewer.setFocus();
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 11}));
+    const int endX = viewer.CaretPoint().x();
+    QTest::keyClick(&viewer, Qt::Key_Right);
+    QTest::keyClick(&viewer, Qt::Key_Right);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 13}));
+    QCOMPARE(viewer.CaretPoint().x(), endX + 2 * viewer.PastEndWidth());
+    // A selection ending beyond its line copies up to the line's end.
+    QTest::keyClick(&viewer, Qt::Key_Home);
+    QTest::keyClick(&viewer, Qt::Key_Right);
+    QTest::keyPress(&viewer, Qt::Key_Shift);
+    for (int i = 0; i < 15; ++i) QTest::keyClick(&viewer, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyRelease(&viewer, Qt::Key_Shift);
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("econd line"));
+}
+
+void ViewerTest::markAllSelectsEverything() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    QTest::mouseClick(&window->ToolButton(results::MarkAllCommand), Qt::LeftButton);
+    viewer::CShowText& viewer = window->Viewer();
+    QVERIFY(viewer.HasSelection());
+    QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 0}));
+    QCOMPARE(viewer.Caret().line, 3);
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("ab\tcd needle\r\nsecond line\r\nthird needle x\r\n"));
+}
+
+void ViewerTest::aWordStartsANewSearch() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QWidget* port = viewer.viewport();
+    const int cw = viewer.PastEndWidth();
+    const int y = viewer.LineHeight() + viewer.LineHeight() / 2;
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(1, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(6 * cw + 1, y), Qt::NoButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(6 * cw + 1, y), Qt::LeftButton, Qt::NoButton);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, y), port->mapToGlobal(QPoint(5, y)));
+    QApplication::sendEvent(port, &menuEvent);
+    QMenu* menu = viewer.OpenMenu();
+    QVERIFY(menu != nullptr);
+    QAction* search = nullptr;
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->text().startsWith(QStringLiteral("Search on"))) search = action;
+    }
+    QVERIFY2(search != nullptr, qPrintable(texts.join('|')));
+    QCOMPARE(search->text(), QStringLiteral("Search on ' second '"));
+    QVERIFY(search->isEnabled());
+    search->trigger();
+    menu->close();
+    QCOMPARE(form_->ResultWindowCount(), 2);
+    results::CResultDialog* second = form_->ResultWindow(2);
+    QCOMPARE(second->Job().enteredText, std::string("second"));
+    QCOMPARE(form_->Combo(app::TextCombo).currentText(), QStringLiteral("second"));
+    QVERIFY(WaitForSearchEnd(*second));
+}
+
+void ViewerTest::theViewerFontReachesEveryWindow() {
+    results::CResultDialog* first = open("short.txt");
+    results::CResultDialog* second = open("long.txt");
+    QVERIFY(first != nullptr && second != nullptr);
+    QTimer::singleShot(50, [] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        QFont font = dialog->currentFont();
+        font.setPixelSize(21);
+        dialog->setCurrentFont(font);
+        dialog->accept();
+    });
+    first->Viewer().RunCommand(viewer::ChangeFontCommand);
+    QCOMPARE(config_->Font().height, -21);
+    for (results::CResultDialog* window : {first, second})
+        QCOMPARE(window->Viewer().LineHeight(), QFontMetrics(window->Viewer().font()).height());
+    QCOMPARE(second->Viewer().font().pixelSize(), 21);
+    QCOMPARE(first->Viewer().font().pixelSize(), 21);
+}
+
+void ViewerTest::aFileThatCannotBeReadIsReported() {
+    FillForm(*form_, "short.txt", "needle", QString::fromStdString(tree_->root()));
+    results::CResultDialog* window = form_->StartSearch();
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QTRY_VERIFY(!window->Loading());
+    // The file goes away after the search; selecting it again reports it.
+    std::remove(tree_->path("short.txt").c_str());
+    QString message;
+    AnswerNextMessageBox(&message);
+    window->FileList().setCurrentIndex(window->FileModel().index(0, 0));
+    window->FileList().setCurrentIndex(window->FileModel().index(1, 0));
+    QTRY_VERIFY(!message.isEmpty());
+    QCOMPARE(message, QStringLiteral("Error during Reading !"));
+    QVERIFY(!window->Viewer().Loaded());
+    QVERIFY(!window->ToolButton(results::CopyCommand).isEnabled());
+}
+
+std::unique_ptr<QObject> MakeViewerTest() {
+    return std::make_unique<ViewerTest>();
+}
+
+}  // namespace gui_tests
+
+#include "viewer_test.moc"
