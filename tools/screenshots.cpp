@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 #include "results/result_dialog.h"
 #include "results/result_status_bar.h"
 #include "settings/colour_palette.h"
+#include "viewer/show_text.h"
 
 namespace {
 
@@ -70,7 +72,20 @@ int main(int argc, char** argv) {
         clock.restart();
         while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
         window->FileList().setCurrentIndex(window->FileModel().index(2, 0));
+        clock.restart();
+        while ((window->Loading() || !window->Viewer().Loaded()) && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         window->HitList().setCurrentIndex(window->HitList().model()->index(1, 0));
+        // A selection in the viewer: Shift and the right arrow from the hit on.
+        viewer::CShowText& viewer = window->Viewer();
+        viewer.setFocus();
+        const auto key = [&viewer](QEvent::Type type, int code, Qt::KeyboardModifiers modifiers) {
+            QKeyEvent event(type, code, modifiers);
+            QApplication::sendEvent(&viewer, &event);
+        };
+        key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        for (int i = 0; i < 12; ++i) key(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+        key(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
         window->HitList().setFocus();
         clock.restart();
         while (clock.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);

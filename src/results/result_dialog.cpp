@@ -160,6 +160,7 @@ CResultDialog::~CResultDialog() {
     // the viewer go before the records they point at.
     loadTimer_.stop();
     loader_.reset();
+    waitForPreparation();
     viewer_->SetText(nullptr);
     delete fileList_;
     delete hitList_;
@@ -401,6 +402,7 @@ void CResultDialog::setViewerButtons(bool enabled) {
 void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
     loadTimer_.stop();
     loader_.reset();
+    waitForPreparation();
     loadingRecord_ = nullptr;
     viewer_->SetText(nullptr);
     fileText_.reset();
@@ -470,8 +472,45 @@ void CResultDialog::loadFinished() {
         return;
     }
     fileText_ = std::make_unique<std::string>(std::move(text));
-    viewer::BuildLineIndex(*record, *fileText_);
-    viewer::ScanBlockComments(*record, *fileText_, config_.UseHilighting() != 0);
+    loadingRecord_ = record;
+    // The index and the comment pass read the whole text: for a large file
+    // they run beside the window's thread, on a record of their own, so
+    // that nothing the window paints meanwhile changes under it.
+    prepared_ = std::make_unique<search::FileResult>();
+    prepared_->ruleSet = record->ruleSet;
+    prepared_->lineCountKnown = record->lineCountKnown;
+    prepared_->lineCount = record->lineCount;
+    prepared_->lineIndex = record->lineIndex;
+    prepared_->commentRanges = record->commentRanges;
+    prepared_->commentRangeCount = record->commentRangeCount;
+    prepared_->commentRangesStored = record->commentRangesStored;
+    const bool useHilighting = config_.UseHilighting() != 0;
+    search::FileResult* scratch = prepared_.get();
+    const std::string* textToPrepare = fileText_.get();
+    preparation_ = std::thread([this, scratch, textToPrepare, useHilighting] {
+        viewer::BuildLineIndex(*scratch, *textToPrepare);
+        viewer::ScanBlockComments(*scratch, *textToPrepare, useHilighting);
+        QMetaObject::invokeMethod(this, [this] { textPrepared(); }, Qt::QueuedConnection);
+    });
+}
+
+void CResultDialog::waitForPreparation() {
+    if (preparation_.joinable()) preparation_.join();
+    prepared_.reset();
+}
+
+void CResultDialog::textPrepared() {
+    if (prepared_ == nullptr) return;  // a later file took its place
+    if (preparation_.joinable()) preparation_.join();
+    search::FileResult* record = loadingRecord_;
+    loadingRecord_ = nullptr;
+    record->lineCountKnown = prepared_->lineCountKnown;
+    record->lineCount = prepared_->lineCount;
+    record->lineIndex = std::move(prepared_->lineIndex);
+    record->commentRanges = std::move(prepared_->commentRanges);
+    record->commentRangeCount = prepared_->commentRangeCount;
+    record->commentRangesStored = prepared_->commentRangesStored;
+    prepared_.reset();
     viewer_->SetText(fileText_.get());
     setViewerButtons(true);
     if (hitModel_->rowCount() > 0) {

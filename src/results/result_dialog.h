@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -106,7 +107,7 @@ public:
     HitListModel& HitModel() const { return *hitModel_; }
     viewer::CShowText& Viewer() const { return *viewer_; }
     /// A file is being read into the viewer.
-    bool Loading() const { return loader_ != nullptr; }
+    bool Loading() const { return loader_ != nullptr || prepared_ != nullptr; }
     /// The text of the file in the viewer, or nullptr.
     const std::string* FileText() const { return fileText_.get(); }
     ResultStatusBar& StatusBar() const { return *statusBar_; }
@@ -148,6 +149,10 @@ private:
     void loadNextPart();
     void loadFailed();
     void loadFinished();
+    /// The line index and the block comments of the text just read are
+    /// ready: the viewer shows the file.
+    void textPrepared();
+    void waitForPreparation();
     void setViewerButtons(bool enabled);
     void changeListFont(bool fileList);
 
@@ -176,6 +181,10 @@ private:
     std::unique_ptr<viewer::FileTextLoader> loader_;
     search::FileResult* loadingRecord_ = nullptr;
     QTimer loadTimer_;
+    // Indexes the lines and finds the block comments of a text just read,
+    // into a record of its own that textPrepared() hands to the file's record.
+    std::thread preparation_;
+    std::unique_ptr<search::FileResult> prepared_;
     ResultStatusBar* statusBar_ = nullptr;
     SplitterBand* band_ = nullptr;
     gui::CMyToolTipCtrl* toolTips_ = nullptr;

@@ -15,11 +15,28 @@ LinePainter::LinePainter(QPainter& painter, const QFontMetrics& metrics,
                          const settings::CQsConfig& config, bool focused)
     : painter_(painter), metrics_(metrics), config_(config), focused_(focused) {}
 
+namespace {
+
+// Text at a fractional x: every width below is measured in fractions, so
+// that runs drawn one after another end where the whole line's measure
+// says, and marks measured on the line fall on its characters.
+void DrawAt(QPainter& painter, const QFontMetrics& metrics, qreal x, int top, const QString& text) {
+    if (text.isEmpty()) return;
+    painter.drawText(QPointF(x, top + metrics.ascent()), text);
+}
+
+QRectF Cell(qreal x, qreal width, const LinePlace& place) {
+    return QRectF(x, place.top, width, place.height);
+}
+
+}  // namespace
+
 int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view bytes, const QString& line,
                                std::int64_t lineOffset, std::span<const CommentRange> commentRanges,
                                const LinePlace& place, const std::function<bool(qsizetype)>& selected) {
+    const QFontMetricsF metrics(painter_.font());
     const std::string lower = platform::LowerAnsi(bytes);
-    int x = place.x;
+    qreal x = place.x;
     ColorLine(rules, bytes, lower, lineOffset, commentRanges,
               [&](int slot, std::size_t start, std::size_t length) {
                   const QColor foreground = results::SlotForeground(config_, slot);
@@ -30,53 +47,54 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view byt
                       painter_.setPen(foreground);
                       for (std::size_t i = start; i < start + length; ++i) {
                           const QString cell = line.mid(static_cast<qsizetype>(i), 1);
-                          const int width = metrics_.horizontalAdvance(cell);
-                          painter_.fillRect(QRect(x, place.top, width, place.height),
+                          const qreal width = metrics.horizontalAdvance(cell);
+                          painter_.fillRect(Cell(x, width, place),
                                             selected(static_cast<qsizetype>(i)) ? markBrush : runBrush);
-                          results::DrawTextAt(painter_, metrics_, x, place.top, cell);
+                          DrawAt(painter_, metrics_, x, place.top, cell);
                           x += width;
                       }
                       return;
                   }
                   const QString run =
                       line.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(length));
-                  const int width = metrics_.horizontalAdvance(run);
-                  painter_.fillRect(QRect(x, place.top, width, place.height),
-                                    results::SlotBrush(config_, slot, focused_));
+                  const qreal width = metrics.horizontalAdvance(run);
+                  painter_.fillRect(Cell(x, width, place), results::SlotBrush(config_, slot, focused_));
                   painter_.setPen(foreground);
-                  results::DrawTextAt(painter_, metrics_, x, place.top, run);
+                  DrawAt(painter_, metrics_, x, place.top, run);
                   x += width;
               });
-    return x - place.x;
+    return qRound(x - place.x);
 }
 
 int LinePainter::PaintPlain(const QString& line, QColor color, const LinePlace& place,
                             const std::function<bool(qsizetype)>& selected) {
+    const QFontMetricsF metrics(painter_.font());
     if (selected) {
         const QBrush markBrush = results::SlotBrush(config_, TextMarkingSlot, false);
-        int x = place.x;
+        qreal x = place.x;
         for (qsizetype i = 0; i < line.size(); ++i) {
-            const int width = metrics_.horizontalAdvance(line.mid(i, 1));
-            if (selected(i)) painter_.fillRect(QRect(x, place.top, width, place.height), markBrush);
+            const qreal width = metrics.horizontalAdvance(line.mid(i, 1));
+            if (selected(i)) painter_.fillRect(Cell(x, width, place), markBrush);
             x += width;
         }
     }
     painter_.setPen(color);
-    results::DrawTextAt(painter_, metrics_, place.x, place.top, line);
-    return metrics_.horizontalAdvance(line);
+    DrawAt(painter_, metrics_, place.x, place.top, line);
+    return qRound(metrics.horizontalAdvance(line));
 }
 
 void LinePainter::PaintMark(const QString& line, qsizetype start, qsizetype end, int slot,
                             bool focusRule, const LinePlace& place) {
     end = std::min(end, line.size());
     if (start < 0 || end <= start) return;
-    const int a = metrics_.horizontalAdvance(line.left(start));
-    const int b = metrics_.horizontalAdvance(line.left(end));
+    const QFontMetricsF metrics(painter_.font());
+    const qreal a = metrics.horizontalAdvance(line.left(start));
+    const qreal b = metrics.horizontalAdvance(line.left(end));
     const QPen before = painter_.pen();
-    painter_.fillRect(QRect(place.x + a, place.top, b - a, place.height),
+    painter_.fillRect(Cell(place.x + a, b - a, place),
                       results::SlotBrush(config_, slot, focusRule && focused_));
     painter_.setPen(results::SlotForeground(config_, slot));
-    results::DrawTextAt(painter_, metrics_, place.x + a, place.top, line.mid(start, end - start));
+    DrawAt(painter_, metrics_, place.x + a, place.top, line.mid(start, end - start));
     painter_.setPen(before);
 }
 

@@ -190,9 +190,9 @@ QString CShowText::displayLine(std::int64_t line) const {
 }
 
 int CShowText::textWidth(const QString& line, std::int64_t columns) const {
-    const QFontMetrics metrics(font_);
     if (line.size() > LongLine) return ClampToInt(columns * charWidth_);
-    return metrics.horizontalAdvance(line.left(static_cast<qsizetype>(columns)));
+    // Fractional widths, as the line is painted.
+    return qRound(QFontMetricsF(font_).horizontalAdvance(line.left(static_cast<qsizetype>(columns))));
 }
 
 // --- Scrolling ---
@@ -426,6 +426,15 @@ void CShowText::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRect(caretPoint_, QSize(2, lineHeight_)),
                          results::SlotForeground(config_, FileViewTextSlot));
     }
+    // A line wider than the window was painted: the horizontal bar learns
+    // its width now, not only at the next scroll or resize.
+    if (widestLine_ > scrollRangeX_ && widestLine_ > viewport()->width() && !rangeUpdateQueued_) {
+        rangeUpdateQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rangeUpdateQueued_ = false;
+            updateScrollRangeX(viewport()->width());
+        });
+    }
 }
 
 void CShowText::repaintAll() {
@@ -476,11 +485,11 @@ void CShowText::PointToCaret(QPoint point) {
         column = std::min<std::int64_t>(x / charWidth_, display.size());
         if (column == display.size()) column = -1;
     } else {
-        const QFontMetrics metrics(font_);
-        int width = 0;
+        const QFontMetricsF metrics(font_);
+        qreal width = 0;
         for (qsizetype k = 0; k < display.size(); ++k) {
             width += metrics.horizontalAdvance(display.at(k));
-            if (x < width) {
+            if (static_cast<qreal>(x) < width) {
                 column = k;
                 break;
             }

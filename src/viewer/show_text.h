@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -155,6 +156,7 @@ private:
     bool hasSelection_ = false;
     bool settingBars_ = false;
     bool capturing_ = false;
+    bool rangeUpdateQueued_ = false;
     QPoint caretPoint_;
     long long paintedLines_ = 0;
     std::function<void(int, const QString&)> statusWriter_;

@@ -47,6 +47,11 @@ std::string LongFile() {
     return text;
 }
 
+// The x of the middle of column `column` in the viewer's fixed-pitch font.
+int ColumnX(const viewer::CShowText& viewer, int column) {
+    return qRound(QFontMetricsF(viewer.font()).horizontalAdvance(QLatin1Char(' ')) * (column + 0.5));
+}
+
 }  // namespace
 
 class ViewerTest : public QObject {
@@ -85,6 +90,8 @@ private slots:
     void aWordStartsANewSearch();
     void theViewerFontReachesEveryWindow();
     void aFileThatCannotBeReadIsReported();
+    void aWideLineInViewWidensTheHorizontalRange();
+    void draggingBelowTheWindowScrollsALinePerMove();
 
 private:
     results::CResultDialog* open(const QString& pattern, const QString& text = QStringLiteral("needle")) {
@@ -196,21 +203,20 @@ void ViewerTest::aMouseDragSelectsAndCopiesTheBytes() {
     QVERIFY(window != nullptr);
     viewer::CShowText& viewer = window->Viewer();
     QWidget* port = viewer.viewport();
-    const int cw = viewer.PastEndWidth();
     const int y = viewer.LineHeight() / 2;
     // From column 5 to column 2 of the first line: columns 2 to 4.
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(5 * cw + 1, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 5), y), Qt::LeftButton, Qt::LeftButton);
     QVERIFY(viewer.Selecting());
-    SendMouse(port, QEvent::MouseMove, QPoint(2 * cw + 1, y), Qt::NoButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(2 * cw + 1, y), Qt::LeftButton, Qt::NoButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 2), y), Qt::NoButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 2), y), Qt::LeftButton, Qt::NoButton);
     QVERIFY(viewer.HasSelection());
     QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 5}));
     QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 2}));
     QTest::mouseClick(&window->ToolButton(results::CopyCommand), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\tcd"));
     // A click on a selection only removes it.
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(cw + 1, y), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(cw + 1, y), Qt::LeftButton, Qt::NoButton);
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 1), y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 1), y), Qt::LeftButton, Qt::NoButton);
     QVERIFY(!viewer.HasSelection());
 }
 
@@ -219,11 +225,10 @@ void ViewerTest::aSelectionOverLinesCopiesTheLineEnds() {
     QVERIFY(window != nullptr);
     viewer::CShowText& viewer = window->Viewer();
     QWidget* port = viewer.viewport();
-    const int cw = viewer.PastEndWidth();
     const int lh = viewer.LineHeight();
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(3 * cw + 1, lh / 2), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseMove, QPoint(2 * cw + 1, 2 * lh + lh / 2), Qt::NoButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(2 * cw + 1, 2 * lh + lh / 2), Qt::LeftButton,
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 3), lh / 2), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 2), 2 * lh + lh / 2), Qt::NoButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 2), 2 * lh + lh / 2), Qt::LeftButton,
               Qt::NoButton);
     viewer.CopySelection();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cd needle\r\nsecond line\r\nth"));
@@ -275,11 +280,10 @@ void ViewerTest::aWordStartsANewSearch() {
     QVERIFY(window != nullptr);
     viewer::CShowText& viewer = window->Viewer();
     QWidget* port = viewer.viewport();
-    const int cw = viewer.PastEndWidth();
     const int y = viewer.LineHeight() + viewer.LineHeight() / 2;
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(1, y), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseMove, QPoint(6 * cw + 1, y), Qt::NoButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(6 * cw + 1, y), Qt::LeftButton, Qt::NoButton);
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 0), y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 6), y), Qt::NoButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 6), y), Qt::LeftButton, Qt::NoButton);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, y), port->mapToGlobal(QPoint(5, y)));
     QApplication::sendEvent(port, &menuEvent);
     QMenu* menu = viewer.OpenMenu();
@@ -338,6 +342,36 @@ void ViewerTest::aFileThatCannotBeReadIsReported() {
     QCOMPARE(message, QStringLiteral("Error during Reading !"));
     QVERIFY(!window->Viewer().Loaded());
     QVERIFY(!window->ToolButton(results::CopyCommand).isEnabled());
+}
+
+void ViewerTest::aWideLineInViewWidensTheHorizontalRange() {
+    tree_->file("wide.txt", "short needle\r\n" + std::string(400, 'w') + " wide\r\nend\r\n");
+    results::CResultDialog* window = open("wide.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    viewer.viewport()->repaint();
+    QTRY_VERIFY(viewer.ScrollRangeX() >= viewer.WidestLine());
+    QVERIFY(viewer.WidestLine() > viewer.viewport()->width());
+    QCOMPARE(viewer.horizontalScrollBar()->maximum(), viewer.ScrollRangeX() - viewer.viewport()->width() + 1);
+    viewer.HorizontalScroll(viewer::PageDown);
+    QCOMPARE(viewer.ScrollX(), viewer.viewport()->width());
+    viewer.HorizontalScroll(viewer::ThumbTrack, -50);
+    QCOMPARE(viewer.ScrollX(), 0);
+}
+
+void ViewerTest::draggingBelowTheWindowScrollsALinePerMove() {
+    results::CResultDialog* window = open("long.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QWidget* port = viewer.viewport();
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    const std::int64_t top = viewer.TopLine();
+    for (int i = 0; i < 3; ++i)
+        SendMouse(port, QEvent::MouseMove, QPoint(5, port->height() + 30), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(viewer.TopLine(), top + 3);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(5, port->height() + 30), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(viewer.HasSelection());
+    QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 0}));
 }
 
 std::unique_ptr<QObject> MakeViewerTest() {

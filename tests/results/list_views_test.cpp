@@ -864,8 +864,12 @@ void ListViewsTest::hitIsMarkedOverTabsAtItsCharacters() {
     QImage expected = Blank(RowWidth, painted.height);
     QPainter painter(&expected);
     painter.fillRect(QRect(painted.lineLeft + a, 0, b - a, painted.height), Fixed(Red));
-    DrawReference(painter, TestFont(), Fixed(White), painted.lineLeft + a, 0,
-                  QStringLiteral("HIT"));
+    // The characters stand where the line's fractional measure puts them.
+    painter.setFont(TestFont());
+    painter.setPen(Fixed(White));
+    painter.drawText(QPointF(painted.lineLeft + QFontMetricsF(TestFont()).horizontalAdvance(QStringLiteral(" ab ")),
+                             metrics.ascent()),
+                     QStringLiteral("HIT"));
     painter.end();
     QVERIFY(SameRegion(painted.image, expected,
                        QRect(painted.lineLeft + a, 0, b - a, painted.height)));
