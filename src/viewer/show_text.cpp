@@ -262,6 +262,13 @@ void CShowText::setHorizontalBar() {
 }
 
 void CShowText::VerticalScroll(int code, std::int64_t position) {
+    if (visibleLines_ == 0) {
+        // The whole text fits: it stays where it is, as the keys move the
+        // caret (without this a short file would scroll out of view).
+        topLine_ = 0;
+        PlaceCaret();
+        return;
+    }
     const std::int64_t lines = LineCount();
     std::int64_t d = 0;
     switch (code) {
@@ -450,7 +457,14 @@ bool CShowText::IsSelected(std::int64_t line, std::int64_t column) const {
 void CShowText::PlaceCaret() {
     const QPoint before = caretPoint_;
     if (loaded_ && fileResult_ != nullptr) {
-        const QString line = displayLine(caret_.line);
+        // The caret may stand one line below a last line without a line end
+        // (the keys allow lineCount); it is drawn on the last line then.
+        std::int64_t caretLine = caret_.line;
+        const std::string_view text(*text_);
+        if (caretLine > 0 && LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
+            (text.empty() || text.back() != '\n'))
+            --caretLine;
+        const QString line = displayLine(caretLine);
         const std::int64_t length = line.size();
         std::int64_t x = 0;
         if (length < caret_.column) {
@@ -459,7 +473,7 @@ void CShowText::PlaceCaret() {
             x = textWidth(line, caret_.column);
         }
         x -= scrollX_;
-        caretPoint_ = QPoint(ClampToInt(x), ClampToInt((caret_.line - topLine_) * lineHeight_));
+        caretPoint_ = QPoint(ClampToInt(x), ClampToInt((caretLine - topLine_) * lineHeight_));
     } else {
         caretPoint_ = QPoint(0, 0);
     }

@@ -92,6 +92,7 @@ private slots:
     void aFileThatCannotBeReadIsReported();
     void aWideLineInViewWidensTheHorizontalRange();
     void draggingBelowTheWindowScrollsALinePerMove();
+    void anErrorHitPutsTheCaretOnTheFirstLine();
 
 private:
     results::CResultDialog* open(const QString& pattern, const QString& text = QStringLiteral("needle")) {
@@ -372,6 +373,31 @@ void ViewerTest::draggingBelowTheWindowScrollsALinePerMove() {
     SendMouse(port, QEvent::MouseButtonRelease, QPoint(5, port->height() + 30), Qt::LeftButton, Qt::NoButton);
     QVERIFY(viewer.HasSelection());
     QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 0}));
+}
+
+void ViewerTest::anErrorHitPutsTheCaretOnTheFirstLine() {
+    viewer::CShowText viewer(*config_);
+    viewer.resize(400, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    const std::string text = "one\ntwo\nthree";
+    std::unique_ptr<search::FileResult> record(search::FileResult::NewFile("/d", "f.txt"));
+    record->addErrorHit();
+    viewer::BuildLineIndex(*record, text);
+    viewer.SetText(&text);
+    viewer.ViewerShow(record.get(), 1);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 0}));
+    QCOMPARE(viewer.TopLine(), 0);
+    viewer.viewport()->repaint();
+    QCOMPARE(viewer.PaintedLines(), 3);
+    // Below the last line, which has no line end, the caret is drawn on it.
+    viewer.setFocus();
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QCOMPARE(viewer.Caret().line, 3);
+    QCOMPARE(viewer.CaretPoint().y(), 2 * viewer.LineHeight());
+    viewer.SetText(nullptr);
 }
 
 std::unique_ptr<QObject> MakeViewerTest() {
