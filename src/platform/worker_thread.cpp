@@ -1,6 +1,8 @@
 // WorkerThread on std::thread; the priority becomes the thread's nice value.
 #include "platform/worker_thread.h"
 
+#include <pthread.h>
+
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,6 +27,8 @@ void WorkerThread::start(std::function<void()> work, int priorityStep) {
     thread_ = std::thread([this, work = std::move(work), nice] {
         // On Linux the nice value of a thread id applies to that thread alone.
         const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+        // Named, so that tools (top -H, perf, gdb) tell the searches apart.
+        pthread_setname_np(pthread_self(), "deltrove-search");
         if (nice != 0 && setpriority(PRIO_PROCESS, tid, nice) != 0 && nice < 0) {
             setpriority(PRIO_PROCESS, tid, 0);
         }

@@ -345,7 +345,8 @@ void CResultDialog::showStatus(const QString& text) {
         mainForm->setWindowTitle(text);
     } else if (isMinimized()) {
         setWindowTitle(text);
-    } else if (!statusShown_.isValid() || statusShown_.elapsed() >= StatusIntervalMs) {
+    } else if (searchEnded_ || !statusShown_.isValid() || statusShown_.elapsed() >= StatusIntervalMs) {
+        // The text after the end is the last one: it shows at once.
         statusTimer_.stop();
         statusBar_->SetPaneText(0, text);
         statusShown_.start();
@@ -376,6 +377,7 @@ void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
 }
 
 void CResultDialog::searchEnded() {
+    searchEnded_ = true;
     // Every file found is listed by the time the search reports its end.
     fileModel_->FlushPending();
     if (savedCaption_) {

@@ -205,6 +205,7 @@ private:
     bool draggingY_ = false;
     int viewerMaximised_ = 0;
     bool firstResultSeen_ = false;
+    bool searchEnded_ = false;
 };
 
 }  // namespace results
