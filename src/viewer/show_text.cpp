@@ -548,11 +548,6 @@ void CShowText::dropSelectionUnlessShift(bool shift, bool& fullRepaint) {
     }
 }
 
-bool CShowText::focusNextPrevChild(bool) {
-    // Tab is no key of the viewer, but it must not leave it either.
-    return false;
-}
-
 void CShowText::keyPressEvent(QKeyEvent* event) {
     if (!loaded_ || fileResult_ == nullptr) {
         QAbstractScrollArea::keyPressEvent(event);

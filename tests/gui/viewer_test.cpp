@@ -298,6 +298,24 @@ void ViewerTest::aWordStartsANewSearch() {
     QVERIFY2(search != nullptr, qPrintable(texts.join('|')));
     QCOMPARE(search->text(), QStringLiteral("Search on ' second '"));
     QVERIFY(search->isEnabled());
+    QVERIFY(menu->actions().at(0)->isEnabled());  // Copy, with a selection
+    QVERIFY(!menu->actions().at(5)->isEnabled());  // Change Color: no options dialog yet
+    menu->close();
+
+    // The menu speaks the language of the texts.
+    app::SetLanguage(app::German);
+    QApplication::sendEvent(port, &menuEvent);
+    app::SetLanguage(app::English);
+    QStringList german;
+    for (QAction* action : viewer.OpenMenu()->actions())
+        if (!action->isSeparator()) german << action->text();
+    QCOMPARE(german, (QStringList{"Kopieren", "Suche nach ' second '", "Alles markieren",
+                                  QString::fromUtf8("Farben \xC3\xA4ndern"), QString::fromUtf8("Font \xC3\xA4ndern ")}));
+    viewer.OpenMenu()->close();
+    QApplication::sendEvent(port, &menuEvent);
+    menu = viewer.OpenMenu();
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("Search on"))) search = action;
     search->trigger();
     menu->close();
     QCOMPARE(form_->ResultWindowCount(), 2);
