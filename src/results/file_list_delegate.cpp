@@ -66,7 +66,8 @@ void FileListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
 void FileListDelegate::paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const {}
 
 QSize FileListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(0, option.fontMetrics.height());
+    // A row is one pixel higher than the text, so that rows do not touch.
+    return QSize(0, option.fontMetrics.height() + 1);
 }
 
 }  // namespace results

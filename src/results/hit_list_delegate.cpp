@@ -68,7 +68,8 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
 void HitListDelegate::paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const {}
 
 QSize HitListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(0, option.fontMetrics.height());
+    // A row is one pixel higher than the text, so that rows do not touch.
+    return QSize(0, option.fontMetrics.height() + 1);
 }
 
 }  // namespace results

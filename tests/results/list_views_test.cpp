@@ -477,14 +477,15 @@ void ListViewsTest::listsTakeTheirFontsFromTheSettings() {
     hits.ShowHits(file.get());
     results::HitListView hitView(*config, hits);
     QCOMPARE(hitView.font().pixelSize(), 23);
-    QCOMPARE(hitView.sizeHintForRow(0), QFontMetrics(hitView.font()).height());
+    QCOMPARE(hitView.sizeHintForRow(0), QFontMetrics(hitView.font()).height() + 1);
 
-    // A changed setting shows at the next ApplyFont, rows following the font.
+    // Rows are the text height plus one pixel. A changed setting shows at the
+    // next ApplyFont, rows following the font.
     QVERIFY(config->SetDateiFont(large));
     QCOMPARE(fileView.font().pixelSize(), 11);
     fileView.ApplyFont();
     QCOMPARE(fileView.font().pixelSize(), 23);
-    QCOMPARE(fileView.sizeHintForRow(0), QFontMetrics(fileView.font()).height());
+    QCOMPARE(fileView.sizeHintForRow(0), QFontMetrics(fileView.font()).height() + 1);
 }
 
 namespace {
