@@ -31,9 +31,10 @@ install_packages() {
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# build PRESET [TARGET]: configures and builds the preset, all of it or one target.
 build() {
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
+  cmake --build --preset "$1" -j "$jobs" ${2:+--target "$2"}
 }
 
 install_packages
@@ -44,13 +45,14 @@ case "$mode" in
     exec build/release/deltrove "$@"
     ;;
   test)
-    build release
+    # Only what the tests run: the benchmarks and tools are left for later.
+    build release test_programs
     ctest --preset release -j "$jobs"
     # The engine again under AddressSanitizer + UndefinedBehaviorSanitizer,
     # and the worker and cancel tests under ThreadSanitizer.
-    build asan
+    build asan test_programs
     ctest --preset asan -j "$jobs"
-    build tsan
+    build tsan deltrove_core_tests
     ctest --preset tsan -j "$jobs"
     ;;
   *)
