@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -165,9 +167,23 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();  // the bar learns the line's width
     lineViewer.HorizontalScroll(viewer::ThumbTrack, lineViewer.ScrollRangeX() / 2);
     const double middle = RepaintMs(lineViewer);
+    const int middleX = lineViewer.ScrollX();
+    // The caret on it: the End key, and a click into the middle of the view.
+    lineViewer.setFocus();
+    QElapsedTimer keyClock;
+    keyClock.start();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(&lineViewer, &end);
+    const double endMs = static_cast<double>(keyClock.nsecsElapsed()) / 1e6;
+    keyClock.restart();
+    const QPoint middlePoint(lineViewer.viewport()->width() / 2, lineViewer.LineHeight() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(middlePoint), lineViewer.viewport()->mapToGlobal(QPointF(middlePoint)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lineViewer.viewport(), &press);
+    const double clickMs = static_cast<double>(keyClock.nsecsElapsed()) / 1e6;
     std::printf("50 MB line: loaded in %.2f s; repaint at its start %.2f ms, scrolled to its middle "
-                "(x %d of %d) %.2f ms\n",
-                line.seconds, first, lineViewer.ScrollX(), lineViewer.ScrollRangeX(), middle);
+                "(x %d of %d) %.2f ms; End key %.2f ms, a click %.2f ms\n",
+                line.seconds, first, middleX, lineViewer.ScrollRangeX(), middle, endMs, clickMs);
     delete line.window;
     std::remove(lineFile.c_str());
     return 0;

@@ -189,10 +189,17 @@ QString CShowText::displayLine(std::int64_t line) const {
     return results::DecodeAnsi(DisplayLine(bytes, config_.ShowASCII() != 0));
 }
 
-int CShowText::textWidth(const QString& line, std::int64_t columns) const {
-    if (line.size() > LongLine) return ClampToInt(columns * charWidth_);
+std::int64_t CShowText::lineLength(std::int64_t line) const {
+    if (!loaded_ || fileResult_ == nullptr) return 0;
+    return static_cast<std::int64_t>(LineBytes(*fileResult_, *text_, line).size());
+}
+
+int CShowText::textWidth(std::int64_t line, std::int64_t columns) const {
+    // A long line is measured by columns, as it is painted; it is never
+    // turned into a text of its own.
+    if (lineLength(line) > LongLine) return ClampToInt(columns * charWidth_);
     // Fractional widths, as the line is painted.
-    return qRound(QFontMetricsF(font_).horizontalAdvance(line.left(static_cast<qsizetype>(columns))));
+    return qRound(QFontMetricsF(font_).horizontalAdvance(displayLine(line).left(static_cast<qsizetype>(columns))));
 }
 
 // --- Scrolling ---
@@ -464,13 +471,12 @@ void CShowText::PlaceCaret() {
         if (caretLine > 0 && LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
             (text.empty() || text.back() != '\n'))
             --caretLine;
-        const QString line = displayLine(caretLine);
-        const std::int64_t length = line.size();
+        const std::int64_t length = lineLength(caretLine);
         std::int64_t x = 0;
         if (length < caret_.column) {
-            x = textWidth(line, length) + (caret_.column - length) * pastEndWidth_;
+            x = textWidth(caretLine, length) + (caret_.column - length) * pastEndWidth_;
         } else {
-            x = textWidth(line, caret_.column);
+            x = textWidth(caretLine, caret_.column);
         }
         x -= scrollX_;
         caretPoint_ = QPoint(ClampToInt(x), ClampToInt((caretLine - topLine_) * lineHeight_));
@@ -492,13 +498,14 @@ void CShowText::PointToCaret(QPoint point) {
     if (line >= lines) line = lines - 1;
     if (line < 0) line = 0;
     caret_.line = line;
-    const QString display = displayLine(line);
+    const std::int64_t length = lineLength(line);
     const std::int64_t x = static_cast<std::int64_t>(point.x()) + scrollX_;
     std::int64_t column = -1;
-    if (display.size() > LongLine) {
-        column = std::min<std::int64_t>(x / charWidth_, display.size());
-        if (column == display.size()) column = -1;
+    if (length > LongLine) {
+        column = std::min<std::int64_t>(x / charWidth_, length);
+        if (column == length) column = -1;
     } else {
+        const QString display = displayLine(line);
         const QFontMetricsF metrics(font_);
         qreal width = 0;
         for (qsizetype k = 0; k < display.size(); ++k) {
@@ -510,8 +517,8 @@ void CShowText::PointToCaret(QPoint point) {
         }
     }
     if (column < 0) {
-        const std::int64_t whole = textWidth(display, display.size());
-        column = display.size() + (x - whole) / pastEndWidth_;
+        const std::int64_t whole = textWidth(line, length);
+        column = length + (x - whole) / pastEndWidth_;
     }
     caret_.column = std::max<std::int64_t>(column, 0);
 }
@@ -562,7 +569,6 @@ void CShowText::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     bool fullRepaint = false;
-    const auto lineLength = [&] { return static_cast<std::int64_t>(displayLine(caret_.line).size()); };
 
     switch (event->key()) {
     case Qt::Key_Shift:
@@ -601,7 +607,7 @@ void CShowText::keyPressEvent(QKeyEvent* event) {
             HorizontalScroll(ThumbTrack, 0);
             VerticalScroll(ThumbTrack, lines - visibleLines_ + 2);
         } else {
-            caret_.column = lineLength();
+            caret_.column = lineLength(caret_.line);
             if (caret_.column >= scrollX_ / charWidth_ + pageWidth_ / charWidth_ - 1)
                 HorizontalScroll(ThumbTrack, ClampToInt(charWidth_ * (caret_.column - 3)));
         }

@@ -128,7 +128,10 @@ private:
     void setHorizontalBar();
     /// The line as displayed, one character per byte.
     QString displayLine(std::int64_t line) const;
-    int textWidth(const QString& line, std::int64_t columns) const;
+    /// The bytes of a line, without its line end.
+    std::int64_t lineLength(std::int64_t line) const;
+    /// The width of the first `columns` characters of a line.
+    int textWidth(std::int64_t line, std::int64_t columns) const;
     bool focusedLook() const;
     void repaintAll();
     void dropSelectionUnlessShift(bool shift, bool& fullRepaint);
