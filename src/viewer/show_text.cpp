@@ -118,6 +118,7 @@ std::int64_t CShowText::LineCount() const {
 
 void CShowText::SetText(const std::string* text) {
     text_ = text;
+    longLineStart_ = -1;
     loaded_ = text != nullptr;
     if (!loaded_) {
         fileResult_ = nullptr;
@@ -146,7 +147,7 @@ void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
         const std::int64_t n = hit->line;
         topLine_ = 0;
         if (LineCount() >= viewport()->height() / lineHeight_ && n > half) topLine_ = n - half - 1;
-        caret_ = TextPosition{n - 1, hit->startColumn};
+        caret_ = TextPosition{n - 1, hitColumn(*hit, n - 1)};
     }
     anchor_ = caret_;
     scrollX_ = 0;
@@ -189,9 +190,31 @@ QString CShowText::displayLine(std::int64_t line) const {
     return results::DecodeAnsi(DisplayLine(bytes, config_.ShowASCII() != 0));
 }
 
+std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t line) const {
+    // A hit's kept text starts at most 255 bytes before it, so its
+    // startColumn is the column only on lines that begin there; the file
+    // offset gives the column on any line.
+    if (!loaded_ || fileResult_ == nullptr) return hit.startColumn;
+    const std::int64_t start = LineStart(*fileResult_, *text_, line);
+    return hit.offset >= start ? hit.offset - start : hit.startColumn;
+}
+
 std::int64_t CShowText::lineLength(std::int64_t line) const {
     if (!loaded_ || fileResult_ == nullptr) return 0;
-    return static_cast<std::int64_t>(LineBytes(*fileResult_, *text_, line).size());
+    return lengthAt(LineStart(*fileResult_, *text_, line));
+}
+
+std::int64_t CShowText::lengthAt(std::int64_t start) const {
+    // The last long line measured is remembered: finding the end of a line
+    // of millions of bytes on every paint and caret move would cost more
+    // than drawing it.
+    if (start == longLineStart_) return longLineLength_;
+    const std::int64_t length = LineLength(*text_, start);
+    if (length > LongLine) {
+        longLineStart_ = start;
+        longLineLength_ = length;
+    }
+    return length;
 }
 
 int CShowText::textWidth(std::int64_t line, std::int64_t columns) const {
@@ -387,7 +410,7 @@ void CShowText::paintEvent(QPaintEvent* event) {
     std::int64_t start = LineStart(record, text, first);
     for (std::int64_t line = first; line < stop; ++line) {
         if (start >= static_cast<std::int64_t>(text.size()) && line > 0) break;
-        const std::int64_t length = LineLength(text, start);
+        const std::int64_t length = lengthAt(start);
         const int y = ClampToInt((line - topLine_) * lineHeight_);
         const std::string_view raw = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
         const bool longLine = length > LongLine;
@@ -429,10 +452,13 @@ void CShowText::paintEvent(QPaintEvent* event) {
             ++hitAt;
             if (hit.line - 1 < line) continue;
             const int slot = hitAt - 1 == currentHit_ ? CurrentHitMarkSlot : HitMarkSlot;
-            linePainter.PaintMark(display, hit.startColumn - firstColumn, hit.endColumn - firstColumn, slot,
+            const std::int64_t column = hit.offset >= start ? hit.offset - start : hit.startColumn;
+            const std::int64_t markStart = column - firstColumn;
+            linePainter.PaintMark(display, static_cast<qsizetype>(markStart),
+                                  static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot,
                                   false, place);
         }
-        const std::size_t next = text.find('\n', static_cast<std::size_t>(start));
+        const std::size_t next = text.find('\n', static_cast<std::size_t>(start + length));
         start = next == std::string_view::npos ? static_cast<std::int64_t>(text.size())
                                                : static_cast<std::int64_t>(next) + 1;
     }

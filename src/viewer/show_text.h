@@ -18,6 +18,7 @@
 
 namespace search {
 class FileResult;
+struct SearchHit;
 }
 
 namespace viewer {
@@ -128,8 +129,12 @@ private:
     void setHorizontalBar();
     /// The line as displayed, one character per byte.
     QString displayLine(std::int64_t line) const;
+    /// The column of `hit` in its 0-based `line` of the text.
+    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t line) const;
     /// The bytes of a line, without its line end.
     std::int64_t lineLength(std::int64_t line) const;
+    /// The length of the line that begins at offset `start`.
+    std::int64_t lengthAt(std::int64_t start) const;
     /// The width of the first `columns` characters of a line.
     int textWidth(std::int64_t line, std::int64_t columns) const;
     bool focusedLook() const;
@@ -159,6 +164,8 @@ private:
     bool settingBars_ = false;
     bool capturing_ = false;
     bool rangeUpdateQueued_ = false;
+    mutable std::int64_t longLineStart_ = -1;
+    mutable std::int64_t longLineLength_ = 0;
     QPoint caretPoint_;
     long long paintedLines_ = 0;
     std::function<void(int, const QString&)> statusWriter_;

@@ -93,6 +93,7 @@ private slots:
     void aWideLineInViewWidensTheHorizontalRange();
     void draggingBelowTheWindowScrollsALinePerMove();
     void anErrorHitPutsTheCaretOnTheFirstLine();
+    void aVeryLongLineIsDrawnWhereItIsInView();
 
 private:
     results::CResultDialog* open(const QString& pattern, const QString& text = QStringLiteral("needle")) {
@@ -416,6 +417,39 @@ void ViewerTest::anErrorHitPutsTheCaretOnTheFirstLine() {
     QCOMPARE(viewer.Caret().line, 3);
     QCOMPARE(viewer.CaretPoint().y(), 2 * viewer.LineHeight());
     viewer.SetText(nullptr);
+}
+
+void ViewerTest::aVeryLongLineIsDrawnWhereItIsInView() {
+    // A hit far into a line: its kept text starts 255 bytes before it, and the
+    // viewer still puts the caret (and the mark) on the hit's own column.
+    tree_->file("far.txt", std::string(1000, 'x') + "needle\n");
+    results::CResultDialog* far = open("far.txt");
+    QVERIFY(far != nullptr);
+    QCOMPARE(far->Viewer().Caret(), (viewer::TextPosition{0, 1000}));
+
+    tree_->file("one.txt", std::string(200000, 'x') + "needle tail\nnext\n");
+    results::CResultDialog* window = open("one.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 200000}));
+    viewer.viewport()->repaint();
+    QCOMPARE(viewer.PaintedLines(), 2);
+    QTRY_COMPARE(viewer.ScrollRangeX(), 200011 * viewer.CharWidth());
+    // Scrolled to the hit, a click there puts the caret on the hit's column.
+    viewer.HorizontalScroll(viewer::ThumbTrack, 200000 * viewer.CharWidth());
+    QCOMPARE(viewer.ScrollX(), 200000 * viewer.CharWidth());
+    SendMouse(viewer.viewport(), QEvent::MouseButtonPress, QPoint(viewer.CharWidth() / 2, 2), Qt::LeftButton,
+              Qt::LeftButton);
+    SendMouse(viewer.viewport(), QEvent::MouseButtonRelease, QPoint(viewer.CharWidth() / 2, 2), Qt::LeftButton,
+              Qt::NoButton);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 200000}));
+    QCOMPARE(viewer.CaretPoint().x(), 0);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 200011}));
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_Home);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 0}));
+    QCOMPARE(viewer.ScrollX(), 0);
 }
 
 std::unique_ptr<QObject> MakeViewerTest() {
