@@ -34,7 +34,9 @@ namespace results {
 
 namespace {
 
-struct ToolButtonSpec {
+// One tool button: its command, its icons, its left edge, its tip and
+// whether it starts enabled.
+struct ToolButtonLayout {
     int command;
     int normalIcon;
     int disabledIcon;
@@ -44,7 +46,7 @@ struct ToolButtonSpec {
 };
 
 // Left to right; every button is 23 x 24 pixels from y 2.
-constexpr std::array<ToolButtonSpec, 6> ToolButtons{{
+constexpr std::array<ToolButtonLayout, 6> ToolButtons{{
     {SaveCommand, gui::IconSave, gui::IconSaveDisabled, 5, 1235, false},
     {PrintCommand, gui::IconPrint, gui::IconPrintDisabled, 29, 1236, false},
     {MarkAllCommand, gui::IconMarkAll, gui::IconMarkAllDisabled, 62, 1237, false},
@@ -175,16 +177,16 @@ CResultDialog::~CResultDialog() {
 void CResultDialog::createButtons() {
     toolTips_ = new gui::CMyToolTipCtrl(this);
     for (std::size_t i = 0; i < ToolButtons.size(); ++i) {
-        const ToolButtonSpec& spec = ToolButtons[i];
-        auto* button = new gui::CIconButton(spec.normalIcon, spec.disabledIcon, this);
-        button->setObjectName(gui::ControlName(spec.command));
-        button->setGeometry(spec.left, ButtonTop, gui::CIconButton::ButtonWidth,
+        const ToolButtonLayout& layout = ToolButtons[i];
+        auto* button = new gui::CIconButton(layout.normalIcon, layout.disabledIcon, this);
+        button->setObjectName(gui::ControlName(layout.command));
+        button->setGeometry(layout.left, ButtonTop, gui::CIconButton::ButtonWidth,
                             gui::CIconButton::ButtonHeight);
-        button->setEnabled(spec.enabled);
+        button->setEnabled(layout.enabled);
         button->setCursor(Qt::ArrowCursor);
-        const int command = spec.command;
+        const int command = layout.command;
         connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
-        toolTips_->AddTool(button, TableText(app::MessageGroup, spec.tipItem));
+        toolTips_->AddTool(button, TableText(app::MessageGroup, layout.tipItem));
         toolButtons_[i] = button;
     }
     toolButtons_[static_cast<std::size_t>(ToolIndex(MaximizeCommand))]->SetPressedFlag(&viewerMaximised_);
