@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 #include "app/help_file.h"
@@ -19,7 +18,6 @@ namespace app {
 namespace {
 
 CQsApp* TheApp = nullptr;
-const QString ApplicationName = QStringLiteral("Deltrove V2.0");
 
 settings::Rect DesktopRect() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -58,7 +56,7 @@ void CQsApp::report(const std::string& message) const {
         environment_.report(message);
         return;
     }
-    QMessageBox::warning(QApplication::activeWindow(), ApplicationName, QString::fromStdString(message));
+    gui::ShowMessage(QApplication::activeWindow(), QString::fromStdString(message));
 }
 
 bool CQsApp::InitInstance() {

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -33,7 +32,6 @@ constexpr int DialogHeightUnits = 92;
 constexpr int MaxFieldLength = 254;
 constexpr int MaxCaptionLength = 199;
 constexpr int NineWindowsItem = 1231;
-const QString ApplicationName = QStringLiteral("Deltrove V2.0");
 
 // Where each control stands, in dialog units: x, y, width, height. A combo
 // box's height is that of its closed field.
@@ -290,7 +288,7 @@ void CQsDialog::AddToHistory(QComboBox& combo, const QString& text, int saveCoun
 
 results::CResultDialog* CQsDialog::StartSearch() {
     if (windows_.count() >= MaxResultWindows) {
-        QMessageBox::warning(this, ApplicationName, FromUtf8(Text(MessageGroup, NineWindowsItem)));
+        gui::ShowMessage(this, gui::TableText(MessageGroup, NineWindowsItem));
         return nullptr;
     }
     search::JobRequest request;
@@ -315,7 +313,7 @@ results::CResultDialog* CQsDialog::StartSearch() {
 
     auto job = std::make_unique<search::SearchJob>(request);
     if (!search::PrepareJob(*job)) {
-        QMessageBox::warning(this, ApplicationName, FromUtf8(job->errorText));
+        gui::ShowMessage(this, FromUtf8(job->errorText));
         return nullptr;
     }
     const QString caption = FromUtf8(job->description);

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -30,6 +31,14 @@ void SetControlText(QWidget* control, const QString& text) {
 }
 
 }  // namespace
+
+void ShowMessage(QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, QString::fromLatin1(ApplicationName), text);
+}
+
+QString TableText(int group, int item) {
+    return FromTable(app::Text(group, item));
+}
 
 QString ControlName(int control) {
     return QStringLiteral("ctl_%1").arg(control);

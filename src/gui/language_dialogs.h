@@ -10,6 +10,17 @@ class QRadioButton;
 
 namespace gui {
 
+/// The caption of message boxes that have none of their own.
+inline const char* const ApplicationName = "Deltrove V2.0";
+
+/// Shows `text` in a message box with an OK button, captioned with the
+/// application's name, over `parent`.
+void ShowMessage(QWidget* parent, const QString& text);
+
+/// A text of the text table, (group, item), in the current language; empty
+/// when the table has no such entry.
+QString TableText(int group, int item);
+
 /// The object name of the control with number `control`: "ctl_<number>".
 QString ControlName(int control);
 

@@ -45,10 +45,6 @@ void WindowMessageTarget::send(search::Message message) {
     QCoreApplication::sendEvent(receiver_, &event);
 }
 
-void WindowMessageTarget::DeliverQueued() {
-    deliver();
-}
-
 bool WindowMessageTarget::event(QEvent* event) {
     if (event->type() != DeliverEvent) return QObject::event(event);
     deliver();

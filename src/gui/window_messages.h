@@ -53,9 +53,6 @@ public:
     void post(search::Message message) override;
     void send(search::Message message) override;
 
-    /// Delivers every message queued so far, at once.
-    void DeliverQueued();
-
 protected:
     bool event(QEvent* event) override;
 

@@ -6,7 +6,6 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QShortcut>
 
@@ -63,11 +62,6 @@ constexpr int StatusIntervalMs = 40;
 constexpr int LoadingItem = 1242;    ///< "Loading ..."
 constexpr int ReadErrorItem = 1243;  ///< "Error during Reading !"
 
-QString TableText(int group, int item) {
-    const std::string_view text = app::Text(group, item);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 int ToolIndex(int command) {
     for (std::size_t i = 0; i < ToolButtons.size(); ++i)
         if (ToolButtons[i].command == command) return static_cast<int>(i);
@@ -101,7 +95,6 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     const QFontMetrics metrics(font());
     textHeight_ = metrics.height();
-    averageCharWidth_ = metrics.averageCharWidth();
 
     // Children set their own cursor, so that the splitter cursors set on the
     // window show only in the gaps between them.
@@ -133,7 +126,7 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     // Until the first result arrives the list shows that nothing was found.
     records_.emplace_back(search::FileResult::NewHeading(
-        TableText(app::MessageGroup, PlaceholderItem).toStdString()));
+        gui::TableText(app::MessageGroup, PlaceholderItem).toStdString()));
     fileModel_->AddResult(records_.back().get());
 
     band_ = new SplitterBand(this);
@@ -186,7 +179,7 @@ void CResultDialog::createButtons() {
         button->setCursor(Qt::ArrowCursor);
         const int command = layout.command;
         connect(button, &QAbstractButton::clicked, this, [this, command] { RunCommand(command); });
-        toolTips_->AddTool(button, TableText(app::MessageGroup, layout.tipItem));
+        toolTips_->AddTool(button, gui::TableText(app::MessageGroup, layout.tipItem));
         toolButtons_[i] = button;
     }
     toolButtons_[static_cast<std::size_t>(ToolIndex(MaximizeCommand))]->SetPressedFlag(&viewerMaximised_);
@@ -425,7 +418,7 @@ void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
         loadFailed();
         return;
     }
-    statusBar_->SetPaneText(1, TableText(app::MessageGroup, LoadingItem));
+    statusBar_->SetPaneText(1, gui::TableText(app::MessageGroup, LoadingItem));
     statusBar_->SetPaneText(2, QStringLiteral(" 0 %"));
     statusBar_->repaint();
     // One part per turn of the event loop, so that the window answers while
@@ -459,7 +452,7 @@ void CResultDialog::loadFailed() {
     viewer_->SetText(nullptr);
     fileText_.reset();
     setViewerButtons(false);
-    QMessageBox::warning(this, QStringLiteral("Deltrove V2.0"), TableText(app::MessageGroup, ReadErrorItem));
+    gui::ShowMessage(this, gui::TableText(app::MessageGroup, ReadErrorItem));
     viewer_->ViewerShow(record, -1);
 }
 

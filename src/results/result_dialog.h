@@ -192,7 +192,6 @@ private:
     std::array<gui::CIconButton*, 9> windowButtons_{};
 
     int textHeight_ = 0;
-    int averageCharWidth_ = 0;
     std::optional<QString> savedCaption_;
     // Status pane 0 takes a new text at most every StatusIntervalMs: a search
     // reports every file it reads, far more often than anyone can read.

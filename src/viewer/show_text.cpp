@@ -7,7 +7,6 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,6 +17,7 @@
 
 #include "app/text_table.h"
 #include "gui/font_glue.h"
+#include "gui/language_dialogs.h"
 #include "results/list_paint.h"
 #include "search/file_result.h"
 #include "viewer/line_colouriser.h"
@@ -32,11 +32,6 @@ constexpr int MaxMenuCaption = 255;
 // Lines longer than this are drawn only where they are in view, without
 // syntax colours: colouring needs the line from its start.
 constexpr std::int64_t LongLine = 64 * 1024;
-
-QString TableText(int item) {
-    const std::string_view text = app::Text(app::MessageGroup, item);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct MenuItem {
     int command;
@@ -555,7 +550,7 @@ void CShowText::CopySelection() {
     if (range.last <= range.first) return;
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard == nullptr) {
-        QMessageBox::warning(this, QStringLiteral("Deltrove V2.0"), QStringLiteral("Error while Copying !"));
+        gui::ShowMessage(this, QStringLiteral("Error while Copying !"));
         return;
     }
     const std::string_view bytes = std::string_view(*text_).substr(
@@ -799,7 +794,7 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
             action->setEnabled(oneLine);
             if (oneLine) {
                 const QString selected = results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, anchor_, caret_));
-                action->setText((TableText(SearchOnItem) + selected + QStringLiteral(" '")).left(MaxMenuCaption));
+                action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected + QStringLiteral(" '")).left(MaxMenuCaption));
             }
         }
     }
