@@ -511,8 +511,9 @@ void CResultDialog::textPrepared() {
     viewer_->SetText(fileText_.get());
     setViewerButtons(true);
     if (hitModel_->rowCount() > 0) {
+        // Selecting the first hit shows it; it may be selected already.
         hitList_->setCurrentIndex(hitModel_->index(0, 0));
-        viewer_->ViewerShow(record, 1);
+        if (viewer_->ShownResult() != record || viewer_->CurrentHit() != 1) viewer_->ViewerShow(record, 1);
     } else {
         viewer_->ViewerShow(record, -1);
     }
