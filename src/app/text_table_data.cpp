@@ -76,6 +76,10 @@ constexpr TextEntry kEntries[] = {
     {1136, 1251, "Ungültiger Pfadname !", "Invalid Path !"},
     {1136, 1255, "Suche nach ' ", "Search on ' "},
     {1136, 1256, "Übernehmen", "Apply"},
+    {1136, 1257, "Der Suchtext ist länger als 256 Zeichen und kann nie gefunden werden !",
+     "The search text is longer than 256 characters and can never be found !"},
+    {1136, 1258, "Der Suchtext enthält einen Zeilenumbruch und kann nie gefunden werden !",
+     "The search text holds a line break and can never be found !"},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

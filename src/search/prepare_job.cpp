@@ -1,10 +1,12 @@
 // PrepareJob, NextFolderPath and the folder text of a whole-computer search.
+#include <algorithm>
 #include <string_view>
 
 #include "app/text_table.h"
 #include "platform/file_system.h"
 #include "platform/mount_table.h"
 #include "platform/text_codec.h"
+#include "search/content_scanner.h"
 #include "search/folder_walk.h"
 
 namespace search {
@@ -13,6 +15,23 @@ namespace {
 
 constexpr int NoPatternText = 1250;
 constexpr int InvalidPathText = 1251;
+constexpr int TextTooLongText = 1257;
+constexpr int TextWithLineBreakText = 1258;
+
+// The message for a search text that no file can ever match, or nothing. A
+// match lies inside one window of at most MaxWindow bytes that ends at the
+// line end, and every byte of the text but a '*' takes one byte of it.
+std::string_view NeverMatchingText(const SearchJob& job) {
+    if (job.listsFilesOnly()) return {};
+    const std::string& text = job.searchText;
+    if (text.find('\n') != std::string::npos) {
+        return app::Text(app::MessageGroup, TextWithLineBreakText);
+    }
+    const auto stars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '*'));
+    const std::size_t bytesTaken = job.hasWildcards ? text.size() - stars : text.size();
+    if (bytesTaken > MaxWindow) return app::Text(app::MessageGroup, TextTooLongText);
+    return {};
+}
 
 // Calls `take` for every piece of a comma list; empty pieces are skipped and
 // blanks belong to the piece.
@@ -34,6 +53,10 @@ bool PrepareJob(SearchJob& job) {
     job.errorText.clear();
     if (job.patternText.empty()) {
         job.errorText = app::Text(app::MessageGroup, NoPatternText);
+        return false;
+    }
+    if (const std::string_view refusal = NeverMatchingText(job); !refusal.empty()) {
+        job.errorText = refusal;
         return false;
     }
     const bool foldersOk = ForEachPiece(job.folderText, [&job](std::string piece) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/text_table.h"
 #include "search/folder_walk.h"
 #include "search/test_tree.h"
 
@@ -30,8 +31,7 @@ TEST(PrepareJob, SplitsListsAtCommasKeepingBlanks) {
     auto job = Job("*.TXT, *.log,,", tree.path("a") + ",," + tree.path("b c") + "/,");
     ASSERT_TRUE(search::PrepareJob(job)) << job.errorText;
     EXPECT_EQ(Entries(job.patterns), (std::vector<std::string>{"*.txt", " *.log"}));
-    EXPECT_EQ(Entries(job.folders),
-              (std::vector<std::string>{tree.path("a/"), tree.path("b c/")}));
+    EXPECT_EQ(Entries(job.folders), (std::vector<std::string>{tree.path("a/"), tree.path("b c/")}));
     EXPECT_EQ(job.patternText, "*.TXT, *.log,,");
 }
 
@@ -44,6 +44,54 @@ TEST(PrepareJob, RefusesAMissingPatternAndABadFolder) {
     auto badFolder = Job("*", tree.root() + "," + tree.path("nothere"));
     EXPECT_FALSE(search::PrepareJob(badFolder));
     EXPECT_EQ(badFolder.errorText, "Invalid Path !" + tree.path("nothere"));
+}
+
+// A text that no window can hold is refused before any folder is looked at.
+TEST(PrepareJob, RefusesSearchTextsThatCanNeverMatch) {
+    const std::string tooLong =
+        "The search text is longer than 256 characters and can never be found !";
+    const std::string lineBreak = "The search text holds a line break and can never be found !";
+    struct Case {
+        std::string text;
+        std::string error;  // empty: the job is prepared
+    };
+    const std::string many(256, 'x');
+    const std::vector<Case> cases = {
+        {many, ""},
+        {many + "y", tooLong},
+        {many.substr(0, 255) + "\xc3\xa4", ""},  // one Windows-1252 byte for the umlaut
+        {many.substr(0, 255) + "\xc3\xa4\xc3\xa4", tooLong},
+        {"x*" + many.substr(1) + "*", ""},  // the stars take no byte of the window
+        {"x?" + many, tooLong},             // a '?' takes one
+        {"***", ""},                        // lists files without reading them
+        {"a\nb", lineBreak},
+        {"a*\n", lineBreak},
+        {"a\r", ""},
+    };
+    TestTree tree;
+    for (const Case& c : cases) {
+        search::JobRequest request;
+        request.patternText = "*";
+        request.searchText = c.text;
+        request.folderText = tree.path("nothere");  // would fail the folder check after it
+        search::SearchJob job(request);
+        EXPECT_FALSE(search::PrepareJob(job));
+        const std::string expected =
+            c.error.empty() ? "Invalid Path !" + tree.path("nothere") : c.error;
+        EXPECT_EQ(job.errorText, expected) << c.text.size() << " bytes";
+    }
+}
+
+TEST(PrepareJob, RefusalSpeaksTheCurrentLanguage) {
+    app::SetLanguage(app::German);
+    search::JobRequest request;
+    request.patternText = "*";
+    request.searchText = std::string(300, 'x');
+    search::SearchJob job(request);
+    EXPECT_FALSE(search::PrepareJob(job));
+    app::SetLanguage(app::English);
+    EXPECT_EQ(job.errorText,
+              "Der Suchtext ist länger als 256 Zeichen und kann nie gefunden werden !");
 }
 
 TEST(PrepareJob, EmptyFolderTextAndCommaPatternsPass) {
