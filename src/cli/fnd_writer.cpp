@@ -1,78 +1,167 @@
 // FndWriter: the result text file as rows arrive.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "app/text_table.h"
 #include "cli/record_writer.h"
+#include "platform/file_output.h"
+#include "platform/file_system.h"
 
 namespace cli {
 
 namespace {
 constexpr int NoFilesFoundText = 1241;
-}
+constexpr std::size_t CopyChunk = 256 * 1024;  // bytes read back from the scratch file at once
+}  // namespace
 
 FndWriter::~FndWriter() {
-    if (spill_) std::fclose(spill_);
+    closeSpill();
 }
 
 void FndWriter::begin(const search::SearchJob& job) {
     if (options_.withHead) results::AppendHead(sink_.buffer(), job);
-    sink_.maybeFlush();
+    // Written at once, so that an output that cannot take it is known before the search.
+    sink_.flush();
 }
 
-void FndWriter::spillHits(const search::FileResult& part) {
-    spilledHits_ += part.hits.count();
+void FndWriter::appendHitLines(std::string& out, const search::FileResult& part) const {
     if (options_.namesOnly) return;
-    if (!spill_ && spilledHits_ == part.hits.count()) spill_ = std::tmpfile();
-    spillText_.clear();
-    for (const search::SearchHit* hit : part.hits) results::AppendHitLine(spillText_, *hit, options_);
-    if (!spill_ || std::fwrite(spillText_.data(), 1, spillText_.size(), spill_) != spillText_.size()) {
-        // Without room for the hit lines the file line still comes out right.
-        if (spill_) std::fclose(spill_);
-        spill_ = nullptr;
+    for (const search::SearchHit* hit : part.hits) results::AppendHitLine(out, *hit, options_);
+}
+
+void FndWriter::beginParts(const search::FileResult& first) {
+    partHits_ = 0;
+    if (options_.namesOnly) {
+        partsMode_ = PartsMode::countOnly;
+    } else if (!options_.showHitCount) {
+        partsMode_ = PartsMode::direct;
+        results::AppendFileLine(sink_.buffer(), first, 0, options_);
+    } else if (sink_.rewritable()) {
+        partsMode_ = PartsMode::rewrite;
+        std::string& out = sink_.buffer();
+        const std::int64_t lineAt = sink_.position();
+        const std::size_t bufferAt = out.size();
+        std::size_t countIndex = 0;
+        results::AppendFileLine(out, first, 0, options_, &countIndex);
+        hitCountAt_ = lineAt + static_cast<std::int64_t>(countIndex - bufferAt);
+    } else {
+        partsMode_ = PartsMode::held;
+        // Whatever came before is out, so a reader that leaves is seen.
+        sink_.flush();
     }
 }
 
-void FndWriter::finishSpilledFile(const search::FileResult& last) {
+void FndWriter::hold(const search::FileResult& part) {
+    appendHitLines(held_, part);
+    if (held_.size() >= HeldLimit) spillHeld();
+    // Nothing reaches the output while the lines wait: look for a reader
+    // that has gone, as a write would.
+    sink_.checkReader();
+}
+
+void FndWriter::spillHeld() {
+    if (sink_.failed()) {
+        held_.clear();
+        return;
+    }
+    if (spillFd_ < 0) spillFd_ = platform::CreateScratchFile();
+    if (spillFd_ < 0 || !platform::WriteAll(spillFd_, held_)) {
+        const int error = errno != 0 ? errno : EIO;
+        sink_.fail("cannot keep the hit lines of a file in " + platform::ScratchFolder() + ": " +
+                   std::strerror(error));
+    } else {
+        spilledBytes_ += static_cast<std::int64_t>(held_.size());
+    }
+    held_.clear();
+}
+
+void FndWriter::copySpillToOutput() {
     std::string& out = sink_.buffer();
-    results::AppendFileLine(out, last, spilledHits_ + last.hits.count(), options_);
-    if (!options_.namesOnly && spill_) {
-        std::rewind(spill_);
-        char chunk[64 * 1024];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, spill_)) > 0) {
-            out.append(chunk, n);
-            sink_.maybeFlush();
+    for (std::int64_t at = 0; at < spilledBytes_ && !sink_.failed();) {
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(CopyChunk, spilledBytes_ - at));
+        const std::size_t old = out.size();
+        out.resize(old + want);
+        const long got = platform::ReadAt(spillFd_, out.data() + old, want, at);
+        if (got <= 0) {
+            const int error = got < 0 ? errno : EIO;
+            out.resize(old);
+            sink_.fail("cannot read back the hit lines kept in " + platform::ScratchFolder() +
+                       ": " + std::strerror(error));
+            break;
         }
+        out.resize(old + static_cast<std::size_t>(got));
+        at += got;
+        sink_.maybeFlush();
     }
-    if (spill_) std::fclose(spill_);
-    spill_ = nullptr;
-    spilledHits_ = 0;
-    if (!options_.namesOnly) {
-        for (const search::SearchHit* hit : last.hits) results::AppendHitLine(out, *hit, options_);
+}
+
+void FndWriter::closeSpill() {
+    platform::CloseFile(spillFd_);
+    spillFd_ = -1;
+    spilledBytes_ = 0;
+}
+
+void FndWriter::finishParts(const search::FileResult& last) {
+    const std::int64_t hitCount = partHits_ + last.hits.count();
+    std::string& out = sink_.buffer();
+    switch (partsMode_) {
+        case PartsMode::countOnly:
+            results::AppendFileLine(out, last, hitCount, options_);
+            break;
+        case PartsMode::direct:
+            appendHitLines(out, last);
+            break;
+        case PartsMode::rewrite: {
+            appendHitLines(out, last);
+            std::string field;
+            results::AppendHitCountField(field, hitCount);
+            sink_.overwrite(hitCountAt_, field);
+            break;
+        }
+        case PartsMode::held:
+            results::AppendFileLine(out, last, hitCount, options_);
+            copySpillToOutput();
+            out += held_;
+            appendHitLines(out, last);
+            break;
+        case PartsMode::none:
+            break;
     }
+    held_.clear();
+    held_.shrink_to_fit();
+    closeSpill();
+    partsMode_ = PartsMode::none;
 }
 
 void FndWriter::record(const search::FileResult& result) {
     anyRow_ = true;
     if (result.moreHitsFollow) {
-        spillHits(result);
+        if (partsMode_ == PartsMode::none) beginParts(result);
+        partHits_ += result.hits.count();
+        if (partsMode_ == PartsMode::held) {
+            hold(result);
+        } else {
+            appendHitLines(sink_.buffer(), result);
+            sink_.maybeFlush();
+        }
         return;
     }
-    if (result.isFile && (spill_ || spilledHits_ != 0)) {
-        finishSpilledFile(result);
+    if (result.isFile && partsMode_ != PartsMode::none) {
+        finishParts(result);
     } else {
         results::AppendRow(sink_.buffer(), result, options_);
     }
     sink_.maybeFlush();
 }
 
-void FndWriter::end(const std::string&, std::int64_t, std::int64_t) {
+void FndWriter::end(const std::string&, const SearchCounts&) {
     if (!anyRow_) {
         // A search that found nothing shows its placeholder row.
-        std::unique_ptr<search::FileResult> placeholder(
-            search::FileResult::NewHeading(std::string(app::Text(app::MessageGroup, NoFilesFoundText))));
+        std::unique_ptr<search::FileResult> placeholder(search::FileResult::NewHeading(
+            std::string(app::Text(app::MessageGroup, NoFilesFoundText))));
         results::AppendRow(sink_.buffer(), *placeholder, options_);
     }
     sink_.flush();

@@ -24,8 +24,8 @@ std::size_t PlainRunLength(const unsigned char* p, std::size_t n) {
         const std::uint64_t below20 = (v - Ones * 0x20) & ~v;
         const std::uint64_t quote = v ^ (Ones * '"');
         const std::uint64_t backslash = v ^ (Ones * '\\');
-        const std::uint64_t special = below20 | ((quote - Ones) & ~quote) |
-                                      ((backslash - Ones) & ~backslash) | v;
+        const std::uint64_t special =
+            below20 | ((quote - Ones) & ~quote) | ((backslash - Ones) & ~backslash) | v;
         if ((special & Highs) != 0) break;
     }
     for (; i < n; ++i) {
@@ -37,11 +37,21 @@ std::size_t PlainRunLength(const unsigned char* p, std::size_t n) {
 
 void AppendEscaped(std::string& out, unsigned char c) {
     switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             out += "\\u00";
             out += Hex[c >> 4];
@@ -149,7 +159,7 @@ void JsonlWriter::record(const search::FileResult& result) {
     sink_.maybeFlush();
 }
 
-void JsonlWriter::end(const std::string& status, std::int64_t files, std::int64_t hits) {
+void JsonlWriter::end(const std::string& status, const SearchCounts& counts) {
     std::string& out = sink_.buffer();
     if (fileOpen_) {
         out += "]}\n";
@@ -158,9 +168,11 @@ void JsonlWriter::end(const std::string& status, std::int64_t files, std::int64_
     out += "{\"type\":\"end\",\"status\":";
     AppendJsonString(out, platform::LenientUtf8(status));
     out += ",\"files\":";
-    AppendNumber(out, files);
+    AppendNumber(out, counts.files);
     out += ",\"hits\":";
-    AppendNumber(out, hits);
+    AppendNumber(out, counts.hits);
+    out += ",\"errors\":";
+    AppendNumber(out, counts.errors);
     out += "}\n";
     sink_.flush();
 }

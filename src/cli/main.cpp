@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::size_t HitsPerPart = 4096;  // bounds the memory a huge hit list takes
 constexpr int PriorityNormal = 2;
+constexpr int SearchAbortedText = 1244;
 
 // Receives the messages on the worker thread and writes them at once, in
 // the order posted; a write error stops the search.
@@ -43,8 +44,10 @@ public:
             case search::WM_SEARCH_RESULT: {
                 const search::FileResult& result = *message.result;
                 if (result.isFile) {
-                    hits_ += result.hits.count();
-                    if (!result.moreHitsFollow) ++files_;
+                    for (const search::SearchHit* hit : result.hits) {
+                        ++(hit->isError() ? counts_.errors : counts_.hits);
+                    }
+                    if (!result.moreHitsFollow) ++counts_.files;
                 }
                 if (!sink_.failed()) writer_.record(result);
                 if (sink_.failed() && cancelFlag_) cancelFlag_->store(1);
@@ -57,8 +60,7 @@ public:
     std::size_t hitBatchLimit() const override { return HitsPerPart; }
 
     const std::string& lastStatus() const { return lastStatus_; }
-    std::int64_t files() const { return files_; }
-    std::int64_t hits() const { return hits_; }
+    const cli::SearchCounts& counts() const { return counts_; }
 
 private:
     cli::RecordWriter& writer_;
@@ -66,8 +68,7 @@ private:
     cli::ProgressLine& progress_;
     std::atomic<int>* cancelFlag_ = nullptr;
     std::string lastStatus_;
-    std::int64_t files_ = 0;
-    std::int64_t hits_ = 0;
+    cli::SearchCounts counts_;
 };
 
 void PrintError(const std::string& text) {
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
     // The search text arrives as terminal bytes: UTF-8, a stray byte standing
     // for its Windows-1252 character.
     request.searchText = platform::LenientUtf8(options.text);
-    request.folderText = options.wholeComputer ? search::WholeComputerFolderText() : options.folders;
+    request.folderText =
+        options.wholeComputer ? search::WholeComputerFolderText() : options.folders;
     request.includeSubfolders = options.wholeComputer || options.includeSubfolders;
     request.caseSensitive = options.caseSensitive;
     request.oemText = options.oemText;
@@ -112,8 +114,10 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 
-    // A reader that goes away shows up as EPIPE from write, not as a signal.
+    // A reader that goes away shows up as EPIPE from write, not as a signal;
+    // a file-size limit shows up as EFBIG, reported like a full disk.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 
     cli::OutputSink sink;
     if (options.outputPath.empty()) {
@@ -122,9 +126,14 @@ int main(int argc, char** argv) {
         PrintError(sink.error());
         return 2;
     }
+    // Our own output inside the searched tree is never searched, nor the
+    // file it is about to replace.
     struct stat outputStat;
     if (fstat(sink.descriptor(), &outputStat) == 0 && S_ISREG(outputStat.st_mode)) {
-        // Our own output inside the searched tree is never searched.
+        job.excludedFiles.insert({outputStat.st_dev, outputStat.st_ino});
+    }
+    if (!options.outputPath.empty() && stat(options.outputPath.c_str(), &outputStat) == 0 &&
+        S_ISREG(outputStat.st_mode)) {
         job.excludedFiles.insert({outputStat.st_dev, outputStat.st_ino});
     }
 
@@ -159,21 +168,31 @@ int main(int argc, char** argv) {
             pthread_kill(mainThread, SIGUSR1);
         },
         PriorityNormal);
+    int interruption = 0;  // the signal that stopped the search
     for (;;) {
         int received = 0;
         if (sigwait(&signals, &received) != 0) continue;
         if (received == SIGUSR1) break;
+        interruption = received;
         search::CancelSearch(worker);
         break;
     }
     worker.thread().join();
 
     progress.clear();
-    writer->end(target.lastStatus(), target.files(), target.hits());
-    sink.close();
-    if (sink.failed() && !sink.brokenPipe()) {
+    writer->end(target.lastStatus(), target.counts());
+    if (interruption != 0) {
+        // What was found so far is out on standard output; an output file
+        // is not replaced by the results of a search that did not end.
+        if (options.outputPath.empty()) sink.commit();
+        sink.abandon();
+        PrintError(
+            platform::LenientUtf8(std::string(app::Text(app::MessageGroup, SearchAbortedText))));
+        return 128 + interruption;
+    }
+    if (!sink.commit() && !sink.brokenPipe()) {
         PrintError(sink.error());
         return 2;
     }
-    return target.files() > 0 ? 0 : 1;
+    return target.counts().files > 0 ? 0 : 1;
 }

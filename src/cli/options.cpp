@@ -19,7 +19,9 @@ Search:
 
 Output:
       --format fnd|jsonl result text file (default) or one JSON object per line
-  -o, --output FILE      write to FILE instead of standard output
+  -o, --output FILE      write to FILE instead of standard output; FILE is
+                         replaced only when the search has ended and every
+                         byte is written, else it stays as it was
       --german           texts in German (default English)
 
 Result text file columns (all on by default):
@@ -31,7 +33,8 @@ Result text file columns (all on by default):
 
   -h, --help             show this text
 
-Exit status: 0 when at least one file was listed, 1 when none, 2 on an error.
+Exit status: 0 when at least one file was listed, 1 when none, 2 on an error,
+128 + the signal's number when Ctrl+C (130) or SIGTERM (143) stopped the search.
 )";
 }
 

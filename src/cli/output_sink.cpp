@@ -1,36 +1,47 @@
-// OutputSink on POSIX write(2).
+// OutputSink on the platform's output services.
 #include "cli/output_sink.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_output.h"
+
 namespace cli {
 
-OutputSink::~OutputSink() { close(); }
+OutputSink::~OutputSink() {
+    abandon();
+}
 
 void OutputSink::openStandardOutput() {
     fd_ = STDOUT_FILENO;
-    ownsFd_ = false;
+    toFile_ = false;
     name_ = "standard output";
+    rewritable_ = platform::IsRewritableFile(fd_);
+    start_ = rewritable_ ? platform::PositionOf(fd_) : 0;
     buffer_.reserve(FlushSize + 64 * 1024);
 }
 
 bool OutputSink::openFile(const std::string& path) {
     name_ = path;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd_ < 0) {
-        fail(errno);
+    if (file_.open(path, 0666) != platform::FileErrorCause::none) {
+        failWrite(file_.lastError());
         return false;
     }
-    ownsFd_ = true;
+    fd_ = file_.descriptor();
+    toFile_ = true;
+    rewritable_ = platform::IsRewritableFile(fd_);
+    start_ = 0;
     buffer_.reserve(FlushSize + 64 * 1024);
     return true;
 }
 
-void OutputSink::fail(int error) {
+void OutputSink::fail(const std::string& message) {
+    if (error_.empty()) error_ = message;
+}
+
+void OutputSink::failWrite(int error) {
     if (!error_.empty()) return;
     if (error == EPIPE) brokenPipe_ = true;
     error_ = "cannot write " + name_ + ": " + std::strerror(error);
@@ -43,28 +54,49 @@ bool OutputSink::flush() {
     }
     if (buffer_.empty()) return true;
     if (beforeWrite) beforeWrite();
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (platform::WriteAll(fd_, buffer_)) {
+        written_ += static_cast<std::int64_t>(buffer_.size());
+    } else {
+        failWrite(errno);
     }
     buffer_.clear();
     return !failed();
 }
 
-bool OutputSink::close() {
+void OutputSink::overwrite(std::int64_t at, std::string_view bytes) {
+    if (failed()) return;
+    const std::int64_t buffered = start_ + written_;
+    if (at >= buffered) {
+        buffer_.replace(static_cast<std::size_t>(at - buffered), bytes.size(), bytes);
+        return;
+    }
+    if (!platform::WriteAllAt(fd_, bytes, at)) failWrite(errno);
+}
+
+bool OutputSink::checkReader() {
+    if (failed() || !platform::ReaderHasGone(fd_)) return false;
+    failWrite(EPIPE);
+    return true;
+}
+
+bool OutputSink::commit() {
     if (fd_ < 0) return !failed();
     flush();
-    if (ownsFd_ && ::close(fd_) != 0 && errno != EINTR) fail(errno);
+    if (toFile_) {
+        if (failed()) {
+            file_.abandon();
+        } else {
+            if (file_.commit() != platform::FileErrorCause::none) failWrite(file_.lastError());
+        }
+    }
     fd_ = -1;
     return !failed();
+}
+
+void OutputSink::abandon() {
+    if (toFile_) file_.abandon();
+    fd_ = -1;
+    buffer_.clear();
 }
 
 }  // namespace cli

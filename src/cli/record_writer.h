@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "cli/output_sink.h"
@@ -13,14 +12,22 @@
 
 namespace cli {
 
+/// What a search found: files listed, places found, and files that could
+/// not be read (their error hits are no places found).
+struct SearchCounts {
+    std::int64_t files = 0;
+    std::int64_t hits = 0;
+    std::int64_t errors = 0;
+};
+
 class RecordWriter {
 public:
     virtual ~RecordWriter() = default;
     virtual void begin(const search::SearchJob& job) = 0;
     /// A folder heading, a file record, or a part of one (moreHitsFollow).
     virtual void record(const search::FileResult& result) = 0;
-    /// After the search: the final status text, files listed and hits.
-    virtual void end(const std::string& status, std::int64_t files, std::int64_t hits) = 0;
+    /// After the search: the final status text and what it found.
+    virtual void end(const std::string& status, const SearchCounts& counts) = 0;
 };
 
 /// The result text file, rows in arrival order.
@@ -31,20 +38,39 @@ public:
     ~FndWriter() override;
     void begin(const search::SearchJob& job) override;
     void record(const search::FileResult& result) override;
-    void end(const std::string& status, std::int64_t files, std::int64_t hits) override;
+    void end(const std::string& status, const SearchCounts& counts) override;
+
+    /// Hit-line bytes of one file kept in memory while its count is not yet
+    /// known; beyond them the lines wait in a scratch file.
+    static constexpr std::size_t HeldLimit = 8 * 1024 * 1024;
 
 private:
-    void spillHits(const search::FileResult& part);
-    void finishSpilledFile(const search::FileResult& last);
+    // How the hit lines of a file that arrives in parts reach the output:
+    // its file line shows the count of all its hits, known with the last part.
+    enum class PartsMode {
+        none,       ///< no file is arriving in parts
+        countOnly,  ///< names only: nothing but the file line, at the end
+        direct,     ///< no count shown: everything is written at once
+        rewrite,    ///< the output can be changed later: the count is written last
+        held,       ///< the lines wait in memory and then a scratch file
+    };
+    void beginParts(const search::FileResult& first);
+    void finishParts(const search::FileResult& last);
+    void appendHitLines(std::string& out, const search::FileResult& part) const;
+    void hold(const search::FileResult& part);
+    void spillHeld();
+    void copySpillToOutput();
+    void closeSpill();
 
     OutputSink& sink_;
     results::OutputOptions options_;
     bool anyRow_ = false;
-    // The hit lines of a file that arrives in parts wait in a temporary file
-    // until its hit count, which the file line shows first, is known.
-    std::FILE* spill_ = nullptr;
-    std::int64_t spilledHits_ = 0;
-    std::string spillText_;
+    PartsMode partsMode_ = PartsMode::none;
+    std::int64_t partHits_ = 0;    ///< hits of the parts so far
+    std::int64_t hitCountAt_ = 0;  ///< output offset of the count field (rewrite)
+    std::string held_;             ///< hit lines waiting in memory (held)
+    int spillFd_ = -1;             ///< hit lines waiting on disk (held)
+    std::int64_t spilledBytes_ = 0;
 };
 
 /// One JSON object per line.
@@ -53,7 +79,7 @@ public:
     explicit JsonlWriter(OutputSink& sink) : sink_(sink) {}
     void begin(const search::SearchJob&) override {}
     void record(const search::FileResult& result) override;
-    void end(const std::string& status, std::int64_t files, std::int64_t hits) override;
+    void end(const std::string& status, const SearchCounts& counts) override;
 
 private:
     OutputSink& sink_;

@@ -70,11 +70,16 @@ void AppendHead(std::string& out, const search::SearchJob& job) {
     out += LineEnd;
 }
 
+void AppendHitCountField(std::string& out, std::int64_t hitCount) {
+    AppendNumberField(out, search::NumberText(hitCount, 11), HitCountWidth);
+}
+
 void AppendFileLine(std::string& out, const search::FileResult& file, std::int64_t hitCount,
-                    const OutputOptions& options) {
+                    const OutputOptions& options, std::size_t* hitCountAt) {
     AppendField(out, options.withPath ? file.path : file.name, NameWidth);
     if (options.showHitCount) {
-        AppendNumberField(out, search::NumberText(hitCount, 11), HitCountWidth);
+        if (hitCountAt != nullptr) *hitCountAt = out.size();
+        AppendHitCountField(out, hitCount);
     }
     if (options.showSize) AppendNumberField(out, file.sizeText, SizeWidth);
     if (options.showLastWrite) AppendField(out, file.lastWriteText, DateWidth);

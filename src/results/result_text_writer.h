@@ -29,9 +29,14 @@ struct OutputOptions {
 void AppendHead(std::string& out, const search::SearchJob& job);
 
 /// The line of a file row; `hitCount` is the number of hits the file has in
-/// all (a record streamed in parts carries only some of them).
+/// all (a record streamed in parts carries only some of them). With the hit
+/// count shown, `hitCountAt` (when given) receives the index in `out` of its
+/// field, which AppendHitCountField can write again once the count is known.
 void AppendFileLine(std::string& out, const search::FileResult& file, std::int64_t hitCount,
-                    const OutputOptions& options);
+                    const OutputOptions& options, std::size_t* hitCountAt = nullptr);
+
+/// The hit-count field of a file line: always the same width.
+void AppendHitCountField(std::string& out, std::int64_t hitCount);
 
 /// The line of a folder row: the folder in full, or an empty line with paths.
 void AppendFolderLine(std::string& out, const search::FileResult& heading,

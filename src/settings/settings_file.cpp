@@ -10,7 +10,7 @@
 #include <new>
 
 #include "platform/paths.h"
-#include "settings/atomic_file.h"
+#include "platform/replacing_file.h"
 #include "settings/settings_text.h"
 
 namespace settings {
@@ -140,8 +140,8 @@ bool WriteSettings(const CQsConfig& config, const SettingsLocations& locations,
     if (config.SaveActDir() == 0) platform::MakeFolders(locations.userFolder);
     platform::FileErrorCause cause = platform::FileErrorCause::generic;
     try {
-        cause =
-            ReplaceFileContents(SettingsFileToWrite(config, locations), FormatSettingsText(config));
+        cause = platform::ReplaceFileContents(SettingsFileToWrite(config, locations),
+                                              FormatSettingsText(config));
     } catch (const std::bad_alloc&) {
         // No memory for the text: nothing was written, the old file stays.
     }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -236,6 +237,22 @@ void WriteLinesOfA(const std::string& path, std::size_t lines) {
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// What runs the tool with a file-size limit of `blocks` shell blocks: every
+// file it writes fails with EFBIG beyond it (pipes are not limited).
+std::vector<std::string> FileSizeLimitPrefix(int blocks) {
+    return {"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\""};
+}
+
+// The names in folder `path`.
+std::vector<std::string> NamesIn(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // ---------------------------------------------------------------------------
 // The result text file
 
@@ -361,7 +378,7 @@ TEST(JsonlOutput, ObjectsInOrderWithTextAsUtf8) {
                             "\"text\":\"\\\"hit\\\"\\t\\\\\"}]}");
     const std::string end = "{\"type\":\"end\",\"status\":\"Search finished ! (";
     EXPECT_EQ(lines[5].substr(0, end.size()), end) << lines[5];
-    const std::string counts = "s )\",\"files\":3,\"hits\":4}";
+    const std::string counts = "s )\",\"files\":3,\"hits\":4,\"errors\":0}";
     ASSERT_GE(lines[5].size(), counts.size());
     EXPECT_EQ(lines[5].substr(lines[5].size() - counts.size()), counts) << lines[5];
 }
@@ -386,6 +403,9 @@ TEST(ExitStatus, ZeroWhenFilesAreListedOneWhenNoneTwoOnErrors) {
         {{"*", "hit", tree.root() + ",/no/such"}, 2, "Invalid Path !/no/such"},
         {{"--german", "*", "hit", "/no/such"}, 2, "Ung\xc3\xbcltiger Pfadname !/no/such"},
         {{"--format", "xml", "*", "hit", tree.root()}, 2, "xml"},
+        {{"*", std::string(257, 'x'), tree.root()}, 2,
+         "The search text is longer than 256 characters and can never be found !"},
+        {{"*", "a\nb", tree.root()}, 2, "The search text holds a line break and can never be found !"},
         {{"*"}, 2, "PATTERNS TEXT"},
     };
     for (const Case& c : cases) {
@@ -461,6 +481,97 @@ TEST(OutputFile, InAFolderThatMayNotBeWrittenNamesTheFileAndEndsWithStatusTwo) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// A failure while the output is written leaves the file named by -o as it
+// was, and no half-written file beside it.
+TEST(OutputFile, IsReplacedOnlyWhenComplete) {
+    TestTree tree;
+    tree.folder("in");
+    WriteLinesOfA(tree.path("in/a.txt"), 100000);
+    tree.file("out/results.fnd", "old contents\n");
+    ASSERT_EQ(chmod(tree.path("out/results.fnd").c_str(), 0640), 0);
+    const std::string target = tree.path("out/results.fnd");
+
+    RunOptions limited;
+    limited.prefix = FileSizeLimitPrefix(16);
+    const RunResult failed = RunTool({"-o", target, "*", "a", tree.path("in")}, limited);
+    EXPECT_EQ(failed.exitCode, 2) << failed;
+    EXPECT_NE(failed.err.find("cannot write " + target + ": File too large"), std::string::npos)
+        << failed.err;
+    EXPECT_EQ(ReadWholeFile(target), "old contents\n");
+    EXPECT_EQ(NamesIn(tree.path("out")), std::vector<std::string>{"results.fnd"});
+
+    const RunResult done = RunTool({"-o", target, "*", "a", tree.path("in")});
+    EXPECT_EQ(done.exitCode, 0) << done;
+    const std::string written = ReadWholeFile(target);
+    EXPECT_EQ(written.substr(0, 16), "Deltrove results");
+    EXPECT_EQ(NamesIn(tree.path("out")), std::vector<std::string>{"results.fnd"});
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file lends its permissions
+}
+
+// A file whose hits arrive in parts comes out the same on every kind of
+// output: its line, which shows the count of all hits, still comes first.
+TEST(FndOutput, AFileInPartsIsTheSameOnAPipeAFileAndOutputFile) {
+    TestTree tree;
+    tree.folder("in");
+    WriteLinesOfA(tree.path("in/a.txt"), 20000);  // several parts of hits
+    tree.file("in/b.txt", "a\n");
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, {"--no-hit-count"}, {"--names-only"}, {"--no-head"}}) {
+        std::vector<std::string> args = extra;
+        args.insert(args.end(), {"--no-path", "*", "a", tree.path("in")});
+        const RunResult piped = RunTool(args);
+        ASSERT_EQ(piped.exitCode, 0) << piped;
+
+        std::vector<std::string> toFile = {"-o", tree.path("out.fnd")};
+        toFile.insert(toFile.end(), args.begin(), args.end());
+        const RunResult written = RunTool(toFile);
+        ASSERT_EQ(written.exitCode, 0) << written;
+        EXPECT_EQ(ReadWholeFile(tree.path("out.fnd")), piped.out) << ::testing::PrintToString(extra);
+
+        // Standard output redirected to a file that already holds a line:
+        // the tool starts writing behind it.
+        RunOptions redirected;
+        redirected.prefix = {"/bin/sh", "-c",
+                             "{ printf 'before\\n'; exec \"$0\" \"$@\"; } > " +
+                                 tree.path("redirected.fnd")};
+        const RunResult viaShell = RunTool(args, redirected);
+        ASSERT_EQ(viaShell.exitCode, 0) << viaShell;
+        EXPECT_EQ(ReadWholeFile(tree.path("redirected.fnd")), "before\n" + piped.out)
+            << ::testing::PrintToString(extra);
+        if (extra.empty()) {
+            EXPECT_NE(piped.out.find(Column("a.txt", 30) + "20000 "), std::string::npos);
+        }
+    }
+}
+
+// The hit lines of a file in parts wait in a scratch file when the output
+// cannot be changed later; a scratch file that cannot take them is an error.
+TEST(FndOutput, HitLinesThatCannotBeKeptAreAnErrorNotALoss) {
+    TestTree tree;
+    tree.folder("in");
+    WriteLinesOfA(tree.path("in/a.txt"), 1'000'000);  // about 15 MB of hit lines
+    tree.folder("scratch");
+    RunOptions options;
+    options.environment = {"TMPDIR=" + tree.path("scratch")};
+    options.keepTail = 64;
+    const RunResult kept = RunTool({"--no-head", "*", "a", tree.path("in")}, options);
+    EXPECT_EQ(kept.exitCode, 0) << kept;
+    // The folder's empty line, the file line, every hit line.
+    EXPECT_EQ(kept.outBytes, 2 + 30 + 6 + 8 + 20 + 20 + 2 + 1'000'000 * 15);
+    EXPECT_EQ(kept.out.substr(kept.out.size() - 15), "******     1a\r\n");
+
+    options.prefix = FileSizeLimitPrefix(64);
+    const RunResult lost = RunTool({"--no-head", "*", "a", tree.path("in")}, options);
+    EXPECT_EQ(lost.exitCode, 2) << lost;
+    EXPECT_NE(lost.err.find("cannot keep the hit lines of a file in " + tree.path("scratch") +
+                            ": File too large"),
+              std::string::npos)
+        << lost.err;
+    EXPECT_TRUE(NamesIn(tree.path("scratch")).empty());
+}
+
 // ---------------------------------------------------------------------------
 // A reader that goes away, and Ctrl+C
 
@@ -509,16 +620,69 @@ TEST(Interrupt, CtrlCEndsTheSearchAndTheOutputCleanly) {
     const RunResult r = RunTool({"--format", "jsonl", "*", "needle", tree.root()}, options);
     ASSERT_TRUE(interrupted) << "the tool never opened " << huge;
     EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 128 + SIGINT) << r;
+    EXPECT_EQ(r.err, "deltrove-find: Search aborted !\n");
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_EQ(lines[0], "{\"type\":\"folder\",\"folder\":\"" + tree.root() + "\"}");
     EXPECT_EQ(lines[1].rfind("{\"type\":\"file\",\"path\":\"" + tree.path("a.txt") + "\"", 0), 0u)
         << lines[1];
     EXPECT_EQ(lines[2],
-              "{\"type\":\"end\",\"status\":\"Search aborted !\",\"files\":1,\"hits\":1}");
+              "{\"type\":\"end\",\"status\":\"Search aborted !\",\"files\":1,\"hits\":1,"
+              "\"errors\":0}");
     EXPECT_EQ(r.out.back(), '\n');
+}
+
+// Either signal ends the search with its status and the message; an output
+// file is left as it was, since the search did not end.
+TEST(Interrupt, SignalsGiveTheirStatusAndKeepTheOutputFile) {
+    TestTree tree;
+    tree.file("a.txt", "needle\n");
+    const std::string huge = tree.path("huge.bin");
+    const std::string reason = MakeSparseFile(huge, std::int64_t{1} << 40, "no hit here");
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    tree.file("out/old.fnd", "old results\n");
+    struct Case {
+        int signal;
+        bool toFile;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}};
+    for (const Case& c : cases) {
+        bool interrupted = false;
+        RunOptions options;
+        options.whileRunning = [&](pid_t pid) {
+            if (WaitUntilOpen(pid, huge)) interrupted = kill(pid, c.signal) == 0;
+        };
+        std::vector<std::string> args = {"*", "needle", tree.root()};
+        if (c.toFile) args.insert(args.begin(), {"-o", tree.path("out/old.fnd")});
+        const RunResult r = RunTool(args, options);
+        const std::string which = std::to_string(c.signal) + (c.toFile ? " to a file" : "");
+        ASSERT_TRUE(interrupted) << which;
+        EXPECT_EQ(r.exitCode, 128 + c.signal) << which << ": " << r;
+        EXPECT_EQ(r.err, "deltrove-find: Search aborted !\n") << which;
+        if (c.toFile) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(ReadWholeFile(tree.path("out/old.fnd")), "old results\n");
+            EXPECT_EQ(NamesIn(tree.path("out")), std::vector<std::string>{"old.fnd"});
+        } else {
+            EXPECT_NE(r.out.find("     1     1needle\r\n"), std::string::npos) << which << ": " << r.out;
+        }
+    }
+}
+
+// A file that cannot be read is listed with its error hit, which the end
+// record counts apart from the places found.
+TEST(JsonlOutput, EndRecordCountsErrorHitsApart) {
+    TestTree tree;
+    tree.file("a.txt", "hit hit\n");
+    tree.file("locked.txt", "hit\n");
+    ASSERT_EQ(chmod(tree.path("locked.txt").c_str(), 0), 0);
+    RunOptions options;
+    const std::string reason = UnprivilegedPrefix(tree, options.prefix);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    const RunResult r = RunTool({"--format", "jsonl", "*", "hit", tree.root()}, options);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_NE(r.out.find("\"text\":\"Error during Reading !\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\"files\":2,\"hits\":2,\"errors\":1}\n"), std::string::npos) << r.out;
 }
 
 // ---------------------------------------------------------------------------
@@ -555,7 +719,7 @@ TEST_P(HugeHitList, TenMillionHitsKeepThePeakMemoryUnder64MB) {
                              "\"offset\":19999998,\"text\":\"a\"}]}\n{\"type\":\"end\""),
                   std::string::npos)
             << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
-        EXPECT_NE(r.out.find("\"files\":1,\"hits\":10000000}\n"), std::string::npos);
+        EXPECT_NE(r.out.find("\"files\":1,\"hits\":10000000,\"errors\":0}\n"), std::string::npos);
     } else {
         // The last hit lines: line numbers of more than six digits show as '*'.
         EXPECT_EQ(r.out.substr(r.out.size() - 30), "******     1a\r\n******     1a\r\n");
