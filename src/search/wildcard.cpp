@@ -1,125 +1,146 @@
-// MatchWildcard with a memo of failed sub-comparisons, so that patterns with
-// many '*' stay polynomial on any text.
+// MatchWildcard by a greedy left-to-right pass: each '*' places the fixed
+// run after it at its first fitting position, and no earlier '*' is ever
+// reconsidered.
+//
+// Why that gives the first match of the rules: the rest of a pattern after a
+// run always starts with '*' (or is the end), and such a rest that matches
+// from some position also matches from every earlier one, the '*' taking the
+// difference. So the shortest run for a '*' is the one that puts the next
+// fixed run at its first fitting place, and when that place leaves no match,
+// no later place does either. A '?' right after a '*' takes the character at
+// that point (the '*' stays in force), which is the same as a '?' before it.
 #include "search/wildcard.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include <cstring>
 
 namespace search {
 
 namespace {
 
-// Remembers the (text position, pattern position) pairs whose comparison has
-// already failed. A sub-comparison depends on nothing else, so a failure
-// found once holds for every later try of the same pair.
-class FailureMemo {
-public:
-    FailureMemo(std::size_t textLength, std::size_t patternLength)
-        : width_(patternLength + 1), size_((textLength + 1) * (patternLength + 1)) {
-        if (size_ <= SmallBits) {
-            // Only the words in use are cleared: most names and patterns are
-            // short, and this runs for every name compared.
-            std::fill_n(small_, (size_ + 63) / 64, std::uint64_t{0});
-            bits_ = small_;
-        } else {
-            large_.assign((size_ + 63) / 64, 0);
-            bits_ = large_.data();
-        }
-    }
-    bool failed(std::size_t t, std::size_t p) const {
-        const std::size_t i = t * width_ + p;
-        return (bits_[i / 64] >> (i % 64)) & 1u;
-    }
-    void markFailed(std::size_t t, std::size_t p) {
-        const std::size_t i = t * width_ + p;
-        bits_[i / 64] |= std::uint64_t{1} << (i % 64);
-    }
-
-private:
-    static constexpr std::size_t SmallBits = 64 * 64;
-    std::size_t width_;
-    std::size_t size_;
-    std::uint64_t small_[SmallBits / 64];
-    std::vector<std::uint64_t> large_;
-    std::uint64_t* bits_;
+// Counts work only in the instantiation that tests and benchmarks use; the
+// other compiles to nothing.
+template <bool Counting>
+struct StepCounter {
+    void add(std::size_t) {}
 };
 
-// Compares text[t..] with pattern[p..]; on a match returns the text position
-// where the match ends.
-std::optional<std::size_t> Compare(std::string_view text, std::string_view pattern,
-                                   std::size_t t, std::size_t p, FailureMemo*& memo,
-                                   std::optional<FailureMemo>& memoStorage) {
-    bool afterStar = false;
-    std::size_t matchedEnd = t;
-    for (;;) {
-        matchedEnd = t;
-        if (p == pattern.size()) {
-            if (t == text.size() || afterStar) return matchedEnd;
-            return std::nullopt;
-        }
-        const char x = pattern[p];
-        if (x == '*') {
-            afterStar = true;
-            ++p;
-            continue;
-        }
-        if (x == '?') {
-            // Any one character, also a blank or a point; a '*' before it stays in force.
-            if (t == text.size()) return std::nullopt;
-            ++p;
-            ++t;
-            continue;
-        }
-        if (!afterStar) {
-            if (t == text.size() || text[t] != x) return std::nullopt;
-            ++p;
-            ++t;
-            continue;
-        }
-        if (!memo) {
-            memoStorage.emplace(text.size(), pattern.size());
-            memo = &*memoStorage;
-        }
-        for (std::size_t k = t; k < text.size(); ++k) {
-            if (text[k] != x || memo->failed(k, p)) continue;
-            if (auto end = Compare(text, pattern, k, p, memo, memoStorage)) return end;
-            memo->markFailed(k, p);
-        }
-        return std::nullopt;
+template <>
+struct StepCounter<true> {
+    std::size_t* steps;
+    void add(std::size_t n) { *steps += n; }
+};
+
+// True when pattern[from, to) (literals and '?') equals text at `at`.
+template <bool Counting>
+bool RunMatchesAt(const char* text, const char* pattern, std::size_t from, std::size_t to,
+                  StepCounter<Counting>& counter) {
+    for (std::size_t j = from; j < to; ++j) {
+        counter.add(1);
+        const char x = pattern[j];
+        if (x != '?' && x != text[j - from]) return false;
     }
-}
-
-// "*" and a fixed ending ("*.txt", "*.t?t"): the ending must be the end of
-// the text, which is what the general comparison finds, without its search.
-bool IsStarAndEnding(std::string_view pattern) {
-    return pattern.size() >= 2 && pattern[0] == '*' && pattern[1] != '?' &&
-           pattern.find('*', 1) == std::string_view::npos;
-}
-
-bool EndingMatches(std::string_view text, std::string_view ending) {
-    if (text.size() < ending.size()) return false;
-    const std::string_view tail = text.substr(text.size() - ending.size());
-    for (std::size_t i = 0; i < ending.size(); ++i)
-        if (ending[i] != '?' && ending[i] != tail[i]) return false;
     return true;
+}
+
+template <bool Counting>
+bool Match(std::string_view textView, std::string_view patternView, std::size_t* matchedLength,
+           StepCounter<Counting> counter) {
+    if (patternView == "*" || patternView == "*.*") return true;
+    const char* text = textView.data();
+    const char* pattern = patternView.data();
+    const std::size_t n = textView.size();
+    const std::size_t m = patternView.size();
+
+    // Up to the first '*' the pattern is anchored at the start of the text.
+    std::size_t p = 0;
+    std::size_t t = 0;
+    while (p < m && pattern[p] != '*') {
+        counter.add(1);
+        if (t == n) return false;
+        if (pattern[p] != '?' && pattern[p] != text[t]) return false;
+        ++p;
+        ++t;
+    }
+    if (p == m) {
+        if (t != n) return false;
+        if (matchedLength) *matchedLength = t;
+        return true;
+    }
+
+    // Every match holds the first literal of the last fixed run somewhere
+    // after t: when the text lacks it, the runs before need not be placed.
+    std::size_t lastRunEnd = m;
+    while (lastRunEnd > p && pattern[lastRunEnd - 1] == '*') --lastRunEnd;
+    std::size_t lastLiteral = lastRunEnd;
+    while (lastLiteral > p && pattern[lastLiteral - 1] != '*') --lastLiteral;
+    while (lastLiteral < lastRunEnd && pattern[lastLiteral] == '?') ++lastLiteral;
+    if (lastLiteral < lastRunEnd) {
+        counter.add(n - t);
+        if (t == n || !std::memchr(text + t, pattern[lastLiteral], n - t)) return false;
+    }
+
+    // From here on p stands on a '*'. Each round takes the '*' and '?' that
+    // follow, then places the fixed run up to the next '*'.
+    for (;;) {
+        while (p < m && (pattern[p] == '*' || pattern[p] == '?')) {
+            counter.add(1);
+            if (pattern[p] == '?') {
+                if (t == n) return false;
+                ++t;
+            }
+            ++p;
+        }
+        if (p == m) {
+            // A trailing '*': a prefix match ending after the last character taken.
+            if (matchedLength) *matchedLength = t;
+            return true;
+        }
+        const void* nextStar = std::memchr(pattern + p, '*', m - p);
+        const std::size_t runEnd =
+            nextStar ? static_cast<std::size_t>(static_cast<const char*>(nextStar) - pattern) : m;
+        const std::size_t runLength = runEnd - p;
+        if (n - t < runLength) return false;
+        if (runEnd == m) {
+            // The last run, with no '*' after it, must end where the text ends.
+            const std::size_t at = n - runLength;
+            if (!RunMatchesAt(text + at, pattern, p, m, counter)) return false;
+            if (matchedLength) *matchedLength = n;
+            return true;
+        }
+        // The first position k >= t where the run fits. The run starts with
+        // a literal (the '?' before it were taken above), so memchr finds the
+        // places worth comparing; when it finds none, nothing can match.
+        const char first = pattern[p];
+        std::size_t k = t;
+        for (;;) {
+            const std::size_t room = n - runLength + 1 - k;  // starts k .. n - runLength
+            const void* found = std::memchr(text + k, first, room);
+            if (!found) {
+                counter.add(room);
+                return false;
+            }
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+            counter.add(at - k + 1);
+            if (RunMatchesAt(text + at + 1, pattern, p + 1, runEnd, counter)) {
+                t = at + runLength;
+                break;
+            }
+            k = at + 1;
+            if (n - k < runLength) return false;
+        }
+        p = runEnd;
+    }
 }
 
 }  // namespace
 
 bool MatchWildcard(std::string_view text, std::string_view pattern, std::size_t* matchedLength) {
-    if (pattern == "*" || pattern == "*.*") return true;
-    if (IsStarAndEnding(pattern)) {
-        if (!EndingMatches(text, pattern.substr(1))) return false;
-        if (matchedLength) *matchedLength = text.size();
-        return true;
-    }
-    FailureMemo* memo = nullptr;
-    std::optional<FailureMemo> memoStorage;
-    auto end = Compare(text, pattern, 0, 0, memo, memoStorage);
-    if (end && matchedLength) *matchedLength = *end;
-    return end.has_value();
+    return Match(text, pattern, matchedLength, StepCounter<false>{});
+}
+
+bool MatchWildcardCounted(std::string_view text, std::string_view pattern,
+                          std::size_t* matchedLength, std::size_t& steps) {
+    return Match(text, pattern, matchedLength, StepCounter<true>{&steps});
 }
 
 }  // namespace search
