@@ -167,8 +167,8 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     }
 }
 
-void FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
-                              ScanContext& context) {
+bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
+                              const std::atomic<int>& cancelFlag, ScanContext& context) {
     const CompiledSearch& s = search_;
     const char* data = block.data;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
@@ -196,42 +196,54 @@ void FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
             for (std::size_t o = from; o < to; ++o) {
                 if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
             }
-            return;
+            return true;
         }
+        // A literal candidate costs at most one window: a whole block is quick.
         forEachCandidate(block, from, to, [&](std::size_t o) {
             if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
+            return true;
         });
-        return;
+        return true;
     }
 
-    // Wildcards: the window from each candidate, folded, is compared by MatchWildcard.
+    // Wildcards: the window from each candidate, folded, is compared by
+    // MatchWildcard. A block of slow comparisons can take long, so the
+    // cancel flag is also looked at every few hundred candidates.
     char window[MaxWindow];
     const auto* run = reinterpret_cast<const unsigned char*>(s.fixedRun_.data());
     const std::size_t runLength = s.fixedRun_.size();
+    std::size_t untilCancelCheck = CandidatesBetweenCancelChecks;
     auto tryAt = [&](std::size_t o) {
+        if (--untilCancelCheck == 0) {
+            if (cancelFlag.load(std::memory_order_relaxed) != 0) return false;
+            untilCancelCheck = CandidatesBetweenCancelChecks;
+        }
         // The fixed bytes first: most candidates fail there, before any window is made.
         const std::size_t runAt = o + s.fixedRunOffset_;
-        if (runAt + runLength > block.length) return;
+        if (runAt + runLength > block.length) return true;
         for (std::size_t j = 0; j < runLength; ++j) {
-            if (s.fold_[bytes[runAt + j]] != run[j]) return;
+            if (s.fold_[bytes[runAt + j]] != run[j]) return true;
         }
         const std::size_t length = windowLengthAt(block, o);
-        if (length == 0) return;
+        if (length == 0) return true;
         for (std::size_t j = 0; j < length; ++j) window[j] = static_cast<char>(s.fold_[bytes[o + j]]);
         std::size_t matched = 0;
         if (MatchWildcard(std::string_view(window, length), s.pattern_, &matched)) {
             addHit(file, block, o, matched, length, context);
         }
+        return true;
     };
     if (s.everyPosition_) {
-        for (std::size_t o = from; o < to; ++o) tryAt(o);
-        return;
+        for (std::size_t o = from; o < to; ++o) {
+            if (!tryAt(o)) return false;
+        }
+        return true;
     }
-    forEachCandidate(block, from, to, tryAt);
+    return forEachCandidate(block, from, to, tryAt);
 }
 
 template <typename Visit>
-void FileScanner::forEachCandidate(const Block& block, std::size_t from, std::size_t to,
+bool FileScanner::forEachCandidate(const Block& block, std::size_t from, std::size_t to,
                                    Visit visit) const {
     if (search_.usePair_) {
         // Positions whose bytes at both anchor offsets are in hand are
@@ -244,11 +256,13 @@ void FileScanner::forEachCandidate(const Block& block, std::size_t from, std::si
         while (p < stop) {
             const char* q = FindPair(p, stop, pair);
             if (q == stop) break;
-            visit(static_cast<std::size_t>(q - block.data));
+            if (!visit(static_cast<std::size_t>(q - block.data))) return false;
             p = q + 1;
         }
-        for (std::size_t o = std::max(from, safeTo); o < to; ++o) visit(o);
-        return;
+        for (std::size_t o = std::max(from, safeTo); o < to; ++o) {
+            if (!visit(o)) return false;
+        }
+        return true;
     }
     // A candidate o holds an anchor byte at o + anchorIndex.
     const std::size_t k = search_.anchorIndex_;
@@ -257,9 +271,10 @@ void FileScanner::forEachCandidate(const Block& block, std::size_t from, std::si
     while (p < stop) {
         const char* q = FindAnyOf(p, stop, search_.anchorBytes_);
         if (q == stop) break;
-        visit(static_cast<std::size_t>(q - block.data) - k);
+        if (!visit(static_cast<std::size_t>(q - block.data) - k)) return false;
         p = q + 1;
     }
+    return true;
 }
 
 bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
@@ -307,7 +322,12 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
         const std::size_t limit =
             last ? block.length : (block.length >= MaxWindow ? block.length - MaxWindow + 1 : 0);
         if (limit > scanned) {
-            findInRange(file, block, scanned, limit, context);
+            if (!findInRange(file, block, scanned, limit, cancelFlag, context)) {
+                // Cancelled inside the block: the hits so far stay; the
+                // line count stays unknown, as after a cancellation between blocks.
+                atEnd = false;
+                break;
+            }
             scanned = limit;
         }
         // A file without hits is not listed, so nobody sees its line count:

@@ -22,6 +22,9 @@ inline constexpr std::size_t BlockSize = 32 * 1024;
 inline constexpr std::size_t MaxWindow = 256;
 /// Most bytes a kept text holds before the hit.
 inline constexpr std::size_t MaxBack = 255;
+/// Wildcard candidates compared between two looks at the cancel flag inside
+/// a block: a few milliseconds of the slowest comparisons.
+inline constexpr std::size_t CandidatesBetweenCancelChecks = 256;
 
 /// The search text of a job turned into what the scanner looks for; built
 /// once per job and shared read-only by every scan.
@@ -85,13 +88,17 @@ public:
 
 private:
     struct Block;
-    void findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
-                     ScanContext& context);
+    /// Finds the hits of the candidates in [from, to); false when it stopped
+    /// early because the cancel flag was set.
+    bool findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
+                     const std::atomic<int>& cancelFlag, ScanContext& context);
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
+    /// Calls `visit` for each candidate position in [from, to) in order while
+    /// it returns true; false when a visit stopped the walk.
     template <typename Visit>
-    void forEachCandidate(const Block& block, std::size_t from, std::size_t to, Visit visit) const;
+    bool forEachCandidate(const Block& block, std::size_t from, std::size_t to, Visit visit) const;
 
     const CompiledSearch& search_;
     std::vector<char> buffer_;

@@ -269,6 +269,47 @@ TEST(ScanFile, AgreesWithThePlainRulesOnRandomFiles) {
     }
 }
 
+// A cancellation that arrives while a block of slow wildcard comparisons is
+// being examined stops the scan within a few hundred candidates, not at the
+// block's end: the hits found so far stay, the line count stays unknown.
+TEST(ScanFile, CancellationInsideABlockStopsWithinAFewCandidates) {
+    std::string bytes;
+    while (bytes.size() < 2 * search::BlockSize) bytes += std::string(200, 'a') + "\n";
+    TestTree tree;
+    tree.file("f", bytes);
+    // Anchored on 'a', and with every position a candidate.
+    for (const char* text : {"a*a", "?*a"}) {
+        search::JobRequest request;
+        request.searchText = text;
+        request.caseSensitive = true;
+        search::SearchJob job(request);
+        search::CompiledSearch compiled(job);
+        search::FileScanner scanner(compiled);
+        std::unique_ptr<search::FileResult> file(search::FileResult::NewFile(tree.root(), "f"));
+        search::ScanContext context;
+        context.folderFd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+        context.name = "f";
+        // Every hit is taken away at once, and the first one cancels the search.
+        std::atomic<int> cancel{0};
+        std::vector<std::int64_t> offsets;
+        context.hitBatchLimit = 1;
+        context.flushHits = [&](search::FileResult& record) {
+            std::unique_ptr<search::FileResult> part(record.takeHitsIntoCopy());
+            for (const search::SearchHit* h : part->hits) offsets.push_back(h->offset);
+            cancel = 1;
+        };
+        EXPECT_TRUE(scanner.scan(*file, cancel, context) || !offsets.empty()) << text;
+        close(context.folderFd);
+        for (const search::SearchHit* h : file->hits) offsets.push_back(h->offset);
+        ASSERT_FALSE(offsets.empty()) << text;
+        EXPECT_EQ(offsets.front(), 0) << text;
+        EXPECT_LE(offsets.size(), search::CandidatesBetweenCancelChecks) << text;
+        EXPECT_LT(offsets.back(), static_cast<std::int64_t>(2 * search::CandidatesBetweenCancelChecks))
+            << text;
+        EXPECT_FALSE(file->lineCountKnown) << text;
+    }
+}
+
 TEST(ScanFile, ZeroBytesEndTheWindowButStayInTheKeptTextBeforeTheHit) {
     const std::string bytes("x\0yKEYz\0tail", 12);
     const Scan scan = ScanBytes(bytes, "KEY");
