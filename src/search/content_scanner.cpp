@@ -66,6 +66,7 @@ CompiledSearch::CompiledSearch(const SearchJob& job) {
     const std::size_t runStart = pattern_.find_first_not_of('?');
     if (runStart == std::string::npos || pattern_[runStart] == '*') {
         everyPosition_ = true;
+        chooseRequiredByte();
         return;
     }
     // The bytes from the first one that is not '?' up to the next wildcard
@@ -79,6 +80,26 @@ CompiledSearch::CompiledSearch(const SearchJob& job) {
     fixedRun_ = pattern_.substr(runStart, runEnd - runStart);
     fixedRunOffset_ = runStart;
     chooseAnchors(fixedRun_, runStart);
+    chooseRequiredByte();
+}
+
+void CompiledSearch::chooseRequiredByte() {
+    // Every literal of the pattern stands somewhere in a matching window; the
+    // rarest one outside the fixed run (which is checked in place) is looked
+    // for once per stretch of the block instead of once per candidate.
+    int bestScore = 0;
+    for (std::size_t j = 0; j < pattern_.size(); ++j) {
+        const char c = pattern_[j];
+        if (c == '*' || c == '?') continue;
+        if (j >= fixedRunOffset_ && j < fixedRunOffset_ + fixedRun_.size()) continue;
+        ByteSet set;
+        if (Preimages(fold_, static_cast<unsigned char>(c), set) < 0) continue;
+        const int score = SetFrequency(set);
+        if (useRequiredByte_ && score >= bestScore) continue;
+        useRequiredByte_ = true;
+        requiredBytes_ = set;
+        bestScore = score;
+    }
 }
 
 void CompiledSearch::chooseAnchors(std::string_view text, std::size_t offset) {
@@ -213,6 +234,7 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
     const auto* run = reinterpret_cast<const unsigned char*>(s.fixedRun_.data());
     const std::size_t runLength = s.fixedRun_.size();
     std::size_t untilCancelCheck = CandidatesBetweenCancelChecks;
+    std::size_t required = 0;  // the first required byte at or after the candidate
     auto tryAt = [&](std::size_t o) {
         if (--untilCancelCheck == 0) {
             if (cancelFlag.load(std::memory_order_relaxed) != 0) return false;
@@ -226,6 +248,7 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
         }
         const std::size_t length = windowLengthAt(block, o);
         if (length == 0) return true;
+        if (s.useRequiredByte_ && required - o >= length) return true;
         for (std::size_t j = 0; j < length; ++j) window[j] = static_cast<char>(s.fold_[bytes[o + j]]);
         std::size_t matched = 0;
         if (MatchWildcard(std::string_view(window, length), s.pattern_, &matched)) {
@@ -233,13 +256,28 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
         }
         return true;
     };
-    if (s.everyPosition_) {
-        for (std::size_t o = from; o < to; ++o) {
+    auto tryRange = [&](std::size_t lo, std::size_t hi) {
+        if (!s.everyPosition_) return forEachCandidate(block, lo, hi, tryAt);
+        for (std::size_t o = lo; o < hi; ++o) {
             if (!tryAt(o)) return false;
         }
         return true;
+    };
+    if (!s.useRequiredByte_) return tryRange(from, to);
+    // Only the candidates less than a window before a required byte can
+    // match; the stretches between are passed over without a look.
+    std::size_t position = from;
+    while (position < to) {
+        required = static_cast<std::size_t>(
+            FindAnyOf(data + position, data + block.length, s.requiredBytes_) - data);
+        if (required >= block.length) return true;
+        const std::size_t lo = std::max(position, required + 1 > MaxWindow ? required + 1 - MaxWindow : 0);
+        if (lo >= to) return true;
+        const std::size_t hi = std::min(to, required + 1);
+        if (!tryRange(lo, hi)) return false;
+        position = hi;
     }
-    return forEachCandidate(block, from, to, tryAt);
+    return true;
 }
 
 template <typename Visit>

@@ -39,6 +39,7 @@ private:
     friend class FileScanner;
 
     void chooseAnchors(std::string_view text, std::size_t offset);
+    void chooseRequiredByte();
 
     Mode mode_ = Mode::literal;
     unsigned char fold_[256];  ///< OEM conversion and lower-casing of file bytes
@@ -59,6 +60,10 @@ private:
     std::string fixedRun_;         ///< bytes every match holds at fixedRunOffset_
     std::size_t fixedRunOffset_ = 0;
     bool everyPosition_ = false;   ///< no anchor byte: every position is a candidate
+    /// A byte that every match holds somewhere in its window, apart from the
+    /// fixed run: a window without it is passed over without a comparison.
+    bool useRequiredByte_ = false;
+    ByteSet requiredBytes_;        ///< file bytes that fold to that byte
 };
 
 /// What a scan needs besides the job: the folder the file is opened through,

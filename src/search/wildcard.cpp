@@ -114,7 +114,8 @@ bool Match(std::string_view textView, std::string_view patternView, std::size_t*
         std::size_t k = t;
         for (;;) {
             const std::size_t room = n - runLength + 1 - k;  // starts k .. n - runLength
-            const void* found = std::memchr(text + k, first, room);
+            // Often the run fits at once: no call for that.
+            const void* found = text[k] == first ? text + k : std::memchr(text + k, first, room);
             if (!found) {
                 counter.add(room);
                 return false;

@@ -159,6 +159,21 @@ TEST(ScanFile, WildcardHitsAndTheirLengths) {
     EXPECT_TRUE(ScanBytes("ab\ncd", "a*d").hits.empty());
 }
 
+TEST(ScanFile, AStarReachesTheLastByteOfTheWindowAndNoFurther) {
+    // The window from the 'a' holds 256 bytes: a 'b' at its last byte is
+    // reached, one byte later it is not; in a block and across a block end.
+    for (const std::size_t at : {std::size_t{1000}, search::BlockSize - 100}) {
+        for (const char* text : {"a*b", "?*B"}) {
+            std::string bytes(at, '\n');
+            bytes += "a" + std::string(254, 'x') + "b\n" + "a" + std::string(255, 'x') + "b\n";
+            const Scan scan = ScanBytes(bytes, text, false);
+            ASSERT_EQ(scan.hits.size(), text[0] == 'a' ? 1u : 510u) << text << " at " << at;
+            EXPECT_EQ(scan.hits[0].offset, static_cast<std::int64_t>(at)) << text;
+            EXPECT_EQ(scan.hits[0].end, 256) << text;
+        }
+    }
+}
+
 TEST(ScanFile, EmptyTextListsTheFileWithoutReadingIt) {
     for (const char* text : {"", "*", "***"}) {
         const Scan scan = ScanBytes("whatever", text);
@@ -236,7 +251,8 @@ TEST(ScanFile, AgreesWithThePlainRulesOnRandomFiles) {
     } cases[] = {{"ab", true, false},  {"a", true, false},    {"bA", false, false},
                  {"\xC3\xA4" "b", false, false}, {"a\r", true, false}, {"aba", true, true},
                  {"a*b", true, false}, {"?b", false, false},  {"*b?a", true, false},
-                 {"a?*b", false, true}, {"ba ", true, false}};
+                 {"a?*b", false, true}, {"ba ", true, false}, {"?*B", false, false},
+                 {"b*a*\xC3\xA4", false, true}, {"A*a*b*b", true, false}};
     // Few distinct bytes, so that hits are frequent; long runs without line
     // ends and zero bytes put hits at every distance from a block end.
     const unsigned char alphabet[] = {'a', 'b', 'A', 'B', ' ', '\r', '\n', 0, 0xC4, 0xE4, 0x84};
