@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a while.
+# Builds the libFuzzer targets with clang and runs each for a while, inside
+# the build folder only: corpora, crash and leak files all stay there, so a
+# run leaves the source tree untouched.
 #     fuzz/run.sh [seconds per target, default 60]
+# Environment: BUILD (build folder, default build/fuzz).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
-cd "$root"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-for target in build/fuzz/fuzz/fuzz_*; do
+build="${BUILD:-$root/build/fuzz}"
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
+cmake --build "$build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))"
+cd "$build"
+for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
-  corpus="build/fuzz/corpus/$(basename "$target")"
-  mkdir -p "$corpus"
+  name="$(basename "$target")"
+  corpus="$build/corpus/$name"
+  artifacts="$build/artifacts/$name"
+  mkdir -p "$corpus" "$artifacts"
   # A target's dictionary, if it has one, is fuzz/<name without fuzz_>.dict.
-  dict="$root/fuzz/$(basename "$target" | sed 's/^fuzz_//').dict"
+  dict="$root/fuzz/${name#fuzz_}.dict"
   extra=()
   [ -f "$dict" ] && extra=(-dict="$dict")
-  echo "== $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -max_len=4096 "${extra[@]}" "$corpus"
+  echo "== $name for ${seconds}s (findings in $artifacts)"
+  "$target" -max_total_time="$seconds" -max_len=4096 -artifact_prefix="$artifacts/" \
+    "${extra[@]}" "$corpus"
 done
