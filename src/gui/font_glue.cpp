@@ -4,10 +4,17 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
+#include <cstdint>
 
 namespace gui {
 
 namespace {
+
+// The sizes a description can give, as character height and as cell height
+// alike. A settings file may hold any number; beyond these no window could
+// show a line, and Qt refuses sizes below 1.
+constexpr int MinFontPixels = 1;
+constexpr int MaxFontPixels = 400;
 
 // Family bits of pitchAndFamily and the style hints they stand for.
 constexpr int FamilyMask = 0xF0;
@@ -63,6 +70,10 @@ int PixelSizeForCell(QFont font, int cellHeight) {
     return pixels;
 }
 
+int BoundedPixels(std::int64_t pixels) {
+    return static_cast<int>(std::clamp<std::int64_t>(pixels, MinFontPixels, MaxFontPixels));
+}
+
 int PixelSizeOf(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
@@ -82,10 +93,11 @@ QFont ToQFont(const settings::LogFont& font, FontUse use) {
     result.setItalic(font.italic != 0);
     result.setUnderline(font.underline != 0);
     result.setStrikeOut(font.strikeOut != 0);
+    // 64 bits: the character height of the lowest height does not fit an int.
     if (font.height < 0) {
-        result.setPixelSize(-font.height);
+        result.setPixelSize(BoundedPixels(-std::int64_t{font.height}));
     } else if (font.height > 0) {
-        result.setPixelSize(PixelSizeForCell(result, font.height));
+        result.setPixelSize(PixelSizeForCell(result, BoundedPixels(font.height)));
     }
     return result;
 }

@@ -14,8 +14,11 @@ enum class FontUse { List, Viewer };
 /// The QFont of a description. A negative height is the character height in
 /// pixels (the QFont's pixel size); a positive one is the cell height, met by the
 /// largest pixel size whose line height does not exceed it; 0 keeps the default
-/// size. Weight 0 keeps the default weight, 1..1000 are used as they are. The face
-/// name is kept as the requested family, even when fontconfig substitutes another.
+/// size. Either height is first bounded to 1..400 pixels, so that any number a
+/// settings file holds gives a font that draws. Weight 0 keeps the default
+/// weight, 1..1000 are used as they are. The face name is kept as the requested
+/// family, even when fontconfig substitutes another. The description itself
+/// is not changed.
 QFont ToQFont(const settings::LogFont& font, FontUse use = FontUse::List);
 
 /// The description of a QFont (for instance one chosen in the font dialog). Its

@@ -3,8 +3,11 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include <climits>
+
 #include "gui/font_glue.h"
 #include "gui/gui_tests.h"
+#include "gui/window_fixtures.h"
 
 using gui::FontUse;
 using gui::FromQFont;
@@ -65,6 +68,37 @@ private slots:
     void heightZeroKeepsTheDefaultSize() {
         const QFont font = ToQFont(Described("MS Sans Serif", 0));
         QCOMPARE(QFontInfo(font).pixelSize(), QFontInfo(QFont()).pixelSize());
+    }
+
+    void extremeHeightsDrawLikeTheNearestSaneOne_data() {
+        // A height 0 is the default size; sizes are bounded to 1..400 pixels,
+        // as character height and as cell height alike.
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("drawnLike");
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("-1") << -1 << -1;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("-400") << -400 << -400;
+        QTest::newRow("-401") << -401 << -400;
+        QTest::newRow("100000") << 100000 << 400;
+        QTest::newRow("-100000") << -100000 << -400;
+        QTest::newRow("INT_MAX") << INT_MAX << 400;
+        QTest::newRow("INT_MIN") << INT_MIN << -400;
+    }
+    void extremeHeightsDrawLikeTheNearestSaneOne() {
+        QFETCH(int, height);
+        QFETCH(int, drawnLike);
+        gui_tests::QtMessageWatch warnings(QStringLiteral("Pixel size"));
+        for (FontUse use : {FontUse::List, FontUse::Viewer}) {
+            const QFont font = ToQFont(Described("MS Sans Serif", height), use);
+            const QFont sane = ToQFont(Described("MS Sans Serif", drawnLike), use);
+            const int pixels = QFontInfo(font).pixelSize();
+            QVERIFY2(pixels >= 1 && pixels <= 400, qPrintable(QString::number(pixels)));
+            QVERIFY(font.pixelSize() == -1 || (font.pixelSize() >= 1 && font.pixelSize() <= 400));
+            QCOMPARE(pixels, QFontInfo(sane).pixelSize());
+            QVERIFY(QFontMetrics(font).height() >= 1);
+        }
+        QCOMPARE(warnings.Seen(), QStringList());
     }
 
     void weightZeroIsTheDefaultWeight() {

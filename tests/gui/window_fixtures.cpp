@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,6 +67,28 @@ void AnswerNextMessageBox(QString* text) {
         timer->deleteLater();
     });
     timer->start();
+}
+
+namespace {
+
+QtMessageWatch* ActiveWatch = nullptr;
+
+}  // namespace
+
+QtMessageWatch::QtMessageWatch(QString fragment) : fragment_(std::move(fragment)) {
+    ActiveWatch = this;
+    previous_ = qInstallMessageHandler(&QtMessageWatch::handle);
+}
+
+QtMessageWatch::~QtMessageWatch() {
+    qInstallMessageHandler(previous_);
+    ActiveWatch = nullptr;
+}
+
+void QtMessageWatch::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (ActiveWatch == nullptr) return;
+    if (message.contains(ActiveWatch->fragment_)) ActiveWatch->seen_ << message;
+    if (ActiveWatch->previous_ != nullptr) ActiveWatch->previous_(type, context, message);
 }
 
 void MakeSlowFile(const std::string& path) {

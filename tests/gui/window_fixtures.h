@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <memory>
 #include <string>
@@ -40,5 +42,25 @@ void AnswerNextMessageBox(QString* text);
 
 /// A sparse file so large that a search reading it runs for seconds.
 void MakeSlowFile(const std::string& path);
+
+/// While it lives, keeps every Qt message that holds `fragment` (and passes
+/// every message on to the handler that was installed before).
+class QtMessageWatch {
+public:
+    explicit QtMessageWatch(QString fragment);
+    ~QtMessageWatch();
+    QtMessageWatch(const QtMessageWatch&) = delete;
+    QtMessageWatch& operator=(const QtMessageWatch&) = delete;
+
+    /// The messages seen so far that hold the fragment.
+    const QStringList& Seen() const { return seen_; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    QString fragment_;
+    QStringList seen_;
+    QtMessageHandler previous_ = nullptr;
+};
 
 }  // namespace gui_tests
