@@ -16,6 +16,7 @@
 #include "app/window_description.h"
 #include "gui/dialog_units.h"
 #include "gui/help_command.h"
+#include "gui/window_place.h"
 #include "platform/text_codec.h"
 #include "results/result_dialog.h"
 #include "search/folder_walk.h"
@@ -183,8 +184,8 @@ void CQsDialog::OnInitDialog() {
 
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
     if (config_.SettingsLoaded() != 0) {
-        const settings::Rect place = config_.MainWnd();
-        move(place.left, place.top);
+        // Only the stored corner is used; a corner off the screen is put back on it.
+        move(gui::CornerOnScreen(config_.MainWnd()));
     } else {
         // First start: the form at the top right; result windows below it.
         const QRect frame = frameGeometry();

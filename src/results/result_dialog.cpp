@@ -15,6 +15,7 @@
 #include "gui/icon_button.h"
 #include "gui/icons.h"
 #include "gui/language_dialogs.h"
+#include "gui/window_place.h"
 #include "results/file_list_model.h"
 #include "results/file_list_view.h"
 #include "results/hit_list_model.h"
@@ -147,8 +148,14 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 CResultDialog::~CResultDialog() {
     if (worker_ != nullptr) CancelSearch();
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    config_.SetResult({normal.left(), normal.top(), normal.left() + normal.width(),
-                       normal.top() + normal.height()});
+    // A window that was neither moved nor resized keeps its place as it was stored,
+    // even where that place had to be brought onto the screen.
+    if (normal == placedAt_) {
+        config_.SetResult(storedPlace_);
+    } else {
+        config_.SetResult({normal.left(), normal.top(), normal.left() + normal.width(),
+                           normal.top() + normal.height()});
+    }
     config_.SetHorizontal(splitY_);
     config_.SetVertical(splitX_);
     // The lists save their column widths as they go; they, their models and
@@ -221,8 +228,12 @@ void CResultDialog::createShortcuts() {
 void CResultDialog::Create() {
     worker_ = std::make_unique<search::SearchWorker>(*job_, *target_);
     worker_->start(config_.Priority());
-    const settings::Rect rect = config_.Result();
-    setGeometry(Edges(rect.left, rect.top, rect.right, rect.bottom));
+    // The frame is not known before the window shows; the main form's is its like.
+    const QWidget* form = host_.MainFormWindow();
+    const QMargins frame = form != nullptr ? gui::FrameMargins(*form) : QMargins();
+    storedPlace_ = config_.Result();
+    placedAt_ = gui::PlaceOnScreen(storedPlace_, minimumSize(), frame);
+    setGeometry(placedAt_);
     showNormal();
 }
 
@@ -566,24 +577,36 @@ void CResultDialog::layoutPanes() {
     const int cy = height();
     const int tm = textHeight_;
     const bool maximised = viewerMaximised_ != 0;
-    fileList_->setGeometry(Edges(5, 29, maximised ? 5 : splitX_ - 3, cy - tm - 10));
+    const int splitX = shownSplitX();
+    const int splitY = shownSplitY();
+    fileList_->setGeometry(Edges(5, 29, maximised ? 5 : splitX - 3, cy - tm - 10));
     if (maximised) {
         hitList_->setGeometry(Edges(10, 29, cx - 5, 29));
         viewer_->setGeometry(Edges(6, 30, cx - 5, cy - tm - 10));
     } else {
-        hitList_->setGeometry(Edges(splitX_ + 3, 29, cx - 5, splitY_ - 3));
-        viewer_->setGeometry(Edges(splitX_ + 3, splitY_ + 3, cx - 5, cy - tm - 10));
+        hitList_->setGeometry(Edges(splitX + 3, 29, cx - 5, splitY - 3));
+        viewer_->setGeometry(Edges(splitX + 3, splitY + 3, cx - 5, cy - tm - 10));
     }
     statusBar_->SetFirstPaneWidth(std::max(cx - 220, cx / 4));
     statusBar_->setGeometry(3, cy - tm - 5, cx - 4, tm + 4);
 }
 
+int CResultDialog::shownSplitX() const {
+    return clampX(splitX_);
+}
+
+int CResultDialog::shownSplitY() const {
+    return clampY(splitY_);
+}
+
 bool CResultDialog::onVerticalSplitter(int x) const {
-    return splitX_ - 3 <= x && x <= splitX_ + 3;
+    const int splitX = shownSplitX();
+    return splitX - 3 <= x && x <= splitX + 3;
 }
 
 bool CResultDialog::onHorizontalSplitter(int y) const {
-    return splitY_ - 3 <= y && y <= splitY_ + 3;
+    const int splitY = shownSplitY();
+    return splitY - 3 <= y && y <= splitY + 3;
 }
 
 int CResultDialog::clampX(int x) const {

@@ -78,7 +78,8 @@ public:
     ~CResultDialog() override;
 
     /// Starts the worker with the settings' priority and shows the window at
-    /// the `Result` rectangle.
+    /// the `Result` rectangle, brought onto the screen at a usable size
+    /// (gui::PlaceOnScreen); the setting itself is not changed.
     void Create();
 
     search::SearchJob& Job() const { return *job_; }
@@ -156,6 +157,10 @@ private:
     void setViewerButtons(bool enabled);
     void changeListFont(bool fileList);
 
+    // The splitters where the panes meet: the stored positions, kept within
+    // the client area as dragging keeps them. The stored ones stay as they are.
+    int shownSplitX() const;
+    int shownSplitY() const;
     bool onVerticalSplitter(int x) const;
     bool onHorizontalSplitter(int y) const;
     int clampX(int x) const;
@@ -198,6 +203,9 @@ private:
     QElapsedTimer statusShown_;
     QTimer statusTimer_;
     QString pendingStatus_;
+    // The `Result` setting as this window found it, and the place it gave.
+    settings::Rect storedPlace_;
+    QRect placedAt_;
     int splitX_ = 0;
     int splitY_ = 0;
     bool draggingX_ = false;

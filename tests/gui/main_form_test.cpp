@@ -7,10 +7,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <climits>
 
 #include "app/qs_dialog.h"
 #include "app/text_table.h"
@@ -26,6 +30,8 @@
 #include "search/file_result.h"
 #include "search/test_tree.h"
 
+Q_DECLARE_METATYPE(settings::Rect)
+
 namespace gui_tests {
 
 namespace {
@@ -34,6 +40,10 @@ QStringList Entries(const QComboBox& combo) {
     QStringList entries;
     for (int i = 0; i < combo.count(); ++i) entries << combo.itemText(i);
     return entries;
+}
+
+QRect WorkArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
 }  // namespace
@@ -71,6 +81,9 @@ private slots:
     void descriptionsShowTextFoldersAndPatterns();
     void closingTheFormStopsEverySearchFirst();
     void germanTextsComeFromTheTable();
+    void theStoredCornerIsKeptOnTheScreen_data();
+    void theStoredCornerIsKeptOnTheScreen();
+    void escapeClosesTheFormBesideAWindowFromExtremeSettings();
 
 private:
     std::unique_ptr<settings::CQsConfig> config_;
@@ -372,6 +385,71 @@ void MainFormTest::germanTextsComeFromTheTable() {
         QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
         QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
     }
+}
+
+void MainFormTest::theStoredCornerIsKeptOnTheScreen_data() {
+    // A corner on the screen stays; one before it moves to its edge, one
+    // beyond it 300 pixels back from the far edge. The stored size is not used.
+    QTest::addColumn<settings::Rect>("stored");
+    QTest::addColumn<QPoint>("expected");
+    const QRect area = WorkArea();
+    const int farLeft = area.right() + 1 - 300;
+    const int farTop = area.bottom() + 1 - 300;
+    QTest::newRow("on the screen") << settings::Rect{33, 44, 600, 250} << QPoint(33, 44);
+    QTest::newRow("before the screen") << settings::Rect{-500, -20, 86, 181} << QPoint(0, 0);
+    QTest::newRow("beyond the screen") << settings::Rect{5000, 5000, 5566, 5201} << QPoint(farLeft, farTop);
+    QTest::newRow("opposite far ends") << settings::Rect{INT_MIN, INT_MAX, INT_MAX, INT_MIN} << QPoint(0, farTop);
+    QTest::newRow("inverted, at the far ends") << settings::Rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN}
+                                               << QPoint(farLeft, farTop);
+}
+
+void MainFormTest::theStoredCornerIsKeptOnTheScreen() {
+    QFETCH(settings::Rect, stored);
+    QFETCH(QPoint, expected);
+    config_->SetSettingsLoaded(1);
+    config_->SetMainWnd(stored);
+    app::CQsDialog form(*config_);
+    ShowForm(form);
+    QCOMPARE(form.pos(), expected);
+    QVERIFY(WorkArea().intersects(form.frameGeometry()));
+    QCOMPARE(config_->MainWnd(), stored);
+}
+
+void MainFormTest::escapeClosesTheFormBesideAWindowFromExtremeSettings() {
+    config_->SetSettingsLoaded(1);
+    config_->SetMainWnd({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    config_->SetResult({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    config_->SetVertical(INT_MAX);
+    config_->SetHorizontal(INT_MIN);
+    auto* form = new app::CQsDialog(*config_);
+    QPointer<app::CQsDialog> alive = form;
+    ShowForm(*form);
+    FillForm(*form, "*.c", "needle", QString::fromStdString(tree_->root()));
+    for (int i = 0; i < 2; ++i) QVERIFY(form->StartSearch() != nullptr);
+    QPointer<results::CResultDialog> first = form->ResultWindow(1);
+    QPointer<results::CResultDialog> second = form->ResultWindow(2);
+    for (results::CResultDialog* window : {first.data(), second.data()}) {
+        QVERIFY(WaitForSearchEnd(*window));
+        QVERIFY(window->isVisible());
+        QVERIFY(WorkArea().contains(window->frameGeometry()));
+    }
+
+    // A key goes where the focus is, as the user's key does: first the active
+    // result window, then the form.
+    second->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(second));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(second.isNull());
+    QVERIFY(!first.isNull());
+    QSignalSpy closed(form, &app::CQsDialog::formClosed);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    QCOMPARE(QApplication::focusWidget()->window(), static_cast<QWidget*>(form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(first.isNull());
+    QTRY_VERIFY(alive.isNull());
 }
 
 std::unique_ptr<QObject> MakeMainFormTest() {

@@ -5,7 +5,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,8 +23,11 @@
 #include "gui/help_command.h"
 #include "gui/language_dialogs.h"
 #include "gui/window_fixtures.h"
+#include "results/file_list_view.h"
+#include "results/hit_list_view.h"
 #include "results/result_dialog.h"
 #include "search/test_tree.h"
+#include "viewer/show_text.h"
 
 namespace gui_tests {
 
@@ -45,6 +52,8 @@ private slots:
     void f1OpensTheHelpAtTheFocusedControl();
     void theHelpButtonOpensTheContents();
     void everyControlHasHelpInBothLanguages();
+    void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead_data();
+    void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead();
 
 private:
     app::CQsApp::Environment environment(const std::string& hilight = HilightFile()) {
@@ -208,6 +217,91 @@ void ProgramTest::everyControlHasHelpInBothLanguages() {
             QVERIFY2(app::HelpHasContext(html, context), qPrintable(QStringLiteral("%1 %2").arg(name).arg(context)));
     }
     program.ExitInstance();
+}
+
+void ProgramTest::extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead_data() {
+    // The lines that place and size the windows and their fonts.
+    QTest::addColumn<QByteArray>("lines");
+    const auto fonts = [](const char* viewer, const char* files, const char* hits) {
+        return QByteArray("Font=Courier New,") + viewer + ",0,0,0,400,0,0,0,0,0,0,0,0\r\n" +
+               "DateiFont=MS Sans Serif," + files + ",0,0,0,0,0,0,0,0,0,0,0,0\r\n" +
+               "FoundFont=MS Sans Serif," + hits + ",0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    };
+    QTest::newRow("huge") << "MainWnd=2147483647,2147483647,2147483647,2147483647\r\n"
+                             "Result=0,0,2147483647,2147483647\r\n"
+                             "Horizontal=2147483647\r\nVertical=2147483647\r\n" +
+                                 fonts("2147483647", "100000", "-100000");
+    QTest::newRow("negative") << "MainWnd=-2147483648,-2147483648,-2147483648,-2147483648\r\n"
+                                 "Result=-100000,-100000,-200000,-200000\r\n"
+                                 "Horizontal=-5000\r\nVertical=-2147483648\r\n" +
+                                     fonts("-2147483648", "-1", "1");
+    QTest::newRow("zero") << "MainWnd=0,0,0,0\r\nResult=0,0,0,0\r\nHorizontal=0\r\nVertical=0\r\n" +
+                                 fonts("0", "0", "0");
+}
+
+void ProgramTest::extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead() {
+    QFETCH(QByteArray, lines);
+    testing_support::TestTree tree;
+    tree.file("a.c", "needle\n");
+    const QString readPath = folders_->path() + "/current/Deltro.cfg";
+    QFile file(readPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QSCONFIG\r\nLanguage=1\r\nVersion=2\r\n" + lines);
+    file.close();
+    QtMessageWatch warnings(QStringLiteral("Pixel size"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto sane = [](const QFont& font) {
+        const int pixels = QFontInfo(font).pixelSize();
+        return pixels >= 1 && pixels <= 400;
+    };
+
+    app::CQsApp program(environment());
+    QVERIFY(program.InitInstance());
+    const settings::Rect result = program.Config().Result();
+    const settings::LogFont viewerFont = program.Config().Font();
+    const settings::LogFont fileFont = program.Config().DateiFont();
+    const settings::LogFont hitFont = program.Config().FoundFont();
+    const int vertical = program.Config().Vertical();
+    const int horizontal = program.Config().Horizontal();
+    QPointer<app::CQsDialog> form = program.MainForm();
+    QVERIFY(area.intersects(form->frameGeometry()));
+    FillForm(*form, "*.c", "needle", QString::fromStdString(tree.root()));
+    QPointer<results::CResultDialog> window = form->StartSearch();
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(area.contains(window->frameGeometry()));
+    QVERIFY(window->width() >= 300 && window->height() >= 200);
+    QVERIFY(sane(window->FileList().font()));
+    QVERIFY(sane(window->HitList().font()));
+    QVERIFY(sane(window->Viewer().font()));
+
+    // Escape closes the active result window, then the form.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(window.isNull());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(warnings.Seen(), QStringList());
+
+    // What was read stays in the record and in the file written at exit.
+    QCOMPARE(program.Config().Result(), result);
+    QCOMPARE(program.Config().Vertical(), vertical);
+    QCOMPARE(program.Config().Horizontal(), horizontal);
+    QVERIFY(program.Config().Font() == viewerFont);
+    QVERIFY(program.Config().DateiFont() == fileFont);
+    QVERIFY(program.Config().FoundFont() == hitFont);
+    QCOMPARE(program.ExitInstance(), 0);
+    QFile written(settingsFile());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    for (const QByteArray& line : lines.split('\n')) {
+        if (line.isEmpty() || line.startsWith("MainWnd=")) continue;
+        QVERIFY2(text.contains(line + '\n'), line.constData());
+    }
 }
 
 std::unique_ptr<QObject> MakeProgramTest() {

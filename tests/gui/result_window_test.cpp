@@ -2,12 +2,16 @@
 // closing, captions while minimised, fonts and sorting.
 #include <QApplication>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
+
+#include <climits>
 
 #include "app/qs_dialog.h"
 #include "app/text_table.h"
@@ -27,6 +31,8 @@
 #include "search/test_tree.h"
 #include "viewer/show_text.h"
 
+Q_DECLARE_METATYPE(settings::Rect)
+
 namespace gui_tests {
 
 namespace {
@@ -36,6 +42,16 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton
     QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+QRect WorkArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Whether `place` (perhaps without width or height) lies within a client area of `size`.
+bool Within(QSize size, const QRect& place) {
+    return place.left() >= 0 && place.top() >= 0 && place.width() >= 0 && place.height() >= 0 &&
+           place.x() + place.width() <= size.width() && place.y() + place.height() <= size.height();
 }
 
 }  // namespace
@@ -71,6 +87,8 @@ private slots:
     void escapeAbortsARunningSearchAndASecondEscapeCloses();
     void statusTextsBecomeTheCaptionWhileMinimised();
     void theWindowStoresItsPlaceAndSplittersWhenDestroyed();
+    void extremeStoredPlacesGiveAVisibleUsableWindow_data();
+    void extremeStoredPlacesGiveAVisibleUsableWindow();
     void toolButtonsHaveTheirTipsAndStates();
     void columnClicksSortWithFoldersAboveTheirFiles();
     void theFileListFontCommandChangesEveryWindow();
@@ -261,6 +279,84 @@ void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
     QCOMPARE(next->SplitX(), 300);
     QCOMPARE(next->FileList().header()->sectionSize(0), 123);
     QVERIFY(WaitForSearchEnd(*next));
+}
+
+void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow_data() {
+    // The corner rule applies to the window's frame: a corner on the screen
+    // stays, one off it is moved back onto it (300 pixels from the far edge).
+    // The size is at least the window's minimum of 300 x 200; one beyond the
+    // screen's becomes the largest whose frame fits the screen, which a width
+    // or height of 0 below stands for.
+    QTest::addColumn<settings::Rect>("stored");
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<int>("horizontal");
+    QTest::addColumn<bool>("cornerKept");
+    QTest::addColumn<QPoint>("frameCorner");
+    QTest::addColumn<QSize>("size");
+    const QRect area = WorkArea();
+    const QPoint farCorner(area.right() + 1 - 300, area.bottom() + 1 - 300);
+    QTest::newRow("huge size") << settings::Rect{0, 0, INT_MAX, INT_MAX} << INT_MAX << INT_MAX << false
+                               << QPoint(0, 0) << QSize(0, 0);
+    QTest::newRow("whole number range") << settings::Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX} << INT_MIN
+                                        << INT_MIN << false << QPoint(0, 0) << QSize(0, 0);
+    QTest::newRow("negative size") << settings::Rect{100, 100, -5000, -5000} << -5000 << 100000 << true
+                                   << QPoint() << QSize(300, 200);
+    QTest::newRow("zero size") << settings::Rect{50, 60, 50, 60} << 0 << 0 << true << QPoint() << QSize(300, 200);
+    QTest::newRow("far before the screen") << settings::Rect{-100000, -100000, -99500, -99600} << 250 << 200
+                                           << false << QPoint(0, 0) << QSize(500, 400);
+    QTest::newRow("far beyond the screen") << settings::Rect{100000, 100000, 100640, 100480} << 250 << 200
+                                           << false << farCorner << QSize(640, 480);
+    QTest::newRow("inverted, at the far ends") << settings::Rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN} << 100000
+                                               << -5000 << false << farCorner << QSize(300, 200);
+}
+
+void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
+    QFETCH(settings::Rect, stored);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    QFETCH(bool, cornerKept);
+    QFETCH(QPoint, frameCorner);
+    QFETCH(QSize, size);
+    config_->SetResult(stored);
+    config_->SetVertical(vertical);
+    config_->SetHorizontal(horizontal);
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QVERIFY(window->isVisible());
+    const QRect area = WorkArea();
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QPoint corner = cornerKept ? QPoint(stored.left, stored.top)
+                                     : frameCorner + QPoint(frame.left(), frame.top());
+    const QSize expectedSize(size.width() > 0 ? size.width() : area.width() - frame.left() - frame.right(),
+                             size.height() > 0 ? size.height() : area.height() - frame.top() - frame.bottom());
+    QCOMPARE(inner, QRect(corner, expectedSize));
+    QVERIFY(area.contains(outer.topLeft()));
+    if (size.isNull()) QVERIFY(area.contains(outer));
+
+    // Every pane lies inside the window, and the splitters between them can be taken.
+    for (QWidget* pane : {static_cast<QWidget*>(&window->FileList()), static_cast<QWidget*>(&window->HitList()),
+                          static_cast<QWidget*>(&window->Viewer()), static_cast<QWidget*>(&window->StatusBar())}) {
+        QVERIFY2(Within(window->size(), pane->geometry()), qPrintable(pane->objectName()));
+    }
+    const QPoint onVertical(window->HitList().x() - 3, window->FileList().y() + 5);
+    SendMouse(window, QEvent::MouseMove, onVertical, Qt::NoButton);
+    QVERIFY(window->cursor().shape() == Qt::SizeHorCursor || window->cursor().shape() == Qt::SizeAllCursor);
+    const QPoint onHorizontal(window->Viewer().x() + 20, window->Viewer().y() - 3);
+    SendMouse(window, QEvent::MouseMove, onHorizontal, Qt::NoButton);
+    QVERIFY(window->cursor().shape() == Qt::SizeVerCursor || window->cursor().shape() == Qt::SizeAllCursor);
+
+    // The settings keep what was read while the window shows, and after it
+    // closes without having been moved or resized.
+    QCOMPARE(config_->Result(), stored);
+    QVERIFY(window->close());
+    QTRY_COMPARE(form_->ResultWindowCount(), 0);
+    QCOMPARE(config_->Result(), stored);
+    QCOMPARE(config_->Vertical(), vertical);
+    QCOMPARE(config_->Horizontal(), horizontal);
 }
 
 void ResultWindowTest::toolButtonsHaveTheirTipsAndStates() {
