@@ -397,10 +397,12 @@ void MainFormTest::theStoredCornerIsKeptOnTheScreen_data() {
     const int farTop = area.bottom() + 1 - 300;
     QTest::newRow("on the screen") << settings::Rect{33, 44, 600, 250} << QPoint(33, 44);
     QTest::newRow("before the screen") << settings::Rect{-500, -20, 86, 181} << QPoint(0, 0);
-    QTest::newRow("beyond the screen") << settings::Rect{5000, 5000, 5566, 5201} << QPoint(farLeft, farTop);
-    QTest::newRow("opposite far ends") << settings::Rect{INT_MIN, INT_MAX, INT_MAX, INT_MIN} << QPoint(0, farTop);
-    QTest::newRow("inverted, at the far ends") << settings::Rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN}
-                                               << QPoint(farLeft, farTop);
+    QTest::newRow("beyond the screen")
+        << settings::Rect{5000, 5000, 5566, 5201} << QPoint(farLeft, farTop);
+    QTest::newRow("opposite far ends")
+        << settings::Rect{INT_MIN, INT_MAX, INT_MAX, INT_MIN} << QPoint(0, farTop);
+    QTest::newRow("inverted, at the far ends")
+        << settings::Rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN} << QPoint(farLeft, farTop);
 }
 
 void MainFormTest::theStoredCornerIsKeptOnTheScreen() {

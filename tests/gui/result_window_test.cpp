@@ -295,19 +295,23 @@ void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow_data() {
     QTest::addColumn<QSize>("size");
     const QRect area = WorkArea();
     const QPoint farCorner(area.right() + 1 - 300, area.bottom() + 1 - 300);
-    QTest::newRow("huge size") << settings::Rect{0, 0, INT_MAX, INT_MAX} << INT_MAX << INT_MAX << false
-                               << QPoint(0, 0) << QSize(0, 0);
-    QTest::newRow("whole number range") << settings::Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX} << INT_MIN
-                                        << INT_MIN << false << QPoint(0, 0) << QSize(0, 0);
-    QTest::newRow("negative size") << settings::Rect{100, 100, -5000, -5000} << -5000 << 100000 << true
-                                   << QPoint() << QSize(300, 200);
-    QTest::newRow("zero size") << settings::Rect{50, 60, 50, 60} << 0 << 0 << true << QPoint() << QSize(300, 200);
-    QTest::newRow("far before the screen") << settings::Rect{-100000, -100000, -99500, -99600} << 250 << 200
-                                           << false << QPoint(0, 0) << QSize(500, 400);
-    QTest::newRow("far beyond the screen") << settings::Rect{100000, 100000, 100640, 100480} << 250 << 200
-                                           << false << farCorner << QSize(640, 480);
-    QTest::newRow("inverted, at the far ends") << settings::Rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN} << 100000
-                                               << -5000 << false << farCorner << QSize(300, 200);
+    QTest::newRow("huge size") << settings::Rect{0, 0, INT_MAX, INT_MAX} << INT_MAX << INT_MAX
+                               << false << QPoint(0, 0) << QSize(0, 0);
+    QTest::newRow("whole number range")
+        << settings::Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX} << INT_MIN << INT_MIN << false
+        << QPoint(0, 0) << QSize(0, 0);
+    QTest::newRow("negative size") << settings::Rect{100, 100, -5000, -5000} << -5000 << 100000
+                                   << true << QPoint() << QSize(300, 200);
+    QTest::newRow("zero size") << settings::Rect{50, 60, 50, 60} << 0 << 0 << true << QPoint()
+                               << QSize(300, 200);
+    QTest::newRow("far before the screen")
+        << settings::Rect{-100000, -100000, -99500, -99600} << 250 << 200 << false << QPoint(0, 0)
+        << QSize(500, 400);
+    QTest::newRow("far beyond the screen") << settings::Rect{100000, 100000, 100640, 100480} << 250
+                                           << 200 << false << farCorner << QSize(640, 480);
+    QTest::newRow("inverted, at the far ends")
+        << settings::Rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN} << 100000 << -5000 << false
+        << farCorner << QSize(300, 200);
 }
 
 void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
@@ -327,27 +331,31 @@ void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
     const QRect area = WorkArea();
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const QPoint corner = cornerKept ? QPoint(stored.left, stored.top)
                                      : frameCorner + QPoint(frame.left(), frame.top());
-    const QSize expectedSize(size.width() > 0 ? size.width() : area.width() - frame.left() - frame.right(),
-                             size.height() > 0 ? size.height() : area.height() - frame.top() - frame.bottom());
+    const QSize expectedSize(
+        size.width() > 0 ? size.width() : area.width() - frame.left() - frame.right(),
+        size.height() > 0 ? size.height() : area.height() - frame.top() - frame.bottom());
     QCOMPARE(inner, QRect(corner, expectedSize));
     QVERIFY(area.contains(outer.topLeft()));
     if (size.isNull()) QVERIFY(area.contains(outer));
 
     // Every pane lies inside the window, and the splitters between them can be taken.
-    for (QWidget* pane : {static_cast<QWidget*>(&window->FileList()), static_cast<QWidget*>(&window->HitList()),
-                          static_cast<QWidget*>(&window->Viewer()), static_cast<QWidget*>(&window->StatusBar())}) {
+    for (QWidget* pane :
+         {static_cast<QWidget*>(&window->FileList()), static_cast<QWidget*>(&window->HitList()),
+          static_cast<QWidget*>(&window->Viewer()), static_cast<QWidget*>(&window->StatusBar())}) {
         QVERIFY2(Within(window->size(), pane->geometry()), qPrintable(pane->objectName()));
     }
     const QPoint onVertical(window->HitList().x() - 3, window->FileList().y() + 5);
     SendMouse(window, QEvent::MouseMove, onVertical, Qt::NoButton);
-    QVERIFY(window->cursor().shape() == Qt::SizeHorCursor || window->cursor().shape() == Qt::SizeAllCursor);
+    QVERIFY(window->cursor().shape() == Qt::SizeHorCursor ||
+            window->cursor().shape() == Qt::SizeAllCursor);
     const QPoint onHorizontal(window->Viewer().x() + 20, window->Viewer().y() - 3);
     SendMouse(window, QEvent::MouseMove, onHorizontal, Qt::NoButton);
-    QVERIFY(window->cursor().shape() == Qt::SizeVerCursor || window->cursor().shape() == Qt::SizeAllCursor);
+    QVERIFY(window->cursor().shape() == Qt::SizeVerCursor ||
+            window->cursor().shape() == Qt::SizeAllCursor);
 
     // The settings keep what was read while the window shows, and after it
     // closes without having been moved or resized.

@@ -85,7 +85,8 @@ QtMessageWatch::~QtMessageWatch() {
     ActiveWatch = nullptr;
 }
 
-void QtMessageWatch::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void QtMessageWatch::handle(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message) {
     if (ActiveWatch == nullptr) return;
     if (message.contains(ActiveWatch->fragment_)) ActiveWatch->seen_ << message;
     if (ActiveWatch->previous_ != nullptr) ActiveWatch->previous_(type, context, message);
