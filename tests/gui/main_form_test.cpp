@@ -2,31 +2,30 @@
 // nine-window limit, the whole-computer switch and the window list.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QComboBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <climits>
 
 #include "app/qs_dialog.h"
 #include "app/text_table.h"
 #include "gui/gui_tests.h"
-#include "results/file_list_view.h"
-#include "results/result_status_bar.h"
 #include "gui/icon_button.h"
 #include "gui/language_dialogs.h"
 #include "gui/window_fixtures.h"
 #include "results/file_list_model.h"
+#include "results/file_list_view.h"
 #include "results/hit_list_model.h"
 #include "results/result_dialog.h"
+#include "results/result_status_bar.h"
 #include "search/file_result.h"
 #include "search/test_tree.h"
 
@@ -71,6 +70,7 @@ private slots:
     void aSearchThatFindsNothingKeepsThePlaceholderRow();
     void enterStartsASearchWithTheDefaultButton();
     void aTenthSearchIsRefusedWithTheMessage();
+    void aFailedPreparationShowsItsErrorAndOpensNoWindow_data();
     void aFailedPreparationShowsItsErrorAndOpensNoWindow();
     void historiesPutTheNewTextFirstAndReplaceItsOtherCase();
     void aFullHistoryDropsItsOldestEntry();
@@ -100,7 +100,8 @@ void MainFormTest::aSearchFromTheFormListsFoldersFilesAndHits() {
 
     results::FileListModel& files = window->FileModel();
     QStringList names;
-    for (int row = 0; row < files.rowCount(); ++row) names << files.data(files.index(row, 0)).toString();
+    for (int row = 0; row < files.rowCount(); ++row)
+        names << files.data(files.index(row, 0)).toString();
     const QString root = QString::fromStdString(tree_->root());
     QCOMPARE(names, (QStringList{root + "src", "a.c", "b.c", root + "src/sub", "c.c"}));
     QCOMPARE(files.data(files.index(2, 1)).toString(), QStringLiteral("3"));
@@ -163,7 +164,8 @@ void MainFormTest::aTenthSearchIsRefusedWithTheMessage() {
     app::CQsDialog form(*config_);
     ShowForm(form);
     for (int i = 0; i < 9; ++i) {
-        FillForm(form, "*.c", QStringLiteral("needle%1").arg(i), QString::fromStdString(tree_->root()));
+        FillForm(form, "*.c", QStringLiteral("needle%1").arg(i),
+                 QString::fromStdString(tree_->root()));
         QVERIFY(form.StartSearch() != nullptr);
     }
     const QStringList before = Entries(form.Combo(app::TextCombo));
@@ -178,16 +180,32 @@ void MainFormTest::aTenthSearchIsRefusedWithTheMessage() {
     QVERIFY(form.ResultWindow(4)->WindowButton(9).isEnabled());
 }
 
+void MainFormTest::aFailedPreparationShowsItsErrorAndOpensNoWindow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("missingFolder");
+    QTest::addColumn<QString>("expected");  // empty: the missing folder's message
+    QTest::newRow("missing folder") << QStringLiteral("needle") << true << QString();
+    QTest::newRow("text with a line break")
+        << QStringLiteral("two\nlines") << false
+        << QStringLiteral("The search text holds a line break and can never be found !");
+}
+
 void MainFormTest::aFailedPreparationShowsItsErrorAndOpensNoWindow() {
+    QFETCH(QString, text);
+    QFETCH(bool, missingFolder);
+    QFETCH(QString, expected);
+    const QString folder =
+        QString::fromStdString(missingFolder ? tree_->path("missing") : tree_->root());
     app::CQsDialog form(*config_);
     ShowForm(form);
-    FillForm(form, "*.c", "needle", QString::fromStdString(tree_->path("missing")));
+    FillForm(form, "*.c", text, folder);
     QString message;
     AnswerNextMessageBox(&message);
     QVERIFY(form.StartSearch() == nullptr);
-    QVERIFY(!message.isEmpty());
+    if (expected.isEmpty()) expected = QStringLiteral("Invalid Path !") + folder;
+    QCOMPARE(message, expected);
     QCOMPARE(form.ResultWindowCount(), 0);
-    QCOMPARE(form.Combo(app::FolderCombo).itemText(0), QString::fromStdString(tree_->path("missing")));
+    QCOMPARE(form.Combo(app::FolderCombo).itemText(0), folder);
 }
 
 void MainFormTest::historiesPutTheNewTextFirstAndReplaceItsOtherCase() {
@@ -208,7 +226,8 @@ void MainFormTest::historiesPutTheNewTextFirstAndReplaceItsOtherCase() {
 
 void MainFormTest::aFullHistoryDropsItsOldestEntry() {
     config_->SetSaveCount(3);
-    for (const char* pattern : {"*.h", "*.cpp", "*.txt"}) config_->AddToList(settings::HistoryKind::FileName, pattern);
+    for (const char* pattern : {"*.h", "*.cpp", "*.txt"})
+        config_->AddToList(settings::HistoryKind::FileName, pattern);
     app::CQsDialog form(*config_);
     ShowForm(form);
     FillForm(form, "*.c", "needle", QString::fromStdString(tree_->root()));
@@ -380,9 +399,11 @@ void MainFormTest::germanTextsComeFromTheTable() {
              QStringLiteral("&Beenden"));
     // Every text fits its control.
     for (QWidget* control : form.findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(control) == nullptr && qobject_cast<QLabel*>(control) == nullptr)
+        if (qobject_cast<QAbstractButton*>(control) == nullptr &&
+            qobject_cast<QLabel*>(control) == nullptr)
             continue;
-        QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+        QVERIFY2(control->width() >= control->sizeHint().width(),
+                 qPrintable(control->objectName()));
         QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
     }
 }
