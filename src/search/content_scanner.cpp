@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/text_codec.h"
 #include "search/wildcard.h"
@@ -12,6 +13,9 @@
 namespace search {
 
 namespace {
+
+// What a candidate visit returns to end the walk over the candidates.
+constexpr std::size_t StopCandidates = std::numeric_limits<std::size_t>::max();
 
 // The file bytes that fold to `target`; count 0 when none does, -1 when more
 // than a ByteSet holds.
@@ -222,7 +226,7 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
         // A literal candidate costs at most one window: a whole block is quick.
         forEachCandidate(block, from, to, [&](std::size_t o) {
             if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
-            return true;
+            return o + 1;
         });
         return true;
     }
@@ -234,48 +238,47 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
     const auto* run = reinterpret_cast<const unsigned char*>(s.fixedRun_.data());
     const std::size_t runLength = s.fixedRun_.size();
     std::size_t untilCancelCheck = CandidatesBetweenCancelChecks;
-    std::size_t required = 0;  // the first required byte at or after the candidate
-    auto tryAt = [&](std::size_t o) {
+    // The first required byte at or after the last candidate looked at
+    // (block.length when there is none); searched again once passed.
+    std::size_t nextRequired = 0;
+    bool nextRequiredKnown = false;
+    // Returns the candidate to go on from: the next one, one further on when
+    // the required byte is out of reach until then, or StopCandidates.
+    auto tryAt = [&](std::size_t o) -> std::size_t {
         if (--untilCancelCheck == 0) {
-            if (cancelFlag.load(std::memory_order_relaxed) != 0) return false;
+            if (cancelFlag.load(std::memory_order_relaxed) != 0) return StopCandidates;
             untilCancelCheck = CandidatesBetweenCancelChecks;
+        }
+        if (s.useRequiredByte_) {
+            if (!nextRequiredKnown || nextRequired < o) {
+                nextRequired = static_cast<std::size_t>(
+                    FindAnyOf(data + o, data + block.length, s.requiredBytes_) - data);
+                nextRequiredKnown = true;
+            }
+            // Only a window that starts less than MaxWindow before it can hold it.
+            if (nextRequired >= block.length) return to;
+            if (nextRequired - o >= MaxWindow) return nextRequired + 1 - MaxWindow;
         }
         // The fixed bytes first: most candidates fail there, before any window is made.
         const std::size_t runAt = o + s.fixedRunOffset_;
-        if (runAt + runLength > block.length) return true;
+        if (runAt + runLength > block.length) return o + 1;
         for (std::size_t j = 0; j < runLength; ++j) {
-            if (s.fold_[bytes[runAt + j]] != run[j]) return true;
+            if (s.fold_[bytes[runAt + j]] != run[j]) return o + 1;
         }
         const std::size_t length = windowLengthAt(block, o);
-        if (length == 0) return true;
-        if (s.useRequiredByte_ && required - o >= length) return true;
+        if (length == 0) return o + 1;
+        if (s.useRequiredByte_ && nextRequired - o >= length) return o + 1;
         for (std::size_t j = 0; j < length; ++j) window[j] = static_cast<char>(s.fold_[bytes[o + j]]);
         std::size_t matched = 0;
         if (MatchWildcard(std::string_view(window, length), s.pattern_, &matched)) {
             addHit(file, block, o, matched, length, context);
         }
-        return true;
+        return o + 1;
     };
-    auto tryRange = [&](std::size_t lo, std::size_t hi) {
-        if (!s.everyPosition_) return forEachCandidate(block, lo, hi, tryAt);
-        for (std::size_t o = lo; o < hi; ++o) {
-            if (!tryAt(o)) return false;
-        }
-        return true;
-    };
-    if (!s.useRequiredByte_) return tryRange(from, to);
-    // Only the candidates less than a window before a required byte can
-    // match; the stretches between are passed over without a look.
-    std::size_t position = from;
-    while (position < to) {
-        required = static_cast<std::size_t>(
-            FindAnyOf(data + position, data + block.length, s.requiredBytes_) - data);
-        if (required >= block.length) return true;
-        const std::size_t lo = std::max(position, required + 1 > MaxWindow ? required + 1 - MaxWindow : 0);
-        if (lo >= to) return true;
-        const std::size_t hi = std::min(to, required + 1);
-        if (!tryRange(lo, hi)) return false;
-        position = hi;
+    if (!s.everyPosition_) return forEachCandidate(block, from, to, tryAt);
+    for (std::size_t o = from; o < to;) {
+        o = tryAt(o);
+        if (o == StopCandidates) return false;
     }
     return true;
 }
@@ -289,28 +292,28 @@ bool FileScanner::forEachCandidate(const Block& block, std::size_t from, std::si
         const AnchorPair& pair = search_.pair_;
         const std::size_t reach = std::max(pair.firstOffset, pair.secondOffset);
         const std::size_t safeTo = block.length > reach ? std::min(to, block.length - reach) : from;
-        const char* p = block.data + from;
-        const char* stop = block.data + std::max(from, safeTo);
-        while (p < stop) {
-            const char* q = FindPair(p, stop, pair);
-            if (q == stop) break;
-            if (!visit(static_cast<std::size_t>(q - block.data))) return false;
-            p = q + 1;
+        const std::size_t safeEnd = std::max(from, safeTo);
+        std::size_t next = from;
+        while (next < safeEnd) {
+            const char* q = FindPair(block.data + next, block.data + safeEnd, pair);
+            if (q == block.data + safeEnd) break;
+            next = visit(static_cast<std::size_t>(q - block.data));
+            if (next == StopCandidates) return false;
         }
-        for (std::size_t o = std::max(from, safeTo); o < to; ++o) {
-            if (!visit(o)) return false;
+        for (std::size_t o = std::max(next, safeEnd); o < to;) {
+            o = visit(o);
+            if (o == StopCandidates) return false;
         }
         return true;
     }
     // A candidate o holds an anchor byte at o + anchorIndex.
     const std::size_t k = search_.anchorIndex_;
-    const char* p = block.data + from + k;
-    const char* stop = block.data + std::min(to + k, block.length);
-    while (p < stop) {
-        const char* q = FindAnyOf(p, stop, search_.anchorBytes_);
-        if (q == stop) break;
-        if (!visit(static_cast<std::size_t>(q - block.data) - k)) return false;
-        p = q + 1;
+    const std::size_t end = std::min(to + k, block.length);
+    for (std::size_t o = from; o + k < end;) {
+        const char* q = FindAnyOf(block.data + o + k, block.data + end, search_.anchorBytes_);
+        if (q == block.data + end) break;
+        o = visit(static_cast<std::size_t>(q - block.data) - k);
+        if (o == StopCandidates) return false;
     }
     return true;
 }

@@ -100,8 +100,9 @@ private:
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
-    /// Calls `visit` for each candidate position in [from, to) in order while
-    /// it returns true; false when a visit stopped the walk.
+    /// Calls `visit` for the candidate positions in [from, to) in order; each
+    /// visit returns the position to go on from (at least one further) or
+    /// StopCandidates. False when a visit stopped the walk.
     template <typename Visit>
     bool forEachCandidate(const Block& block, std::size_t from, std::size_t to, Visit visit) const;
 
