@@ -95,9 +95,9 @@ bool Match(std::string_view textView, std::string_view patternView, std::size_t*
             if (matchedLength) *matchedLength = t;
             return true;
         }
-        const void* nextStar = std::memchr(pattern + p, '*', m - p);
-        const std::size_t runEnd =
-            nextStar ? static_cast<std::size_t>(static_cast<const char*>(nextStar) - pattern) : m;
+        // Runs are short as a rule: a plain loop finds their end fastest.
+        std::size_t runEnd = p + 1;
+        while (runEnd < m && pattern[runEnd] != '*') ++runEnd;
         const std::size_t runLength = runEnd - p;
         if (n - t < runLength) return false;
         if (runEnd == m) {
