@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/mount_table.h"
 
@@ -131,6 +132,31 @@ int OpenFolderFd(const std::string& path, bool followLink) {
     return OpenInPieces(AT_FDCWD, path, lastFlags);
 }
 
+int OpenAncestorFolder(int folderFd, std::size_t levels) {
+    if (levels == 0 || folderFd < 0) return -1;
+    std::string up;
+    int fd = folderFd;
+    while (levels > 0) {
+        const std::size_t step = std::min(levels, AncestorLevelsPerOpen);
+        up.clear();
+        for (std::size_t i = 0; i < step; ++i) up += "../";
+        const int next = openat(fd, up.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int savedErrno = errno;
+        if (fd != folderFd) ::close(fd);
+        if (next < 0) {
+            errno = savedErrno;
+            return -1;
+        }
+        fd = next;
+        levels -= step;
+    }
+    return fd;
+}
+
+void CloseFolder(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
 FolderListing::~FolderListing() { close(); }
 
 void FolderListing::close() {
@@ -139,9 +165,28 @@ void FolderListing::close() {
     entries_.clear();
 }
 
+int FolderListing::releaseDescriptor() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 bool FolderListing::open(const std::string& path, bool followLink) {
     close();
     fd_ = OpenFolderFd(path, followLink);
+    return readOpened(nullptr);
+}
+
+bool FolderListing::openAt(int folderFd, const std::string& name, bool followLink,
+                           dev_t parentDevice) {
+    close();
+    if (folderFd < 0 || name.empty()) return false;
+    fd_ = openat(folderFd, name.c_str(),
+                 O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    return readOpened(&parentDevice);
+}
+
+bool FolderListing::readOpened(const dev_t* realDevice) {
     if (fd_ < 0) return false;
     struct stat st;
     if (fstat(fd_, &st) != 0) {
@@ -149,12 +194,16 @@ bool FolderListing::open(const std::string& path, bool followLink) {
         return false;
     }
     device_ = st.st_dev;
-    pseudo_ = IsPseudoFileSystem(fd_, device_);
+    inode_ = st.st_ino;
+    // fstatfs costs more than the rest of a small folder's listing on some
+    // file systems (ext4 sums per-CPU counters); the answer belongs to the device.
+    pseudo_ = (realDevice == nullptr || *realDevice != device_) && IsPseudoFileSystem(fd_, device_);
     if (pseudo_) return true;
 
-    std::vector<char> buffer(ListingBufferSize);
+    // Not value-initialised: getdents64 writes what is read.
+    const std::unique_ptr<char[]> buffer(new char[ListingBufferSize]);
     for (;;) {
-        const long count = syscall(SYS_getdents64, fd_, buffer.data(), buffer.size());
+        const long count = syscall(SYS_getdents64, fd_, buffer.get(), ListingBufferSize);
         if (count < 0) {
             if (errno == EINTR) continue;
             close();
@@ -162,7 +211,7 @@ bool FolderListing::open(const std::string& path, bool followLink) {
         }
         if (count == 0) break;
         for (long pos = 0; pos < count;) {
-            auto* entry = reinterpret_cast<LinuxDirent64*>(buffer.data() + pos);
+            auto* entry = reinterpret_cast<LinuxDirent64*>(buffer.get() + pos);
             pos += entry->d_reclen;
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;

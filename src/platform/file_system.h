@@ -57,17 +57,30 @@ public:
     /// Opens and reads folder `path` ('.' and '..' are never reported).
     /// False when it cannot be listed. `followLink` lets a named folder be a link.
     bool open(const std::string& path, bool followLink);
+    /// Opens and reads folder `name` (one name, no '/') of the folder open as
+    /// `folderFd`, so that the cost does not grow with the depth of the folder.
+    /// `parentDevice` is the device of that folder, known not to lie on a
+    /// pseudo file system: a folder on the same device lies on the same file
+    /// system, so only a folder on another device is checked.
+    bool openAt(int folderFd, const std::string& name, bool followLink, dev_t parentDevice);
     void close();
+
+    /// Hands the open descriptor to the caller, who closes it; the entries stay.
+    int releaseDescriptor();
 
     const std::vector<FolderEntry>& entries() const { return entries_; }
     int descriptor() const { return fd_; }
     dev_t device() const { return device_; }
+    ino_t inode() const { return inode_; }
     /// The folder lies on a pseudo file system (proc, sysfs, ...), never entered.
     bool onPseudoFileSystem() const { return pseudo_; }
 
 private:
+    bool readOpened(const dev_t* realDevice);
+
     int fd_ = -1;
     dev_t device_ = 0;
+    ino_t inode_ = 0;
     bool pseudo_ = false;
     std::vector<FolderEntry> entries_;
 };
@@ -106,5 +119,18 @@ std::string FullPath(std::string_view path);
 
 /// Opens a folder of any path length as a descriptor (O_DIRECTORY); -1 on failure.
 int OpenFolderFd(const std::string& path, bool followLink);
+
+/// The most levels OpenAncestorFolder climbs with one openat ("../" each).
+inline constexpr std::size_t AncestorLevelsPerOpen = 1024;
+
+/// Opens the folder `levels` (at least 1) above the folder open as `folderFd`
+/// by "../../..", in pieces of at most AncestorLevelsPerOpen levels, so the
+/// cost is linear in `levels`; -1 on failure. The result is whatever folder
+/// those names lead to now: a caller that needs a particular folder compares
+/// its device and inode (FileDataOf).
+int OpenAncestorFolder(int folderFd, std::size_t levels);
+
+/// Closes a folder descriptor; -1 is ignored.
+void CloseFolder(int fd);
 
 }  // namespace platform
