@@ -7,8 +7,8 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,15 +41,19 @@ EntryKind KindOfMode(mode_t mode) {
 
 EntryKind KindOfDirentType(int folderFd, const char* name, unsigned char type) {
     switch (type) {
-        case DT_REG: return EntryKind::regularFile;
-        case DT_DIR: return EntryKind::folder;
-        case DT_LNK: return EntryKind::symbolicLink;
+        case DT_REG:
+            return EntryKind::regularFile;
+        case DT_DIR:
+            return EntryKind::folder;
+        case DT_LNK:
+            return EntryKind::symbolicLink;
         case DT_UNKNOWN: {
             struct stat st;
             if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::other;
             return KindOfMode(st.st_mode);
         }
-        default: return EntryKind::other;
+        default:
+            return EntryKind::other;
     }
 }
 
@@ -108,18 +112,26 @@ int OpenInPieces(int startFd, std::string_view path, int lastFlags) {
 
 FileErrorCause CauseOfErrno(int error) {
     switch (error) {
-        case 0: return FileErrorCause::none;
-        case ENOENT: return FileErrorCause::fileNotFound;
+        case 0:
+            return FileErrorCause::none;
+        case ENOENT:
+            return FileErrorCause::fileNotFound;
         case EACCES:
-        case EPERM: return FileErrorCause::accessDenied;
+        case EPERM:
+            return FileErrorCause::accessDenied;
         case EMFILE:
-        case ENFILE: return FileErrorCause::tooManyOpenFiles;
+        case ENFILE:
+            return FileErrorCause::tooManyOpenFiles;
         case ENOSPC:
-        case EDQUOT: return FileErrorCause::diskFull;
+        case EDQUOT:
+            return FileErrorCause::diskFull;
         case ENAMETOOLONG:
-        case ENOTDIR: return FileErrorCause::badPath;
-        case EBADF: return FileErrorCause::invalidFile;
-        default: return FileErrorCause::generic;
+        case ENOTDIR:
+            return FileErrorCause::badPath;
+        case EBADF:
+            return FileErrorCause::invalidFile;
+        default:
+            return FileErrorCause::generic;
     }
 }
 
@@ -157,7 +169,26 @@ void CloseFolder(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
-FolderListing::~FolderListing() { close(); }
+int OpenFileForReading(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) {
+        errno = EISDIR;
+        return -1;
+    }
+    const int folderFd = OpenFolderFd(folder, true);
+    if (folderFd < 0) return -1;
+    const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int savedErrno = errno;
+    ::close(folderFd);
+    errno = savedErrno;
+    return fd;
+}
+
+FolderListing::~FolderListing() {
+    close();
+}
 
 void FolderListing::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -223,12 +254,11 @@ bool FolderListing::readOpened(const dev_t* realDevice) {
     return true;
 }
 
-int OpenRegularFile(int folderFd, const std::string& name, FileData& data,
-                    FileErrorCause& cause) {
+int OpenRegularFile(int folderFd, const std::string& name, FileData& data, FileErrorCause& cause) {
     // O_NONBLOCK: a FIFO swapped in after the listing must not block the open;
     // O_NOFOLLOW: a link swapped in is refused rather than followed.
-    const int fd = openat(folderFd, name.c_str(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         cause = errno == ELOOP ? FileErrorCause::invalidFile : CauseOfErrno(errno);
         return -1;
@@ -246,7 +276,9 @@ bool FileDataAt(int folderFd, const std::string& name, FileData& data) {
     return FillFileData(folderFd, name.c_str(), AT_SYMLINK_NOFOLLOW, data);
 }
 
-bool FileDataOf(int fd, FileData& data) { return FillFileData(fd, "", AT_EMPTY_PATH, data); }
+bool FileDataOf(int fd, FileData& data) {
+    return FillFileData(fd, "", AT_EMPTY_PATH, data);
+}
 
 long ReadSome(int fd, char* buffer, std::size_t length) {
     for (;;) {

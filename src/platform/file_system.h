@@ -117,6 +117,12 @@ std::string CurrentFolder();
 /// "." and ".." resolved as text, a trailing '/' kept.
 std::string FullPath(std::string_view path);
 
+/// Opens the file at `path`, of any length, for reading: the folder through
+/// OpenFolderFd, then the name inside it. Links are followed; a FIFO without
+/// a writer does not block the open. The caller checks what it opened. -1
+/// with errno set on failure.
+int OpenFileForReading(const std::string& path);
+
 /// Opens a folder of any path length as a descriptor (O_DIRECTORY); -1 on failure.
 int OpenFolderFd(const std::string& path, bool followLink);
 

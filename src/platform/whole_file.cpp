@@ -2,7 +2,6 @@
 // descriptor so that paths of any length work.
 #include "platform/whole_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,15 +37,8 @@ bool ReadAll(int fd, std::string& bytes) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return false;
-    const int folderFd = OpenFolderFd(folder, true);
-    if (folderFd < 0) return false;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat refuses it after.
-    const int fd = openat(folderFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    CloseFile(folderFd);
+    // Not blocking on a FIFO; ReadAll refuses anything but a regular file.
+    const int fd = OpenFileForReading(path);
     if (fd < 0) return false;
     const bool ok = ReadAll(fd, bytes);
     CloseFile(fd);

@@ -2,8 +2,6 @@
 // and the loader that reads a file in parts.
 #include "viewer/viewer_text.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -197,9 +195,9 @@ bool FileTextLoader::Open(const std::string& path) {
     done_ = false;
     text_.clear();
 
-    // O_NONBLOCK: opening a FIFO without a writer would wait otherwise. It
-    // changes nothing for the regular files read here.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Opened through its folder, so that a path of any length works; a FIFO
+    // without a writer does not block, and is refused below.
+    const int fd = platform::OpenFileForReading(path);
     if (fd < 0) return false;
     platform::FileData data;
     if (!platform::FileDataOf(fd, data) || !data.isRegular || data.size < 0) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -391,6 +392,25 @@ TEST(ViewerTextLoader, FollowsALinkToAFile) {
     viewer::FileTextLoader loader;
     ASSERT_TRUE(loader.Open(tree.path("link")));
     EXPECT_EQ(ReadAll(loader, loader.Size()), "linked text");
+}
+
+// A file found deep in a tree has a path longer than the system's limit for
+// one call; the viewer still opens it.
+TEST(ViewerTextLoader, OpensAFileWhosePathIsBeyondThePathLimit) {
+    constexpr std::size_t Depth = 3000;  // "d/" each: 6000 bytes, beyond PATH_MAX
+    TestTree tree;
+    const testing_support::DeepChain chain(
+        tree.root(), Depth, "d", [](int folderFd, std::size_t level, void*) {
+            if (level == Depth) testing_support::WriteFileAt(folderFd, "deep.txt", "found deep");
+        });
+    ASSERT_TRUE(chain.ok());
+    std::string path = tree.root();
+    for (std::size_t i = 0; i < Depth; ++i) path += "d/";
+    path += "deep.txt";
+    ASSERT_GT(path.size(), std::size_t{PATH_MAX});
+    viewer::FileTextLoader loader;
+    ASSERT_TRUE(loader.Open(path));
+    EXPECT_EQ(ReadAll(loader, loader.Size()), "found deep");
 }
 
 TEST(ViewerTextLoader, RefusesWhatIsNoReadableRegularFile) {
