@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cli/output_sink.h"
 #include "cli/progress_line.h"
 #include "cli/record_writer.h"
+#include "platform/file_output.h"
 #include "platform/text_codec.h"
 #include "search/folder_walk.h"
 #include "search/search_job.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr std::size_t HitsPerPart = 4096;  // bounds the memory a huge hit list takes
 constexpr int PriorityNormal = 2;
 constexpr int SearchAbortedText = 1244;
+constexpr long ReaderProbeIntervalMs = 250;
 
 // Receives the messages on the worker thread and writes them at once, in
 // the order posted; a write error stops the search.
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
     writer->begin(job);
 
     // Ctrl+C and the worker's end both arrive as signals to this thread; the
-    // worker inherits the blocked mask, so only sigwait sees them.
+    // worker inherits the blocked mask, so only sigtimedwait below sees them.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -159,25 +162,38 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     CliTarget target(*writer, sink, progress);
-    search::SearchWorker worker(job, target);
-    target.attach(&worker.params().cancelFlag);
-    const pthread_t mainThread = pthread_self();
-    worker.thread().start(
-        [&worker, mainThread] {
-            search::SearchThreadProc(worker.params());
-            pthread_kill(mainThread, SIGUSR1);
-        },
-        PriorityNormal);
     int interruption = 0;  // the signal that stopped the search
-    for (;;) {
-        int received = 0;
-        if (sigwait(&signals, &received) != 0) continue;
-        if (received == SIGUSR1) break;
-        interruption = received;
-        search::CancelSearch(worker);
-        break;
+    // An output that could not take the first bytes (a full device) gets no search.
+    if (!sink.failed()) {
+        search::SearchWorker worker(job, target);
+        target.attach(&worker.params().cancelFlag);
+        const pthread_t mainThread = pthread_self();
+        worker.thread().start(
+            [&worker, mainThread] {
+                search::SearchThreadProc(worker.params());
+                pthread_kill(mainThread, SIGUSR1);
+            },
+            PriorityNormal);
+        // While waiting, look at the output now and then: a reader that has
+        // gone stops the search even while nothing is written (a long file
+        // without hits, records waiting for the next flush). Only the
+        // descriptor is asked; the sink itself stays the worker's.
+        const timespec probeInterval{0, ReaderProbeIntervalMs * 1'000'000};
+        for (;;) {
+            const int received = sigtimedwait(&signals, nullptr, &probeInterval);
+            if (received < 0) {
+                if (platform::ReaderHasGone(sink.descriptor())) {
+                    worker.params().cancelFlag.store(1);
+                }
+                continue;
+            }
+            if (received == SIGUSR1) break;
+            interruption = received;
+            search::CancelSearch(worker);
+            break;
+        }
+        worker.thread().join();
     }
-    worker.thread().join();
 
     progress.clear();
     writer->end(target.lastStatus(), target.counts());

@@ -38,8 +38,11 @@ public:
         buffer_.append(bytes);
         maybeFlush();
     }
+    /// Writes once FlushSize bytes are collected; the first bytes at once,
+    /// so that an output that takes nothing (a full device) or a reader that
+    /// wants only the first line is known before the search goes on.
     void maybeFlush() {
-        if (buffer_.size() >= FlushSize) flush();
+        if (buffer_.size() >= FlushSize || written_ == 0) flush();
     }
     /// Writes everything collected. False after any write error.
     bool flush();

@@ -606,6 +606,31 @@ TEST(ClosedPipe, ToolEndsQuietlyWhenTheReaderLeavesAfterOneLine) {
     }
 }
 
+// An output that cannot take the results stops the search at once, before
+// it reads on: after the one hit here comes a sparse file of 1 TiB, which
+// would take many minutes to read. Both a full device and a reader that
+// takes the first line and goes are noticed before the search reaches it.
+TEST(ClosedPipe, AFullDeviceOrAReaderThatLeavesStopsTheSearchAtOnce) {
+    TestTree tree;
+    tree.file("a.txt", "hit\n");
+    const std::string reason =
+        MakeSparseFile(tree.path("huge.bin"), std::int64_t{1} << 40, "no hit here");
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    for (const char* format : {"fnd", "jsonl"}) {
+        const RunResult full =
+            RunTool({"--format", format, "-o", "/dev/full", "*", "hit", tree.root()});
+        EXPECT_EQ(full.exitCode, 2) << format << ": " << full;
+        EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
+
+        RunOptions options;
+        options.closeAfterFirstLine = true;
+        const RunResult gone = RunTool({"--format", format, "*", "hit", tree.root()}, options);
+        EXPECT_EQ(gone.signal, 0) << format;
+        EXPECT_EQ(gone.exitCode, 0) << format << ": " << gone;
+        EXPECT_EQ(gone.err, "") << format;
+    }
+}
+
 TEST(Interrupt, CtrlCEndsTheSearchAndTheOutputCleanly) {
     TestTree tree;
     tree.file("a.txt", "needle\n");
