@@ -25,7 +25,9 @@ void OutputSink::openStandardOutput() {
 
 bool OutputSink::openFile(const std::string& path) {
     name_ = path;
-    if (file_.open(path, 0666) != platform::FileErrorCause::none) {
+    // A file the user may not write is refused, as opening it was; it is not
+    // replaced through its folder.
+    if (file_.open(path, 0666, true) != platform::FileErrorCause::none) {
         failWrite(file_.lastError());
         return false;
     }

@@ -70,7 +70,8 @@ FileErrorCause ReplacingFile::failWith(int error) {
     return CauseOfErrno(lastError_);
 }
 
-FileErrorCause ReplacingFile::open(const std::string& path, mode_t newFileMode) {
+FileErrorCause ReplacingFile::open(const std::string& path, mode_t newFileMode,
+                                   bool refuseReadOnly) {
     abandon();
     lastError_ = 0;
     target_ = FileBehindLinks(path);
@@ -81,6 +82,9 @@ FileErrorCause ReplacingFile::open(const std::string& path, mode_t newFileMode) 
         if (fd_ < 0) return failWith(errno);
         direct_ = true;
         return FileErrorCause::none;
+    }
+    if (exists && refuseReadOnly && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        return failWith(errno);
     }
     temporary_ = target_ + ".XXXXXX";
     fd_ = mkostemp(temporary_.data(), O_CLOEXEC);

@@ -27,8 +27,11 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile() { abandon(); }
 
-    /// Creates the new file. FileErrorCause::none on success.
-    FileErrorCause open(const std::string& path, mode_t newFileMode);
+    /// Creates the new file. FileErrorCause::none on success. With
+    /// `refuseReadOnly`, a file at `path` that this process may not write is
+    /// refused (accessDenied, errno EACCES), as opening it for writing would
+    /// be, rather than replaced through its folder.
+    FileErrorCause open(const std::string& path, mode_t newFileMode, bool refuseReadOnly = false);
     /// The new file, open for writing; -1 before open() or after the end.
     int descriptor() const { return fd_; }
     /// The file that commit() replaces (`path` with its links followed).

@@ -481,6 +481,27 @@ TEST(OutputFile, InAFolderThatMayNotBeWrittenNamesTheFileAndEndsWithStatusTwo) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// An output file that the user may not write is refused, as opening it for
+// writing refused it, and kept: writing beside it and renaming over it must
+// not get round its permissions through a folder the user may write.
+TEST(OutputFile, AFileThatMayNotBeWrittenIsRefusedAndKept) {
+    TestTree tree;
+    tree.file("a.txt", "hit");
+    tree.file("out/kept.fnd", "keep me\n");
+    RunOptions options;
+    const std::string reason = UnprivilegedPrefix(tree, options.prefix);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    ASSERT_EQ(chmod(tree.path("out").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(tree.path("out/kept.fnd").c_str(), 0444), 0);
+    const std::string target = tree.path("out/kept.fnd");
+    const RunResult r = RunTool({"-o", target, "*", "hit", tree.root()}, options);
+    EXPECT_EQ(r.exitCode, 2) << r;
+    EXPECT_NE(r.err.find("cannot write " + target + ": " + std::strerror(EACCES)),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadWholeFile(target), "keep me\n");
+}
+
 // A failure while the output is written leaves the file named by -o as it
 // was, and no half-written file beside it.
 TEST(OutputFile, IsReplacedOnlyWhenComplete) {
