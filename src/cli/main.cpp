@@ -188,8 +188,9 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (received == SIGUSR1) break;
-            interruption = received;
             search::CancelSearch(worker);
+            // A search that ended by itself while the signal arrived is complete.
+            if (worker.params().cancelFlag.load() != 0) interruption = received;
             break;
         }
         worker.thread().join();
