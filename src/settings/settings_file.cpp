@@ -1,16 +1,13 @@
 // ReadSettings, WriteSettings and the places of Deltro.cfg.
 #include "settings/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "platform/paths.h"
 #include "platform/replacing_file.h"
+#include "platform/whole_file.h"
 #include "settings/settings_text.h"
 
 namespace settings {
@@ -31,34 +28,6 @@ std::string WithSlash(std::string folder) {
 
 std::string InFolder(const std::string& folder, std::string_view name) {
     return WithSlash(folder) + std::string(name);
-}
-
-// Reads a whole regular file into `contents`; false on any failure.
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-    // O_NONBLOCK: a FIFO put in the file's place must not hang the start.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
-    platform::FileData data;
-    bool ok = platform::FileDataOf(fd, data) && data.isRegular;
-    try {
-        char buffer[16 * 1024];
-        while (ok) {
-            const long n = platform::ReadSome(fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            if (contents.size() + static_cast<std::size_t>(n) > MaxSettingsFileSize) {
-                ok = false;
-                break;
-            }
-            contents.append(buffer, static_cast<std::size_t>(n));
-        }
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    platform::CloseFile(fd);
-    return ok;
 }
 
 void Report(const ReportMessage& report, std::string_view message) {
@@ -106,7 +75,7 @@ void ReadSettings(CQsConfig& config, const SettingsLocations& locations, const R
     const std::string path = SettingsFileToRead(locations);
     if (path.empty()) return;
     std::string contents;
-    if (!ReadWholeFile(path, contents)) {
+    if (!platform::ReadWholeFile(path, contents, MaxSettingsFileSize)) {
         Report(report, CannotOpenMessage);
         CheckMainWndOnScreen(config, desktop);
         config.RebuildBrushes();

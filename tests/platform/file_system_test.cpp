@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/mount_table.h"
+#include "platform/whole_file.h"
 #include "search/test_tree.h"
 
 namespace {
@@ -64,6 +65,36 @@ TEST(OpenRegularFile, RefusesEverythingButRegularFiles) {
     EXPECT_EQ(data.size, 1);
     platform::CloseFile(fd);
     close(folder);
+}
+
+// The whole-file reader takes regular files up to its limit, a link to one
+// too, and refuses everything else without blocking or filling memory.
+TEST(ReadWholeFile, TakesRegularFilesUpToItsLimit) {
+    TestTree tree;
+    tree.file("ten", "0123456789");
+    ASSERT_EQ(symlink("ten", tree.path("link").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0644), 0);
+    tree.folder("dir");
+    const int sparse = open(tree.path("sparse").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(sparse, 0);
+    ASSERT_EQ(ftruncate(sparse, off_t{1} << 40), 0);  // a terabyte that takes no room
+    close(sparse);
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        bool read;
+    } cases[] = {{"ten", 10, true},
+                 {"ten", 9, false},
+                 {"link", 10, true},
+                 {"fifo", 10, false},
+                 {"dir", 10, false},
+                 {"missing", 10, false},
+                 {"sparse", platform::DefaultWholeFileLimit, false}};
+    for (const Case& c : cases) {
+        std::string bytes = "old";
+        EXPECT_EQ(platform::ReadWholeFile(tree.path(c.name), bytes, c.limit), c.read) << c.name;
+        EXPECT_EQ(bytes, c.read ? "0123456789" : "") << c.name;
+    }
 }
 
 TEST(MountTable, ParsesEscapesAndDropsPseudoFileSystems) {
