@@ -1,12 +1,7 @@
 // deltrove-find: runs one search without a display and prints its results.
 #include <malloc.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +12,8 @@
 #include "cli/progress_line.h"
 #include "cli/record_writer.h"
 #include "platform/file_output.h"
+#include "platform/file_system.h"
+#include "platform/stop_signals.h"
 #include "platform/text_codec.h"
 #include "search/folder_walk.h"
 #include "search/search_job.h"
@@ -119,8 +116,7 @@ int main(int argc, char** argv) {
 
     // A reader that goes away shows up as EPIPE from write, not as a signal;
     // a file-size limit shows up as EFBIG, reported like a full disk.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
+    platform::ReportWriteLimitsAsErrors();
 
     cli::OutputSink sink;
     if (options.outputPath.empty()) {
@@ -131,17 +127,17 @@ int main(int argc, char** argv) {
     }
     // Our own output inside the searched tree is never searched, nor the
     // file it is about to replace.
-    struct stat outputStat;
-    if (fstat(sink.descriptor(), &outputStat) == 0 && S_ISREG(outputStat.st_mode)) {
-        job.excludedFiles.insert({outputStat.st_dev, outputStat.st_ino});
+    platform::FileData output;
+    if (platform::FileDataOf(sink.descriptor(), output) && output.isRegular) {
+        job.excludedFiles.insert({output.device, output.inode});
     }
-    if (!options.outputPath.empty() && stat(options.outputPath.c_str(), &outputStat) == 0 &&
-        S_ISREG(outputStat.st_mode)) {
-        job.excludedFiles.insert({outputStat.st_dev, outputStat.st_ino});
+    if (!options.outputPath.empty() && platform::FileDataOfPath(options.outputPath, output) &&
+        output.isRegular) {
+        job.excludedFiles.insert({output.device, output.inode});
     }
 
     cli::ProgressLine progress;
-    if (progress.active() && isatty(sink.descriptor())) {
+    if (progress.active() && platform::IsTerminal(sink.descriptor())) {
         sink.beforeWrite = [&progress] { progress.clear(); };
     }
     std::unique_ptr<cli::RecordWriter> writer;
@@ -153,13 +149,8 @@ int main(int argc, char** argv) {
     writer->begin(job);
 
     // Ctrl+C and the worker's end both arrive as signals to this thread; the
-    // worker inherits the blocked mask, so only sigtimedwait below sees them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // worker inherits the blocked mask, so only signals.wait() below sees them.
+    platform::StopSignals signals;
 
     CliTarget target(*writer, sink, progress);
     int interruption = 0;  // the signal that stopped the search
@@ -167,27 +158,25 @@ int main(int argc, char** argv) {
     if (!sink.failed()) {
         search::SearchWorker worker(job, target);
         target.attach(&worker.params().cancelFlag);
-        const pthread_t mainThread = pthread_self();
         worker.thread().start(
-            [&worker, mainThread] {
+            [&worker, &signals] {
                 search::SearchThreadProc(worker.params());
-                pthread_kill(mainThread, SIGUSR1);
+                signals.wake();
             },
             PriorityNormal);
         // While waiting, look at the output now and then: a reader that has
         // gone stops the search even while nothing is written (a long file
         // without hits, records waiting for the next flush). Only the
         // descriptor is asked; the sink itself stays the worker's.
-        const timespec probeInterval{0, ReaderProbeIntervalMs * 1'000'000};
         for (;;) {
-            const int received = sigtimedwait(&signals, nullptr, &probeInterval);
-            if (received < 0) {
+            const int received = signals.wait(ReaderProbeIntervalMs);
+            if (received == 0) {
                 if (platform::ReaderHasGone(sink.descriptor())) {
                     worker.params().cancelFlag.store(1);
                 }
                 continue;
             }
-            if (received == SIGUSR1) break;
+            if (received == platform::StopSignals::WokenUp) break;
             search::CancelSearch(worker);
             // A search that ended by itself while the signal arrived is complete.
             if (worker.params().cancelFlag.load() != 0) interruption = received;

@@ -1,10 +1,8 @@
 // ProgressLine: carriage return, the text cut to the terminal width, erase to end of line.
 #include "cli/progress_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include "platform/clock.h"
+#include "platform/file_output.h"
 #include "platform/text_codec.h"
 
 namespace cli {
@@ -12,23 +10,11 @@ namespace cli {
 namespace {
 constexpr std::int64_t MinIntervalMs = 40;
 
-void WriteAll(const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, p, left);
-        if (n <= 0) return;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
 }  // namespace
 
-ProgressLine::ProgressLine() : active_(isatty(STDERR_FILENO) == 1) {
-    winsize size{};
-    if (active_ && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 10) {
-        columns_ = size.ws_col;
-    }
+ProgressLine::ProgressLine() : active_(platform::IsTerminal(platform::StandardError)) {
+    const int columns = active_ ? platform::TerminalColumns(platform::StandardError) : 0;
+    if (columns > 10) columns_ = columns;
 }
 
 void ProgressLine::show(const std::string& status) {
@@ -52,13 +38,13 @@ void ProgressLine::show(const std::string& status) {
         if ((c & 0xC0) != 0x80) ++shownColumns;
     }
     line += "\x1b[K";
-    WriteAll(line);
+    platform::WriteAll(platform::StandardError, line);
     shown_ = true;
 }
 
 void ProgressLine::clear() {
     if (!active_ || !shown_) return;
-    WriteAll("\r\x1b[K");
+    platform::WriteAll(platform::StandardError, "\r\x1b[K");
     shown_ = false;
 }
 

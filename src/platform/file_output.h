@@ -22,8 +22,14 @@ std::int64_t PositionOf(int fd);
 /// be changed later with WriteAllAt.
 bool IsRewritableFile(int fd);
 
+inline constexpr int StandardOutput = 1;  ///< descriptor of standard output
+inline constexpr int StandardError = 2;   ///< descriptor of standard error
+
 /// Whether `fd` is a terminal.
 bool IsTerminal(int fd);
+
+/// The width of terminal `fd` in columns, or 0 when it does not say.
+int TerminalColumns(int fd);
 
 /// A pipe or socket whose reader has closed its end; never waits.
 bool ReaderHasGone(int fd);

@@ -280,6 +280,10 @@ bool FileDataOf(int fd, FileData& data) {
     return FillFileData(fd, "", AT_EMPTY_PATH, data);
 }
 
+bool FileDataOfPath(const std::string& path, FileData& data) {
+    return FillFileData(AT_FDCWD, path.c_str(), 0, data);
+}
+
 long ReadSome(int fd, char* buffer, std::size_t length) {
     for (;;) {
         const ssize_t n = ::read(fd, buffer, length);

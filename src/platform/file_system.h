@@ -98,6 +98,9 @@ bool FileDataAt(int folderFd, const std::string& name, FileData& data);
 /// Data of an open file.
 bool FileDataOf(int fd, FileData& data);
 
+/// Data of the file at `path`, links followed.
+bool FileDataOfPath(const std::string& path, FileData& data);
+
 /// Reads up to `length` bytes; retries on EINTR. Returns the count, 0 at the
 /// end of the file, -1 on error.
 long ReadSome(int fd, char* buffer, std::size_t length);
