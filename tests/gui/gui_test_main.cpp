@@ -12,17 +12,16 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
-    std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(gui_tests::MakeFontGlueTest());
-    tests.push_back(gui_tests::MakeColourGlueTest());
-    tests.push_back(gui_tests::MakeDialogUnitsTest());
-    tests.push_back(gui_tests::MakeLanguageDialogsTest());
-    tests.push_back(gui_tests::MakeIconsTest());
-    tests.push_back(gui_tests::MakeIconButtonTest());
-    tests.push_back(gui_tests::MakeMainFormTest());
-    tests.push_back(gui_tests::MakeResultWindowTest());
-    tests.push_back(gui_tests::MakeProgramTest());
-    tests.push_back(gui_tests::MakeViewerTest());
+    // Each class under the name its file gives it; a class named otherwise
+    // would never run under its CTest entry, so it fails here.
+    struct NamedTest {
+        const char* name;
+        std::unique_ptr<QObject> test;
+    };
+    std::vector<NamedTest> tests;
+#define DELTROVE_MAKE_GUI_TEST(testClass) tests.push_back({#testClass, gui_tests::Make##testClass()});
+    DELTROVE_GUI_TEST_CLASSES(DELTROVE_MAKE_GUI_TEST)
+#undef DELTROVE_MAKE_GUI_TEST
 
     QString only;
     QStringList qtArguments{QString::fromLocal8Bit(argv[0])};
@@ -37,10 +36,18 @@ int main(int argc, char** argv) {
 
     int failed = 0;
     bool ran = false;
-    for (const auto& test : tests) {
-        const QString name = QString::fromLatin1(test->metaObject()->className()).section(QStringLiteral("::"), -1);
+    for (const auto& [registered, test] : tests) {
+        const QString name = QString::fromLatin1(registered);
         if (!only.isEmpty() && only != name) continue;
         ran = true;
+        const QString className =
+            QString::fromLatin1(test->metaObject()->className()).section(QStringLiteral("::"), -1);
+        if (className != name) {
+            std::fprintf(stderr, "the file of %s holds the class %s; a file foo_bar_test.cpp holds FooBarTest\n",
+                         registered, qPrintable(className));
+            ++failed;
+            continue;
+        }
         if (QTest::qExec(test.get(), qtArguments) != 0) ++failed;
     }
     if (!ran) {

@@ -4,17 +4,15 @@
 #include <QObject>
 #include <memory>
 
+// DELTROVE_GUI_TEST_CLASSES(X): X(FooBarTest) for each file gui/foo_bar_test.cpp
+// of the window test list in tests/CMakeLists.txt.
+#include "gui_test_classes.h"
+
 namespace gui_tests {
 
-std::unique_ptr<QObject> MakeFontGlueTest();
-std::unique_ptr<QObject> MakeColourGlueTest();
-std::unique_ptr<QObject> MakeDialogUnitsTest();
-std::unique_ptr<QObject> MakeLanguageDialogsTest();
-std::unique_ptr<QObject> MakeIconsTest();
-std::unique_ptr<QObject> MakeIconButtonTest();
-std::unique_ptr<QObject> MakeMainFormTest();
-std::unique_ptr<QObject> MakeResultWindowTest();
-std::unique_ptr<QObject> MakeProgramTest();
-std::unique_ptr<QObject> MakeViewerTest();
+// Each test file defines the factory of its class: MakeFooBarTest().
+#define DELTROVE_DECLARE_GUI_TEST(testClass) std::unique_ptr<QObject> Make##testClass();
+DELTROVE_GUI_TEST_CLASSES(DELTROVE_DECLARE_GUI_TEST)
+#undef DELTROVE_DECLARE_GUI_TEST
 
 }  // namespace gui_tests
