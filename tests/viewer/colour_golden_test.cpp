@@ -1,7 +1,8 @@
 // Golden files of the colouriser: each file of golden/input is coloured with
 // our own hilight.txt, chosen by its name, and its runs are compared with
-// golden/reference/<name>.runs. With DELTROVE_REGENERATE_GOLDEN=1 in the
-// environment (golden/regenerate.sh) the references are written instead.
+// golden/reference/<name>.runs, a text of one run per line. With
+// DELTROVE_REGENERATE_GOLDEN=1 in the environment (golden/regenerate.sh) the
+// references are written instead.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -32,8 +33,42 @@ std::vector<std::string> InputNames() {
     return names;
 }
 
-// One line per line of the input: its 1-based number, a colon, then
-// " slot,start,length" for each run.
+const char* SlotName(int slot) {
+    switch (slot) {
+    case viewer::FileTextSlot: return "text";
+    case viewer::KeywordSlot: return "keyword";
+    case viewer::OperatorSlot: return "operator";
+    case viewer::NumberSlot: return "number";
+    case viewer::StringSlot: return "string";
+    case viewer::CommentSlot: return "comment";
+    default: return nullptr;
+    }
+}
+
+// `text` in double quotes; a quote, a backslash and every byte outside
+// printable ASCII (tabs are blanks by now; Windows-1252 letters) as \" \\ \xHH,
+// so that the references stay plain ASCII text.
+void AppendQuoted(std::ostringstream& out, std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    out << '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out << '\\' << c;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            out << "\\x" << Hex[byte >> 4] << Hex[byte & 0xf];
+        } else {
+            out << c;
+        }
+    }
+    out << '"';
+}
+
+// One line per run, in line order:
+//     line 4 col 9 len 1 slot operator "<"
+// `line` counts from 1, `col` is the 1-based byte position in the line, `len`
+// the run's length in bytes, then the slot's name (or its number when it has
+// none) and the run's text. A line without runs shows as "line 6 empty".
 std::string ColourRunsText(const viewer::HilightRuleSets& sets, const std::string& name,
                            std::string_view text) {
     const viewer::HilightRuleSet* rules = viewer::FindRuleSet(sets, name);
@@ -52,15 +87,42 @@ std::string ColourRunsText(const viewer::HilightRuleSets& sets, const std::strin
         std::string_view raw = text.substr(lineStart, lineFeed - lineStart);
         if (!raw.empty() && raw.back() == '\r' && lineFeed < text.size()) raw.remove_suffix(1);
         viewer::PrepareLineText(raw, display, lower);
-        out << lineNumber << ":";
+        bool anyRun = false;
         viewer::ColorLine(*rules, display, lower, static_cast<std::int64_t>(lineStart),
                           file->commentRanges, [&](int slot, std::size_t start, std::size_t length) {
-                              out << " " << slot << "," << start << "," << length;
+                              anyRun = true;
+                              out << "line " << lineNumber << " col " << start + 1 << " len " << length
+                                  << " slot ";
+                              if (const char* slotName = SlotName(slot)) {
+                                  out << slotName;
+                              } else {
+                                  out << slot;
+                              }
+                              out << ' ';
+                              AppendQuoted(out, std::string_view(display).substr(start, length));
+                              out << '\n';
                           });
-        out << "\n";
+        if (!anyRun) out << "line " << lineNumber << " empty\n";
         lineStart = lineFeed + 1;
     }
     return out.str();
+}
+
+// The first line in which `runs` and `reference` differ, both shown, or an
+// empty text when they are the same.
+std::string FirstDifference(const std::string& runs, const std::string& reference) {
+    std::istringstream got(runs);
+    std::istringstream expected(reference);
+    std::string gotLine;
+    std::string expectedLine;
+    for (int number = 1;; ++number) {
+        const bool haveGot = static_cast<bool>(std::getline(got, gotLine));
+        const bool haveExpected = static_cast<bool>(std::getline(expected, expectedLine));
+        if (!haveGot && !haveExpected) return runs == reference ? "" : "the line ends differ";
+        if (haveGot && haveExpected && gotLine == expectedLine) continue;
+        return "at line " + std::to_string(number) + " of the reference\n  reference:  " +
+               (haveExpected ? expectedLine : "(ends)") + "\n  colouriser: " + (haveGot ? gotLine : "(ends)");
+    }
 }
 
 class ColourGolden : public testing::TestWithParam<std::string> {};
@@ -85,8 +147,8 @@ TEST_P(ColourGolden, MatchesTheReference) {
     std::string reference;
     ASSERT_TRUE(platform::ReadWholeFile(referencePath.string(), reference))
         << referencePath << " is missing; tests/viewer/golden/regenerate.sh writes it";
-    EXPECT_EQ(runs, reference) << "runs of " << name
-                               << " differ; if the change is intended, run tests/viewer/golden/regenerate.sh";
+    EXPECT_TRUE(runs == reference) << "runs of " << name << " differ " << FirstDifference(runs, reference)
+                                   << "\nif the change is intended, run tests/viewer/golden/regenerate.sh";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ColourGolden, testing::ValuesIn(InputNames()),
