@@ -64,7 +64,7 @@ void AppendQuoted(std::ostringstream& out, std::string_view text) {
     out << '"';
 }
 
-// One line per run, in line order:
+// A first line naming the input, then one line per run, in line order:
 //     line 4 col 9 len 1 slot operator "<"
 // `line` counts from 1, `col` is the 1-based byte position in the line, `len`
 // the run's length in bytes, then the slot's name (or its number when it has
@@ -79,6 +79,7 @@ std::string ColourRunsText(const viewer::HilightRuleSets& sets, const std::strin
     viewer::ScanBlockComments(*file, text, true);
 
     std::ostringstream out;
+    out << "# colour runs of " << name << " by data/hilight.txt: line, col from 1, len in bytes, slot, text\n";
     std::string display;
     std::string lower;
     std::size_t lineStart = 0;
