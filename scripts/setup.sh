@@ -11,7 +11,7 @@ cd "$root"
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation2 fonts-dejavu-core
   python3
@@ -31,9 +31,11 @@ install_packages() {
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-# build PRESET [TARGET]: configures and builds the preset, all of it or one target.
+# build PRESET [TARGET]: configures and builds the preset, all of it or one
+# target. The test builds treat every compiler warning as an error.
+warnings_as_errors=OFF
 build() {
-  cmake --preset "$1" >/dev/null
+  cmake --preset "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR="$warnings_as_errors" >/dev/null
   cmake --build --preset "$1" -j "$jobs" ${2:+--target "$2"}
 }
 
@@ -45,6 +47,7 @@ case "$mode" in
     exec build/release/deltrove "$@"
     ;;
   test)
+    warnings_as_errors=ON
     # Only what the tests run: the benchmarks and tools are left for later.
     build release test_programs
     ctest --preset release -j "$jobs"
@@ -54,6 +57,8 @@ case "$mode" in
     ctest --preset asan -j "$jobs"
     build tsan deltrove_core_tests
     ctest --preset tsan -j "$jobs"
+    # The libFuzzer targets with clang, so that its warnings count too.
+    build fuzz
     ;;
   *)
     echo "usage: scripts/setup.sh [run|test]" >&2
