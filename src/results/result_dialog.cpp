@@ -26,7 +26,6 @@
 #include "results/splitter_band.h"
 #include "search/file_result.h"
 #include "viewer/hilight_rules.h"
-#include "viewer/line_colouriser.h"
 #include "viewer/show_text.h"
 #include "viewer/viewer_text.h"
 
@@ -60,7 +59,6 @@ constexpr int WindowButtonLeft = 176;
 constexpr int WindowButtonStep = 24;
 constexpr int PlaceholderItem = 1241;  ///< "< No Files found ! >"
 constexpr int StatusIntervalMs = 40;
-constexpr int LoadingItem = 1242;    ///< "Loading ..."
 constexpr int ReadErrorItem = 1243;  ///< "Error during Reading !"
 
 int ToolIndex(int command) {
@@ -106,6 +104,15 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
     statusBar_ = new ResultStatusBar(this);
     statusBar_->setObjectName(gui::ControlName(StatusBarControl));
     statusBar_->setCursor(Qt::ArrowCursor);
+    // The file selected is read into the viewer by the loader, which writes
+    // its progress into status panes 1 and 2.
+    loader_ = std::make_unique<ViewerLoader>(config_, *statusBar_);
+    connect(loader_.get(), &ViewerLoader::loadFailed, this,
+            [this](search::FileResult* record) { loadFailed(record); });
+    connect(loader_.get(), &ViewerLoader::loadedEmpty, this,
+            [this](search::FileResult* record) { loadedEmpty(record); });
+    connect(loader_.get(), &ViewerLoader::textPrepared, this,
+            [this](search::FileResult* record) { textPrepared(record); });
 
     fileModel_ = std::make_unique<FileListModel>();
     hitModel_ = std::make_unique<HitListModel>(config_);
@@ -135,8 +142,6 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
     viewer_->SetStatusWriter([this](int pane, const QString& text) { statusBar_->SetPaneText(pane, text); });
     connect(viewer_, &viewer::CShowText::searchForText, this,
             [this](const QString& text) { host_.SearchForText(text); });
-    loadTimer_.setSingleShot(false);
-    connect(&loadTimer_, &QTimer::timeout, this, [this] { loadNextPart(); });
 
     statusTimer_.setSingleShot(true);
     connect(&statusTimer_, &QTimer::timeout, this, [this] {
@@ -160,10 +165,8 @@ CResultDialog::~CResultDialog() {
     config_.SetVertical(splitX_);
     // The lists save their column widths as they go; they, their models and
     // the viewer go before the records they point at.
-    loadTimer_.stop();
-    loader_.reset();
-    waitForPreparation();
     viewer_->SetText(nullptr);
+    loader_->Cancel();
     delete fileList_;
     delete hitList_;
     fileList_ = nullptr;
@@ -408,12 +411,8 @@ void CResultDialog::setViewerButtons(bool enabled) {
 }
 
 void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
-    loadTimer_.stop();
-    loader_.reset();
-    waitForPreparation();
-    loadingRecord_ = nullptr;
     viewer_->SetText(nullptr);
-    fileText_.reset();
+    loader_->Cancel();
     hitModel_->ShowHits(record);
     if (record == nullptr) return;
     if (!record->isFile) {
@@ -423,103 +422,24 @@ void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
         viewer_->ViewerShow(record, -1);
         return;
     }
-    loadingRecord_ = record;
-    loader_ = std::make_unique<viewer::FileTextLoader>();
-    if (!loader_->Open(record->path)) {
-        loadFailed();
-        return;
-    }
-    statusBar_->SetPaneText(1, gui::TableText(app::MessageGroup, LoadingItem));
-    statusBar_->SetPaneText(2, QStringLiteral(" 0 %"));
-    statusBar_->repaint();
-    // One part per turn of the event loop, so that the window answers while
-    // a large file is read.
-    loadTimer_.start(0);
+    loader_->Start(record);
 }
 
-void CResultDialog::loadNextPart() {
-    if (loader_ == nullptr) {
-        loadTimer_.stop();
-        return;
-    }
-    if (loader_->Done()) {
-        loadFinished();
-        return;
-    }
-    statusBar_->SetPaneText(2, QString::fromStdString(viewer::LoadPercentText(loader_->BytesRead(), loader_->Size())));
-    statusBar_->repaint();
-    if (!loader_->ReadNextPart()) {
-        loadFailed();
-        return;
-    }
-    if (loader_->Done()) loadFinished();
-}
-
-void CResultDialog::loadFailed() {
-    loadTimer_.stop();
-    loader_.reset();
-    search::FileResult* record = loadingRecord_;
-    loadingRecord_ = nullptr;
+void CResultDialog::loadFailed(search::FileResult* record) {
     viewer_->SetText(nullptr);
-    fileText_.reset();
     setViewerButtons(false);
     gui::ShowMessage(this, gui::TableText(app::MessageGroup, ReadErrorItem));
     viewer_->ViewerShow(record, -1);
 }
 
-void CResultDialog::loadFinished() {
-    loadTimer_.stop();
-    std::string text = loader_->TakeText();
-    loader_.reset();
-    search::FileResult* record = loadingRecord_;
-    loadingRecord_ = nullptr;
-    if (text.empty()) {
-        // An empty file shows as no text, without a message.
-        setViewerButtons(false);
-        viewer_->ViewerShow(record, -1);
-        return;
-    }
-    fileText_ = std::make_unique<std::string>(std::move(text));
-    loadingRecord_ = record;
-    // The index and the comment pass read the whole text: for a large file
-    // they run beside the window's thread, on a record of their own, so
-    // that nothing the window paints meanwhile changes under it.
-    prepared_ = std::make_unique<search::FileResult>();
-    prepared_->ruleSet = record->ruleSet;
-    prepared_->lineCountKnown = record->lineCountKnown;
-    prepared_->lineCount = record->lineCount;
-    prepared_->lineIndex = record->lineIndex;
-    prepared_->commentRanges = record->commentRanges;
-    prepared_->commentRangeCount = record->commentRangeCount;
-    prepared_->commentRangesStored = record->commentRangesStored;
-    const bool useHilighting = config_.UseHilighting() != 0;
-    search::FileResult* scratch = prepared_.get();
-    const std::string* textToPrepare = fileText_.get();
-    preparation_ = std::thread([this, scratch, textToPrepare, useHilighting] {
-        viewer::BuildLineIndex(*scratch, *textToPrepare);
-        viewer::ScanBlockComments(*scratch, *textToPrepare, useHilighting);
-        QMetaObject::invokeMethod(this, [this] { textPrepared(); }, Qt::QueuedConnection);
-    });
+void CResultDialog::loadedEmpty(search::FileResult* record) {
+    // An empty file shows as no text, without a message.
+    setViewerButtons(false);
+    viewer_->ViewerShow(record, -1);
 }
 
-void CResultDialog::waitForPreparation() {
-    if (preparation_.joinable()) preparation_.join();
-    prepared_.reset();
-}
-
-void CResultDialog::textPrepared() {
-    if (prepared_ == nullptr) return;  // a later file took its place
-    if (preparation_.joinable()) preparation_.join();
-    search::FileResult* record = loadingRecord_;
-    loadingRecord_ = nullptr;
-    record->lineCountKnown = prepared_->lineCountKnown;
-    record->lineCount = prepared_->lineCount;
-    record->lineIndex = std::move(prepared_->lineIndex);
-    record->commentRanges = std::move(prepared_->commentRanges);
-    record->commentRangeCount = prepared_->commentRangeCount;
-    record->commentRangesStored = prepared_->commentRangesStored;
-    prepared_.reset();
-    viewer_->SetText(fileText_.get());
+void CResultDialog::textPrepared(search::FileResult* record) {
+    viewer_->SetText(loader_->Text());
     setViewerButtons(true);
     if (hitModel_->rowCount() > 0) {
         // Selecting the first hit shows it; it may be selected already.

@@ -12,11 +12,11 @@
 
 #include <array>
 #include <memory>
-#include <thread>
 #include <optional>
 #include <vector>
 
 #include "gui/window_messages.h"
+#include "results/viewer_loader.h"
 #include "search/search_job.h"
 #include "search/search_worker.h"
 #include "settings/settings_record.h"
@@ -25,7 +25,6 @@ class QShortcut;
 
 namespace viewer {
 class CShowText;
-class FileTextLoader;
 }  // namespace viewer
 
 namespace gui {
@@ -108,9 +107,9 @@ public:
     HitListModel& HitModel() const { return *hitModel_; }
     viewer::CShowText& Viewer() const { return *viewer_; }
     /// A file is being read into the viewer.
-    bool Loading() const { return loader_ != nullptr || prepared_ != nullptr; }
+    bool Loading() const { return loader_->Busy(); }
     /// The text of the file in the viewer, or nullptr.
-    const std::string* FileText() const { return fileText_.get(); }
+    const std::string* FileText() const { return loader_->Text(); }
     ResultStatusBar& StatusBar() const { return *statusBar_; }
     gui::CIconButton& ToolButton(int command) const;
     gui::CIconButton& WindowButton(int position) const;
@@ -147,13 +146,10 @@ private:
     void hitSelectionChanged();
     /// Shows the hits of `record` and reads its file into the viewer.
     void LoadFileIntoViewer(search::FileResult* record);
-    void loadNextPart();
-    void loadFailed();
-    void loadFinished();
-    /// The line index and the block comments of the text just read are
-    /// ready: the viewer shows the file.
-    void textPrepared();
-    void waitForPreparation();
+    // The ends of a load: the viewer shows no text, or the file's text.
+    void loadFailed(search::FileResult* record);
+    void loadedEmpty(search::FileResult* record);
+    void textPrepared(search::FileResult* record);
     void setViewerButtons(bool enabled);
     void changeListFont(bool fileList);
 
@@ -181,16 +177,9 @@ private:
     FileListView* fileList_ = nullptr;
     HitListView* hitList_ = nullptr;
     viewer::CShowText* viewer_ = nullptr;
-    // The file in the viewer: its text, and while it is read, its reader.
-    std::unique_ptr<std::string> fileText_;
-    std::unique_ptr<viewer::FileTextLoader> loader_;
-    search::FileResult* loadingRecord_ = nullptr;
-    QTimer loadTimer_;
-    // Indexes the lines and finds the block comments of a text just read,
-    // into a record of its own that textPrepared() hands to the file's record.
-    std::thread preparation_;
-    std::unique_ptr<search::FileResult> prepared_;
     ResultStatusBar* statusBar_ = nullptr;
+    // Reads the file selected into the viewer and holds its text.
+    std::unique_ptr<ViewerLoader> loader_;
     SplitterBand* band_ = nullptr;
     gui::CMyToolTipCtrl* toolTips_ = nullptr;
     std::array<gui::CIconButton*, 6> toolButtons_{};

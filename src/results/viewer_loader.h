@@ -1,0 +1,96 @@
+// Reads the file of one record for the result window's viewer: in parts, the
+// progress in the status bar, then its line index and block comments beside
+// the window's thread.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace search {
+class FileResult;
+}
+
+namespace settings {
+class CQsConfig;
+}
+
+namespace viewer {
+class FileTextLoader;
+}
+
+namespace results {
+
+class ResultStatusBar;
+
+/// Loads one file at a time. Everything but the preparation runs on the
+/// thread that owns the loader (the window's); the preparation thread reads
+/// the text and writes a record of its own, never the file's record, which
+/// takes the results only on the window's thread. Each load ends in exactly
+/// one of the three signals, unless Cancel() or another Start() comes first;
+/// when a signal arrives the loader is no longer Busy().
+class ViewerLoader : public QObject {
+    Q_OBJECT
+
+public:
+    /// Writes the progress into panes 1 and 2 of `statusBar`; the preparation
+    /// takes the `UseHilighting` setting of `config` as it is then.
+    ViewerLoader(settings::CQsConfig& config, ResultStatusBar& statusBar, QObject* parent = nullptr);
+    /// Cancels a load in progress.
+    ~ViewerLoader() override;
+
+    /// Cancels any load in progress, then starts reading the file of `record`
+    /// (a file record, which must outlive the load or its Cancel()): panes 1
+    /// and 2 show "Loading ..." and " 0 %", and one part is read per turn of
+    /// the event loop. A file that cannot be opened signals loadFailed()
+    /// before this returns, without touching the panes.
+    void Start(search::FileResult* record);
+
+    /// Stops reading, waits for a preparation in progress and drops its
+    /// result, and frees the text; no signal of the load follows. The viewer
+    /// must no longer point at Text(). Nothing happens when nothing is loaded.
+    void Cancel();
+
+    /// A file is being read or prepared.
+    bool Busy() const { return reader_ != nullptr || prepared_ != nullptr; }
+
+    /// The text of the file read last, from the end of its reading (while it
+    /// is prepared, too) until the next Start() or Cancel(); nullptr before,
+    /// after a failure and for an empty file.
+    const std::string* Text() const { return text_.get(); }
+
+signals:
+    /// The file of `record` could not be opened or read; no text is kept.
+    void loadFailed(search::FileResult* record);
+    /// The file of `record` has been read and holds no bytes; no text is kept.
+    void loadedEmpty(search::FileResult* record);
+    /// `record` has its line index and block comments for Text(), which is
+    /// ready to be shown.
+    void textPrepared(search::FileResult* record);
+
+private:
+    void readNextPart();
+    void fail();
+    void finishReading();
+    void startPreparation(search::FileResult& record);
+    void preparationDone();
+    void waitForPreparation();
+
+    settings::CQsConfig& config_;
+    ResultStatusBar& statusBar_;
+    // While a file is read: its reader, and the timer that reads one part a turn.
+    std::unique_ptr<viewer::FileTextLoader> reader_;
+    QTimer partTimer_;
+    // The record being read or prepared.
+    search::FileResult* record_ = nullptr;
+    std::unique_ptr<std::string> text_;
+    // Indexes the lines and finds the block comments of the text just read,
+    // into a record of its own that preparationDone() hands to the file's record.
+    std::thread preparation_;
+    std::unique_ptr<search::FileResult> prepared_;
+};
+
+}  // namespace results
