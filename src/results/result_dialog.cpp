@@ -166,7 +166,7 @@ CResultDialog::~CResultDialog() {
     // The lists save their column widths as they go; they, their models and
     // the viewer go before the records they point at.
     viewer_->SetText(nullptr);
-    loader_->Cancel();
+    loader_->cancel();
     delete fileList_;
     delete hitList_;
     fileList_ = nullptr;
@@ -412,7 +412,7 @@ void CResultDialog::setViewerButtons(bool enabled) {
 
 void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
     viewer_->SetText(nullptr);
-    loader_->Cancel();
+    loader_->cancel();
     hitModel_->ShowHits(record);
     if (record == nullptr) return;
     if (!record->isFile) {
@@ -422,7 +422,7 @@ void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
         viewer_->ViewerShow(record, -1);
         return;
     }
-    loader_->Start(record);
+    loader_->start(record);
 }
 
 void CResultDialog::loadFailed(search::FileResult* record) {
@@ -439,7 +439,7 @@ void CResultDialog::loadedEmpty(search::FileResult* record) {
 }
 
 void CResultDialog::textPrepared(search::FileResult* record) {
-    viewer_->SetText(loader_->Text());
+    viewer_->SetText(loader_->text());
     setViewerButtons(true);
     if (hitModel_->rowCount() > 0) {
         // Selecting the first hit shows it; it may be selected already.

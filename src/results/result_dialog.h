@@ -107,9 +107,9 @@ public:
     HitListModel& HitModel() const { return *hitModel_; }
     viewer::CShowText& Viewer() const { return *viewer_; }
     /// A file is being read into the viewer.
-    bool Loading() const { return loader_->Busy(); }
+    bool Loading() const { return loader_->busy(); }
     /// The text of the file in the viewer, or nullptr.
-    const std::string* FileText() const { return loader_->Text(); }
+    const std::string* FileText() const { return loader_->text(); }
     ResultStatusBar& StatusBar() const { return *statusBar_; }
     gui::CIconButton& ToolButton(int command) const;
     gui::CIconButton& WindowButton(int position) const;

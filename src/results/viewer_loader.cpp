@@ -25,11 +25,11 @@ ViewerLoader::ViewerLoader(settings::CQsConfig& config, ResultStatusBar& statusB
 }
 
 ViewerLoader::~ViewerLoader() {
-    Cancel();
+    cancel();
 }
 
-void ViewerLoader::Start(search::FileResult* record) {
-    Cancel();
+void ViewerLoader::start(search::FileResult* record) {
+    cancel();
     record_ = record;
     reader_ = std::make_unique<viewer::FileTextLoader>();
     if (!reader_->Open(record->path)) {
@@ -44,7 +44,7 @@ void ViewerLoader::Start(search::FileResult* record) {
     partTimer_.start(0);
 }
 
-void ViewerLoader::Cancel() {
+void ViewerLoader::cancel() {
     partTimer_.stop();
     reader_.reset();
     waitForPreparation();

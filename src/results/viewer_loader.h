@@ -30,8 +30,8 @@ class ResultStatusBar;
 /// thread that owns the loader (the window's); the preparation thread reads
 /// the text and writes a record of its own, never the file's record, which
 /// takes the results only on the window's thread. Each load ends in exactly
-/// one of the three signals, unless Cancel() or another Start() comes first;
-/// when a signal arrives the loader is no longer Busy().
+/// one of the three signals, unless cancel() or another start() comes first;
+/// when a signal arrives the loader is no longer busy().
 class ViewerLoader : public QObject {
     Q_OBJECT
 
@@ -43,31 +43,31 @@ public:
     ~ViewerLoader() override;
 
     /// Cancels any load in progress, then starts reading the file of `record`
-    /// (a file record, which must outlive the load or its Cancel()): panes 1
+    /// (a file record, which must outlive the load or its cancel()): panes 1
     /// and 2 show "Loading ..." and " 0 %", and one part is read per turn of
     /// the event loop. A file that cannot be opened signals loadFailed()
     /// before this returns, without touching the panes.
-    void Start(search::FileResult* record);
+    void start(search::FileResult* record);
 
     /// Stops reading, waits for a preparation in progress and drops its
     /// result, and frees the text; no signal of the load follows. The viewer
-    /// must no longer point at Text(). Nothing happens when nothing is loaded.
-    void Cancel();
+    /// must no longer point at text(). Nothing happens when nothing is loaded.
+    void cancel();
 
     /// A file is being read or prepared.
-    bool Busy() const { return reader_ != nullptr || prepared_ != nullptr; }
+    bool busy() const { return reader_ != nullptr || prepared_ != nullptr; }
 
     /// The text of the file read last, from the end of its reading (while it
-    /// is prepared, too) until the next Start() or Cancel(); nullptr before,
+    /// is prepared, too) until the next start() or cancel(); nullptr before,
     /// after a failure and for an empty file.
-    const std::string* Text() const { return text_.get(); }
+    const std::string* text() const { return text_.get(); }
 
 signals:
     /// The file of `record` could not be opened or read; no text is kept.
     void loadFailed(search::FileResult* record);
     /// The file of `record` has been read and holds no bytes; no text is kept.
     void loadedEmpty(search::FileResult* record);
-    /// `record` has its line index and block comments for Text(), which is
+    /// `record` has its line index and block comments for text(), which is
     /// ready to be shown.
     void textPrepared(search::FileResult* record);
 

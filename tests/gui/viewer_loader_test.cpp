@@ -60,7 +60,7 @@ private slots:
         bool busyAtSignal = false;
         const auto count = [&] {
             ++ends;
-            busyAtSignal = busyAtSignal || loader_->Busy();
+            busyAtSignal = busyAtSignal || loader_->busy();
         };
         connect(loader_.get(), &results::ViewerLoader::loadFailed, this, count);
         connect(loader_.get(), &results::ViewerLoader::loadedEmpty, this, count);
@@ -72,24 +72,24 @@ private slots:
         // A file that cannot be opened fails at once, the panes untouched.
         statusBar_->SetPaneText(1, QStringLiteral("before"));
         const auto missing = FileRecord(folder.filePath("missing.txt").toStdString());
-        loader_->Start(missing.get());
+        loader_->start(missing.get());
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().value<search::FileResult*>(), missing.get());
         QCOMPARE(statusBar_->PaneText(1), QStringLiteral("before"));
-        QVERIFY(loader_->Text() == nullptr);
+        QVERIFY(loader_->text() == nullptr);
 
         const auto nothing = FileRecord(folder.filePath("empty.txt").toStdString());
-        loader_->Start(nothing.get());
+        loader_->start(nothing.get());
         QTRY_COMPARE(empty.count(), 1);
         QCOMPARE(empty.first().first().value<search::FileResult*>(), nothing.get());
-        QVERIFY(loader_->Text() == nullptr);
+        QVERIFY(loader_->text() == nullptr);
 
         const auto file = FileRecord(folder.filePath("text.txt").toStdString());
-        loader_->Start(file.get());
+        loader_->start(file.get());
         QTRY_COMPARE(prepared.count(), 1);
         QCOMPARE(prepared.first().first().value<search::FileResult*>(), file.get());
-        QVERIFY(loader_->Text() != nullptr);
-        QCOMPARE(*loader_->Text(), text);
+        QVERIFY(loader_->text() != nullptr);
+        QCOMPARE(*loader_->text(), text);
         QVERIFY(file->lineCountKnown);
         QCOMPARE(file->lineCount, 3);
         QCOMPARE(file->lineIndex.size(), std::size_t{1});
@@ -97,7 +97,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(ends, 3);
         QVERIFY(!busyAtSignal);
-        QVERIFY(!loader_->Busy());
+        QVERIFY(!loader_->busy());
     }
 
     void aLoadCancelledWhileItsTextIsPreparedLeavesTheRecordAlone() {
@@ -111,17 +111,17 @@ private slots:
         QSignalSpy prepared(loader_.get(), &results::ViewerLoader::textPrepared);
 
         const auto file = FileRecord(path);
-        loader_->Start(file.get());
+        loader_->start(file.get());
         // One turn of the event loop at a time: the turn that ends the reading
         // starts the preparation, whose end is not delivered before the next.
         QElapsedTimer clock;
         clock.start();
-        while (loader_->Text() == nullptr && clock.elapsed() < 10000) QCoreApplication::processEvents();
-        QVERIFY(loader_->Text() != nullptr);
-        QVERIFY(loader_->Busy());
-        loader_->Cancel();
-        QVERIFY(!loader_->Busy());
-        QVERIFY(loader_->Text() == nullptr);
+        while (loader_->text() == nullptr && clock.elapsed() < 10000) QCoreApplication::processEvents();
+        QVERIFY(loader_->text() != nullptr);
+        QVERIFY(loader_->busy());
+        loader_->cancel();
+        QVERIFY(!loader_->busy());
+        QVERIFY(loader_->text() == nullptr);
 
         QTest::qWait(100);
         QCOMPARE(prepared.count(), 0);
