@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "app/text_table.h"
 #include "gui/font_glue.h"
@@ -51,6 +52,28 @@ constexpr MenuItem MenuItems[] = {
 
 int ClampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+struct KeyName {
+    int qtKey;
+    ViewerKey key;
+};
+
+constexpr KeyName ViewerKeys[] = {
+    {Qt::Key_Left, ViewerKey::Left},     {Qt::Key_Right, ViewerKey::Right},
+    {Qt::Key_Up, ViewerKey::Up},         {Qt::Key_Down, ViewerKey::Down},
+    {Qt::Key_Home, ViewerKey::Home},     {Qt::Key_End, ViewerKey::End},
+    {Qt::Key_PageUp, ViewerKey::PageUp}, {Qt::Key_PageDown, ViewerKey::PageDown},
+    {Qt::Key_Shift, ViewerKey::Shift},
+};
+
+// The caret model's name for a key; a key of no use to the viewer is a
+// Character when it types text.
+ViewerKey KeyOf(const QKeyEvent& event) {
+    for (const KeyName& name : ViewerKeys) {
+        if (event.key() == name.qtKey) return name.key;
+    }
+    return event.text().isEmpty() ? ViewerKey::Other : ViewerKey::Character;
 }
 
 }  // namespace
@@ -117,8 +140,8 @@ void CShowText::SetText(const std::string* text) {
     loaded_ = text != nullptr;
     if (!loaded_) {
         fileResult_ = nullptr;
-        hasSelection_ = selecting_ = false;
-        caret_ = anchor_ = TextPosition{};
+        caretState_.hasSelection = caretState_.selecting = false;
+        caretState_.caret = caretState_.anchor = TextPosition{};
         topLine_ = 0;
         widestLine_ = scrollRangeX_ = scrollX_ = 0;
     }
@@ -127,7 +150,7 @@ void CShowText::SetText(const std::string* text) {
 }
 
 void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
-    hasSelection_ = selecting_ = false;
+    caretState_.hasSelection = caretState_.selecting = false;
     scrollRangeX_ = 0;
     fileResult_ = record;
     currentHit_ = hitNumber;
@@ -136,15 +159,15 @@ void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
     // An error hit has no place in the text: shown like no hit.
     if (hit == nullptr || hit->isError()) {
         topLine_ = 0;
-        caret_ = TextPosition{};
+        caretState_.caret = TextPosition{};
     } else {
         const std::int64_t half = viewport()->height() / (2 * lineHeight_);
         const std::int64_t n = hit->line;
         topLine_ = 0;
         if (LineCount() >= viewport()->height() / lineHeight_ && n > half) topLine_ = n - half - 1;
-        caret_ = TextPosition{n - 1, hitColumn(*hit, n - 1)};
+        caretState_.caret = TextPosition{n - 1, hitColumn(*hit, n - 1)};
     }
-    anchor_ = caret_;
+    caretState_.anchor = caretState_.caret;
     scrollX_ = 0;
     PlaceCaret();
     scrollRangeX_ = 0;
@@ -373,7 +396,7 @@ void CShowText::HorizontalScroll(int code, int position) {
 void CShowText::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const bool focused = focusedLook();
-    const QRect area = selecting_ ? viewport()->rect() : event->rect();
+    const QRect area = caretState_.selecting ? viewport()->rect() : event->rect();
     painter.fillRect(area, results::SlotBrush(config_, FileViewTextSlot, focused));
     paintedLines_ = 0;
     if (!loaded_ || fileResult_ == nullptr || !fileResult_->isFile) return;
@@ -384,7 +407,7 @@ void CShowText::paintEvent(QPaintEvent* event) {
     painter.setBackgroundMode(Qt::TransparentMode);
     LinePainter linePainter(painter, metrics, config_, focused);
     const HilightRuleSet* rules = config_.UseHilighting() != 0 ? fileResult_->ruleSet : nullptr;
-    const bool showSelection = selecting_ || hasSelection_;
+    const bool showSelection = caretState_.selecting || caretState_.hasSelection;
     const int height = viewport()->height();
     const std::int64_t first = std::max<std::int64_t>(topLine_ - 1, 0);
     const std::int64_t stop = first + height / lineHeight_ + 2;
@@ -479,7 +502,7 @@ void CShowText::repaintAll() {
 // --- Caret and selection ---
 
 bool CShowText::IsSelected(std::int64_t line, std::int64_t column) const {
-    return viewer::IsSelected(anchor_, caret_, line, column);
+    return viewer::IsSelected(caretState_.anchor, caretState_.caret, line, column);
 }
 
 void CShowText::PlaceCaret() {
@@ -487,17 +510,17 @@ void CShowText::PlaceCaret() {
     if (loaded_ && fileResult_ != nullptr) {
         // The caret may stand one line below a last line without a line end
         // (the keys allow lineCount); it is drawn on the last line then.
-        std::int64_t caretLine = caret_.line;
+        std::int64_t caretLine = caretState_.caret.line;
         const std::string_view text(*text_);
         if (caretLine > 0 && LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
             (text.empty() || text.back() != '\n'))
             --caretLine;
         const std::int64_t length = lineLength(caretLine);
         std::int64_t x = 0;
-        if (length < caret_.column) {
-            x = textWidth(caretLine, length) + (caret_.column - length) * pastEndWidth_;
+        if (length < caretState_.caret.column) {
+            x = textWidth(caretLine, length) + (caretState_.caret.column - length) * pastEndWidth_;
         } else {
-            x = textWidth(caretLine, caret_.column);
+            x = textWidth(caretLine, caretState_.caret.column);
         }
         x -= scrollX_;
         caretPoint_ = QPoint(ClampToInt(x), ClampToInt((caretLine - topLine_) * lineHeight_));
@@ -507,8 +530,8 @@ void CShowText::PlaceCaret() {
     viewport()->update(QRect(before, QSize(2, lineHeight_)));
     viewport()->update(QRect(caretPoint_, QSize(2, lineHeight_)));
     if (statusWriter_) {
-        statusWriter_(1, QString::fromStdString(RowPaneText(caret_.line + 1)));
-        statusWriter_(2, QString::fromStdString(ColumnPaneText(caret_.column + 1)));
+        statusWriter_(1, QString::fromStdString(RowPaneText(caretState_.caret.line + 1)));
+        statusWriter_(2, QString::fromStdString(ColumnPaneText(caretState_.caret.column + 1)));
     }
 }
 
@@ -518,7 +541,7 @@ void CShowText::PointToCaret(QPoint point) {
     if (point.y() < 0) line = (point.y() - lineHeight_ + 1) / lineHeight_ + topLine_;
     if (line >= lines) line = lines - 1;
     if (line < 0) line = 0;
-    caret_.line = line;
+    caretState_.caret.line = line;
     const std::int64_t length = lineLength(line);
     const std::int64_t x = static_cast<std::int64_t>(point.x()) + scrollX_;
     std::int64_t column = -1;
@@ -541,12 +564,12 @@ void CShowText::PointToCaret(QPoint point) {
         const std::int64_t whole = textWidth(line, length);
         column = length + (x - whole) / pastEndWidth_;
     }
-    caret_.column = std::max<std::int64_t>(column, 0);
+    caretState_.caret.column = std::max<std::int64_t>(column, 0);
 }
 
 void CShowText::CopySelection() {
-    if (!hasSelection_ || fileResult_ == nullptr || !loaded_) return;
-    const ByteRange range = SelectionBytes(*fileResult_, *text_, anchor_, caret_);
+    if (!caretState_.hasSelection || fileResult_ == nullptr || !loaded_) return;
+    const ByteRange range = SelectionBytes(*fileResult_, *text_, caretState_.anchor, caretState_.caret);
     if (range.last <= range.first) return;
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard == nullptr) {
@@ -560,20 +583,18 @@ void CShowText::CopySelection() {
 
 void CShowText::MarkAll() {
     if (!loaded_ || fileResult_ == nullptr) return;
-    anchor_ = TextPosition{};
-    caret_.line = LineCount();
-    caret_.column = static_cast<std::int64_t>(text_->size()) - LineStart(*fileResult_, *text_, caret_.line);
-    hasSelection_ = true;
+    TextPosition& caret = caretState_.caret;
+    caretState_.anchor = TextPosition{};
+    caret.line = LineCount();
+    caret.column = static_cast<std::int64_t>(text_->size()) - LineStart(*fileResult_, *text_, caret.line);
+    caretState_.hasSelection = true;
     repaintAll();
 }
 
 // --- Keyboard ---
 
-void CShowText::dropSelectionUnlessShift(bool shift, bool& fullRepaint) {
-    if (hasSelection_ && !shift) {
-        hasSelection_ = false;
-        fullRepaint = true;
-    }
+ViewPlace CShowText::viewPlace() const {
+    return ViewPlace{topLine_, visibleLines_, scrollX_, pageWidth_, charWidth_};
 }
 
 void CShowText::keyPressEvent(QKeyEvent* event) {
@@ -581,131 +602,42 @@ void CShowText::keyPressEvent(QKeyEvent* event) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    const std::int64_t lines = LineCount();
-    if (caret_.line < topLine_ || caret_.line > topLine_ + visibleLines_) {
-        topLine_ = std::max<std::int64_t>(caret_.line - visibleLines_ / 2, 0);
+    // The view comes back to the caret first; the key then works on the bars
+    // as that leaves them (they may move the top line and the sideways offset).
+    if (const std::optional<std::int64_t> top = TopLineShowingCaret(caretState_.caret.line, viewPlace())) {
+        topLine_ = *top;
         updateScrollBars();
         repaintAll();
     }
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    bool fullRepaint = false;
+    const KeyPress press{KeyOf(*event), (event->modifiers() & Qt::ControlModifier) != 0,
+                         (event->modifiers() & Qt::ShiftModifier) != 0};
+    const CaretText text{LineCount(), [this](std::int64_t line) { return lineLength(line); }};
+    const KeyOutcome outcome = PressKey(text, caretState_, viewPlace(), press);
 
-    switch (event->key()) {
-    case Qt::Key_Shift:
-        if (!hasSelection_) anchor_ = caret_;
-        selecting_ = true;
-        return;
-    case Qt::Key_PageUp:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        fullRepaint = true;
-        if (ctrl) {
-            caret_ = TextPosition{};
-            HorizontalScroll(ThumbTrack, 0);
-            VerticalScroll(ThumbTrack, 0);
-        } else {
-            caret_.line = std::max<std::int64_t>(caret_.line - (visibleLines_ - 1), 0);
-            VerticalScroll(PageUp);
-        }
+    caretState_ = outcome.state;
+    if (outcome.horizontal) HorizontalScroll(outcome.horizontal->code, ClampToInt(outcome.horizontal->position));
+    if (outcome.vertical) VerticalScroll(outcome.vertical->code, outcome.vertical->position);
+    switch (outcome.repaint) {
+    case Repaint::Nothing: break;
+    case Repaint::CaretLines:
+        viewport()->update(QRect(0, ClampToInt((caretState_.caret.line - topLine_ - 1) * lineHeight_), 2048,
+                                 3 * lineHeight_));
         break;
-    case Qt::Key_PageDown:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        fullRepaint = true;
-        if (ctrl) {
-            caret_ = TextPosition{std::max<std::int64_t>(lines - 1, 0), 0};
-            HorizontalScroll(ThumbTrack, 0);
-            VerticalScroll(ThumbTrack, lines - visibleLines_ + 2);
-        } else {
-            caret_.line = std::min(caret_.line + visibleLines_, lines);
-            VerticalScroll(PageDown);
-        }
-        break;
-    case Qt::Key_End:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        if (ctrl) {
-            fullRepaint = true;
-            caret_ = TextPosition{std::max<std::int64_t>(lines - 1, 0), 0};
-            HorizontalScroll(ThumbTrack, 0);
-            VerticalScroll(ThumbTrack, lines - visibleLines_ + 2);
-        } else {
-            caret_.column = lineLength(caret_.line);
-            if (caret_.column >= scrollX_ / charWidth_ + pageWidth_ / charWidth_ - 1)
-                HorizontalScroll(ThumbTrack, ClampToInt(charWidth_ * (caret_.column - 3)));
-        }
-        break;
-    case Qt::Key_Home:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        if (ctrl) {
-            caret_ = TextPosition{};
-            HorizontalScroll(ThumbTrack, 0);
-            VerticalScroll(ThumbTrack, 0);
-            fullRepaint = true;
-        } else {
-            caret_.column = 0;
-            HorizontalScroll(ThumbTrack, 0);
-        }
-        break;
-    case Qt::Key_Left:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        if (ctrl) {
-            HorizontalScroll(LineUp);
-        } else {
-            if (caret_.column > 0) --caret_.column;
-            if (caret_.column <= scrollX_ / charWidth_ && scrollX_ != 0)
-                HorizontalScroll(ThumbTrack, ClampToInt(std::max<std::int64_t>(charWidth_ * (caret_.column - 3), 0)));
-        }
-        break;
-    case Qt::Key_Right:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        if (ctrl) {
-            HorizontalScroll(LineDown);
-        } else {
-            ++caret_.column;
-            if (caret_.column >= scrollX_ / charWidth_ + pageWidth_ / charWidth_ - 1)
-                HorizontalScroll(ThumbTrack, scrollX_ + 3 * charWidth_);
-        }
-        break;
-    case Qt::Key_Up:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        if (ctrl) {
-            VerticalScroll(LineUp);
-        } else {
-            if (caret_.line > 0) --caret_.line;
-            if (caret_.line <= topLine_) VerticalScroll(LineUp);
-        }
-        break;
-    case Qt::Key_Down:
-        dropSelectionUnlessShift(shift, fullRepaint);
-        if (ctrl) {
-            VerticalScroll(LineDown);
-        } else {
-            if (caret_.line < lines) ++caret_.line;
-            if (caret_.line >= topLine_ + visibleLines_) VerticalScroll(LineDown);
-        }
-        break;
-    default:
-        // A character drops the selection.
-        if (!event->text().isEmpty() && (hasSelection_ || selecting_)) {
-            hasSelection_ = selecting_ = false;
-            repaintAll();
-        }
+    case Repaint::Whole: repaintAll(); break;
+    }
+    if (outcome.passOn) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    if (fullRepaint) {
-        repaintAll();
-    } else {
-        viewport()->update(QRect(0, ClampToInt((caret_.line - topLine_ - 1) * lineHeight_), 2048,
-                                 3 * lineHeight_));
+    if (outcome.placeCaret) {
+        PlaceCaret();
+        event->accept();
     }
-    PlaceCaret();
-    event->accept();
 }
 
 void CShowText::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Shift && selecting_ && !capturing_) {
-        selecting_ = false;
-        if (!(caret_ == anchor_)) hasSelection_ = true;
+    if (event->key() == Qt::Key_Shift && caretState_.selecting && !capturing_) {
+        caretState_ = FinishSelection(caretState_);
         repaintAll();
     }
     QAbstractScrollArea::keyReleaseEvent(event);
@@ -722,21 +654,14 @@ void CShowText::mousePressEvent(QMouseEvent* event) {
     PointToCaret(event->position().toPoint());
     PlaceCaret();
     setFocus(Qt::MouseFocusReason);
-    if (!selecting_) {
-        capturing_ = true;
-        selecting_ = true;
-        anchor_ = caret_;
-    }
-    if (hasSelection_) {
-        // A click on a selection only removes it.
-        hasSelection_ = false;
-        selecting_ = false;
-    }
+    const ClickOutcome click = PressButton(caretState_);
+    caretState_ = click.state;
+    if (click.capture) capturing_ = true;
     repaintAll();
 }
 
 void CShowText::mouseMoveEvent(QMouseEvent* event) {
-    if (!selecting_ || !capturing_) return;
+    if (!caretState_.selecting || !capturing_) return;
     const QPoint point = event->position().toPoint();
     PointToCaret(point);
     if (point.y() > viewport()->height() + 10) {
@@ -755,9 +680,8 @@ void CShowText::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     capturing_ = false;
-    if (selecting_) {
-        selecting_ = false;
-        if (!(caret_ == anchor_)) hasSelection_ = true;
+    if (caretState_.selecting) {
+        caretState_ = FinishSelection(caretState_);
         repaintAll();
     }
 }
@@ -779,6 +703,7 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool german = app::Language() == app::German;
+    const CaretState& state = caretState_;
     for (const MenuItem& item : MenuItems) {
         if (item.command == 0) {
             menu->addSeparator();
@@ -787,13 +712,13 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
         QAction* action = menu->addAction(QString::fromUtf8(german ? item.german : item.english));
         const int command = item.command;
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-        if (command == CopyCommand) action->setEnabled(hasSelection_);
+        if (command == CopyCommand) action->setEnabled(state.hasSelection);
         if (command == ChangeColorCommand) action->setEnabled(ColorCommandAvailable);
         if (command == SearchSelectionCommand) {
-            const bool oneLine = hasSelection_ && anchor_.line == caret_.line && fileResult_ != nullptr;
+            const bool oneLine = state.hasSelection && state.anchor.line == state.caret.line && fileResult_ != nullptr;
             action->setEnabled(oneLine);
             if (oneLine) {
-                const QString selected = results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, anchor_, caret_));
+                const QString selected = results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret));
                 action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected + QStringLiteral(" '")).left(MaxMenuCaption));
             }
         }
@@ -803,6 +728,7 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CShowText::RunCommand(int command) {
+    const CaretState& state = caretState_;
     switch (command) {
     case CopyCommand:
         CopySelection();
@@ -814,8 +740,8 @@ void CShowText::RunCommand(int command) {
         changeFont();
         break;
     case SearchSelectionCommand:
-        if (hasSelection_ && anchor_.line == caret_.line && fileResult_ != nullptr && loaded_)
-            emit searchForText(results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, anchor_, caret_)));
+        if (state.hasSelection && state.anchor.line == state.caret.line && fileResult_ != nullptr && loaded_)
+            emit searchForText(results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret)));
         break;
     default:
         break;

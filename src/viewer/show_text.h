@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "settings/settings_record.h"
+#include "viewer/caret_model.h"
+#include "viewer/scroll_code.h"
 #include "viewer/viewer_text.h"
 
 namespace search {
@@ -31,9 +33,6 @@ inline constexpr int ChangeFontCommand = 1145;
 inline constexpr int ChangeColorCommand = 1146;
 inline constexpr int MarkAllCommand = 1147;
 inline constexpr int SearchSelectionCommand = 1148;
-
-/// The scroll codes of both bars.
-enum ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbPosition = 4, ThumbTrack = 5 };
 
 /// The colour commands open the options dialog, which the program does not
 /// have yet: "Change Color" is shown disabled.
@@ -88,10 +87,10 @@ public:
     std::int64_t TopLine() const { return topLine_; }
     std::int64_t VisibleLines() const { return visibleLines_; }
     std::int64_t LineCount() const;
-    TextPosition Caret() const { return caret_; }
-    TextPosition Anchor() const { return anchor_; }
-    bool HasSelection() const { return hasSelection_; }
-    bool Selecting() const { return selecting_; }
+    TextPosition Caret() const { return caretState_.caret; }
+    TextPosition Anchor() const { return caretState_.anchor; }
+    bool HasSelection() const { return caretState_.hasSelection; }
+    bool Selecting() const { return caretState_.selecting; }
     int LineHeight() const { return lineHeight_; }
     int CharWidth() const { return charWidth_; }
     int PastEndWidth() const { return pastEndWidth_; }
@@ -139,7 +138,8 @@ private:
     int textWidth(std::int64_t line, std::int64_t columns) const;
     bool focusedLook() const;
     void repaintAll();
-    void dropSelectionUnlessShift(bool shift, bool& fullRepaint);
+    /// The view as the caret model sees it.
+    ViewPlace viewPlace() const;
     void changeFont();
 
     settings::CQsConfig& config_;
@@ -157,10 +157,7 @@ private:
     int scrollX_ = 0;
     int scrollRangeX_ = 0;
     int widestLine_ = 0;
-    TextPosition caret_;
-    TextPosition anchor_;
-    bool selecting_ = false;
-    bool hasSelection_ = false;
+    CaretState caretState_;
     bool settingBars_ = false;
     bool capturing_ = false;
     bool rangeUpdateQueued_ = false;
