@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/whole_file.h"
-#include "search/file_result.h"
-#include "viewer/hilight_rules.h"
-#include "viewer/line_colouriser.h"
+#include "core/search/file_result.h"
+#include "core/viewer/hilight_rules.h"
+#include "core/viewer/line_colouriser.h"
 
 namespace {
 

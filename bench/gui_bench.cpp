@@ -25,13 +25,13 @@
 #include <string>
 #include <vector>
 
-#include "app/qs_dialog.h"
-#include "app/text_table.h"
-#include "results/file_list_model.h"
-#include "results/result_dialog.h"
-#include "results/result_status_bar.h"
-#include "search/file_result.h"
-#include "settings/colour_palette.h"
+#include "gui/app/qs_dialog.h"
+#include "core/base/text_table.h"
+#include "gui/results/file_list_model.h"
+#include "gui/results/result_dialog.h"
+#include "gui/results/result_status_bar.h"
+#include "core/search/file_result.h"
+#include "core/settings/colour_palette.h"
 
 extern char** environ;
 

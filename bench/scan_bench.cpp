@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "search/content_scanner.h"
-#include "search/file_result.h"
-#include "search/search_job.h"
+#include "core/search/content_scanner.h"
+#include "core/search/file_result.h"
+#include "core/search/search_job.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "search/file_result.h"
-#include "viewer/hilight_rules.h"
-#include "viewer/line_colouriser.h"
+#include "core/search/file_result.h"
+#include "core/viewer/hilight_rules.h"
+#include "core/viewer/line_colouriser.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "search/wildcard.h"
+#include "core/search/wildcard.h"
 #include "search/wildcard_reference.h"
 
 namespace {

@@ -6,7 +6,7 @@ per pixel. The disabled form of each is made from its normal form: grey,
 lighter, with a white relief one pixel to the lower right, as disabled
 pictures on buttons look. Only the standard library is used.
 
-    tools/make_icons.py                  writes src/resources/icons/*.png
+    tools/make_icons.py                  writes src/gui/resources/icons/*.png
     tools/make_icons.py --sheet out.png  also writes an enlarged contact sheet
 """
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 #include "cli/record_writer.h"
 #include "platform/file_output.h"
 #include "platform/file_system.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 #include "cli/options.h"
 #include "cli/output_sink.h"
 #include "cli/progress_line.h"
@@ -15,9 +15,9 @@
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "platform/text_codec.h"
-#include "search/folder_walk.h"
-#include "search/search_job.h"
-#include "search/search_worker.h"
+#include "core/search/folder_walk.h"
+#include "core/search/search_job.h"
+#include "core/search/search_worker.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "results/result_text_writer.h"
+#include "core/results/result_text_writer.h"
 
 namespace cli {
 

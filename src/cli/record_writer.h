@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cli/output_sink.h"
-#include "results/result_text_writer.h"
-#include "search/file_result.h"
-#include "search/search_job.h"
+#include "core/results/result_text_writer.h"
+#include "core/search/file_result.h"
+#include "core/search/search_job.h"
 
 namespace cli {
 

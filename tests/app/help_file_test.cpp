@@ -1,6 +1,6 @@
 // Tests of the help files and their reader: every documented context is in both
 // files, the files are well-formed enough, and the context and path rules hold.
-#include "app/help_file.h"
+#include "core/app/help_file.h"
 
 #include <gtest/gtest.h>
 

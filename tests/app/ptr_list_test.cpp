@@ -1,5 +1,5 @@
 // PtrList: 1-based positions, insert/positionOf/remove rules, no ownership.
-#include "app/ptr_list.h"
+#include "core/base/ptr_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the built-in text table: lookups, language switching and the table's shape.
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // colours taken from a QPalette.
 #include <QTest>
 
-#include "gui/colour_glue.h"
+#include "gui/base/colour_glue.h"
 #include "gui/gui_tests.h"
 #include "settings/settings_test_support.h"
 

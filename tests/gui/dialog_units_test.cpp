@@ -2,7 +2,7 @@
 #include <QFontMetrics>
 #include <QTest>
 
-#include "gui/dialog_units.h"
+#include "gui/base/dialog_units.h"
 #include "gui/gui_tests.h"
 
 class DialogUnitsTest : public QObject {

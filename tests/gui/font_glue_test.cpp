@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "gui/font_glue.h"
+#include "gui/base/font_glue.h"
 #include "gui/gui_tests.h"
 #include "gui/window_fixtures.h"
 

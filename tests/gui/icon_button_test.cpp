@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "gui/gui_tests.h"
-#include "gui/icon_button.h"
-#include "gui/icons.h"
+#include "gui/base/icon_button.h"
+#include "gui/base/icons.h"
 
 using gui::CIconButton;
 using gui::CMyToolTipCtrl;

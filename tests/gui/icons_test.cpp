@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/gui_tests.h"
-#include "gui/icons.h"
+#include "gui/base/icons.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 #include "gui/gui_tests.h"
-#include "gui/language_dialogs.h"
+#include "gui/base/language_dialogs.h"
 
 namespace {
 

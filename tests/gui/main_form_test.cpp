@@ -15,18 +15,18 @@
 #include <QTest>
 #include <climits>
 
-#include "app/qs_dialog.h"
-#include "app/text_table.h"
+#include "gui/app/qs_dialog.h"
+#include "core/base/text_table.h"
 #include "gui/gui_tests.h"
-#include "gui/icon_button.h"
-#include "gui/language_dialogs.h"
+#include "gui/base/icon_button.h"
+#include "gui/base/language_dialogs.h"
 #include "gui/window_fixtures.h"
-#include "results/file_list_model.h"
-#include "results/file_list_view.h"
-#include "results/hit_list_model.h"
-#include "results/result_dialog.h"
-#include "results/result_status_bar.h"
-#include "search/file_result.h"
+#include "gui/results/file_list_model.h"
+#include "gui/results/file_list_view.h"
+#include "gui/results/hit_list_model.h"
+#include "gui/results/result_dialog.h"
+#include "gui/results/result_status_bar.h"
+#include "core/search/file_result.h"
 #include "search/test_tree.h"
 
 Q_DECLARE_METATYPE(settings::Rect)

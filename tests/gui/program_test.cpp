@@ -14,20 +14,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/help_file.h"
-#include "app/help_window.h"
-#include "app/qs_app.h"
-#include "app/qs_dialog.h"
-#include "app/text_table.h"
+#include "core/app/help_file.h"
+#include "gui/app/help_window.h"
+#include "gui/app/qs_app.h"
+#include "gui/app/qs_dialog.h"
+#include "core/base/text_table.h"
 #include "gui/gui_tests.h"
-#include "gui/help_command.h"
-#include "gui/language_dialogs.h"
+#include "gui/base/help_command.h"
+#include "gui/base/language_dialogs.h"
 #include "gui/window_fixtures.h"
-#include "results/file_list_view.h"
-#include "results/hit_list_view.h"
-#include "results/result_dialog.h"
+#include "gui/results/file_list_view.h"
+#include "gui/results/hit_list_view.h"
+#include "gui/results/result_dialog.h"
 #include "search/test_tree.h"
-#include "viewer/show_text.h"
+#include "gui/viewer/show_text.h"
 
 namespace gui_tests {
 

@@ -13,23 +13,23 @@
 
 #include <climits>
 
-#include "app/qs_dialog.h"
-#include "app/text_table.h"
-#include "gui/font_glue.h"
+#include "gui/app/qs_dialog.h"
+#include "core/base/text_table.h"
+#include "gui/base/font_glue.h"
 #include "gui/gui_tests.h"
-#include "gui/icon_button.h"
+#include "gui/base/icon_button.h"
 #include "gui/window_fixtures.h"
-#include "results/compare_rows.h"
-#include "results/file_list_model.h"
-#include "results/file_list_view.h"
-#include "results/hit_list_view.h"
-#include "results/list_menus.h"
-#include "results/result_dialog.h"
-#include "results/result_status_bar.h"
-#include "results/splitter_band.h"
-#include "search/file_result.h"
+#include "core/results/compare_rows.h"
+#include "gui/results/file_list_model.h"
+#include "gui/results/file_list_view.h"
+#include "gui/results/hit_list_view.h"
+#include "gui/results/list_menus.h"
+#include "gui/results/result_dialog.h"
+#include "gui/results/result_status_bar.h"
+#include "gui/results/splitter_band.h"
+#include "core/search/file_result.h"
 #include "search/test_tree.h"
-#include "viewer/show_text.h"
+#include "gui/viewer/show_text.h"
 
 Q_DECLARE_METATYPE(settings::Rect)
 

@@ -13,9 +13,9 @@
 
 #include "gui/gui_tests.h"
 #include "gui/window_fixtures.h"
-#include "results/result_status_bar.h"
-#include "results/viewer_loader.h"
-#include "search/file_result.h"
+#include "gui/results/result_status_bar.h"
+#include "gui/results/viewer_loader.h"
+#include "core/search/file_result.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/qs_dialog.h"
-#include "app/text_table.h"
+#include "gui/app/qs_dialog.h"
+#include "core/base/text_table.h"
 #include "gui/gui_tests.h"
-#include "gui/icon_button.h"
+#include "gui/base/icon_button.h"
 #include "gui/window_fixtures.h"
-#include "results/file_list_model.h"
-#include "results/file_list_view.h"
-#include "results/hit_list_model.h"
-#include "results/hit_list_view.h"
-#include "results/result_dialog.h"
-#include "results/result_status_bar.h"
-#include "search/file_result.h"
+#include "gui/results/file_list_model.h"
+#include "gui/results/file_list_view.h"
+#include "gui/results/hit_list_model.h"
+#include "gui/results/hit_list_view.h"
+#include "gui/results/result_dialog.h"
+#include "gui/results/result_status_bar.h"
+#include "core/search/file_result.h"
 #include "search/test_tree.h"
-#include "viewer/show_text.h"
+#include "gui/viewer/show_text.h"
 
 namespace gui_tests {
 

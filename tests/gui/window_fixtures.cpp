@@ -12,12 +12,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/qs_dialog.h"
-#include "app/text_table.h"
-#include "results/result_dialog.h"
-#include "results/result_status_bar.h"
-#include "gui/icon_button.h"
-#include "settings/colour_palette.h"
+#include "gui/app/qs_dialog.h"
+#include "core/base/text_table.h"
+#include "gui/results/result_dialog.h"
+#include "gui/results/result_status_bar.h"
+#include "gui/base/icon_button.h"
+#include "core/settings/colour_palette.h"
 
 namespace gui_tests {
 

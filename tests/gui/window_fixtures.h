@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "settings/settings_record.h"
+#include "core/settings/settings_record.h"
 
 namespace app {
 class CQsDialog;

@@ -1,6 +1,6 @@
 // The file list's row order: every sort order keeps each folder row directly
 // above its own files.
-#include "results/compare_rows.h"
+#include "core/results/compare_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "search/file_result.h"
+#include "core/search/file_result.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app/text_table.h"
-#include "results/compare_rows.h"
-#include "results/file_list_delegate.h"
-#include "results/file_list_model.h"
-#include "results/file_list_view.h"
-#include "results/hit_list_delegate.h"
-#include "results/hit_list_model.h"
-#include "results/hit_list_view.h"
-#include "results/list_menus.h"
-#include "search/file_result.h"
-#include "settings/settings_record.h"
-#include "viewer/hilight_rules.h"
-#include "viewer/line_colouriser.h"
+#include "core/base/text_table.h"
+#include "core/results/compare_rows.h"
+#include "gui/results/file_list_delegate.h"
+#include "gui/results/file_list_model.h"
+#include "gui/results/file_list_view.h"
+#include "gui/results/hit_list_delegate.h"
+#include "gui/results/hit_list_model.h"
+#include "gui/results/hit_list_view.h"
+#include "gui/results/list_menus.h"
+#include "core/search/file_result.h"
+#include "core/settings/settings_record.h"
+#include "core/viewer/hilight_rules.h"
+#include "core/viewer/line_colouriser.h"
 
 namespace {
 

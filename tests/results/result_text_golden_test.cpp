@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 #include "platform/whole_file.h"
-#include "results/result_text_writer.h"
-#include "search/file_result.h"
-#include "search/search_job.h"
+#include "core/results/result_text_writer.h"
+#include "core/search/file_result.h"
+#include "core/search/search_job.h"
 
 namespace {
 

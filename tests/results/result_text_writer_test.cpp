@@ -1,9 +1,9 @@
 // The result text file: head lines, fixed-width file lines, hit lines.
-#include "results/result_text_writer.h"
+#include "core/results/result_text_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <thread>
 
 #include "platform/file_system.h"
-#include "search/content_scanner.h"
-#include "search/folder_walk.h"
-#include "search/search_worker.h"
+#include "core/search/content_scanner.h"
+#include "core/search/folder_walk.h"
+#include "core/search/search_worker.h"
 #include "search/hit_support.h"
 #include "search/test_tree.h"
 

@@ -1,6 +1,6 @@
 // FileScanner: every hit with its offset, line, columns and kept text, in a
 // block, across block ends and at the end of the file.
-#include "search/content_scanner.h"
+#include "core/search/content_scanner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "platform/text_codec.h"
 #include "search/hit_support.h"
 #include "search/test_tree.h"
-#include "search/wildcard.h"
+#include "core/search/wildcard.h"
 
 namespace {
 

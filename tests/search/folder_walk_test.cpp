@@ -1,5 +1,5 @@
 // WalkFolder: listing order, patterns, folder headings and message order.
-#include "search/folder_walk.h"
+#include "core/search/folder_walk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "search/search_worker.h"
+#include "core/search/search_worker.h"
 #include "search/test_tree.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "search/file_result.h"
+#include "core/search/file_result.h"
 
 namespace testing_support {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/text_table.h"
-#include "search/folder_walk.h"
+#include "core/base/text_table.h"
+#include "core/search/folder_walk.h"
 #include "search/test_tree.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // SearchJob: the prepared search text, the description, record texts.
-#include "search/search_job.h"
+#include "core/search/search_job.h"
 
 #include <gtest/gtest.h>
 
-#include "app/text_table.h"
-#include "search/file_result.h"
+#include "core/base/text_table.h"
+#include "core/search/file_result.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The search worker and CancelSearch: final status texts, the end of a
 // search, cancellation from the window's thread.
-#include "search/search_worker.h"
+#include "core/search/search_worker.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "search/folder_walk.h"
+#include "core/search/folder_walk.h"
 #include "search/test_tree.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "search/folder_walk.h"
-#include "search/search_worker.h"
+#include "core/search/folder_walk.h"
+#include "core/search/search_worker.h"
 
 namespace testing_support {
 

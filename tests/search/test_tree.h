@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "search/messages.h"
+#include "core/search/messages.h"
 
 namespace testing_support {
 

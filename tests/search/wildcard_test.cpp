@@ -1,6 +1,6 @@
 // MatchWildcard: '*' shortest runs, '?' one character, prefix matches; the
 // same answers as the plain recursive rules, at a cost linear in practice.
-#include "search/wildcard.h"
+#include "core/search/wildcard.h"
 
 #include <gtest/gtest.h>
 

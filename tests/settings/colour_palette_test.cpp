@@ -1,5 +1,5 @@
 // The colour palette: fixed and free colours, lookup, palette-relative drawing.
-#include "settings/colour_palette.h"
+#include "core/settings/colour_palette.h"
 
 #include <gtest/gtest.h>
 

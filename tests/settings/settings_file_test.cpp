@@ -1,7 +1,7 @@
 // Deltro.cfg on disk: where it is read and written, read problems and their
 // messages, writes that fail without harming the old file, and the main
 // form's corner kept on the desktop.
-#include "settings/settings_file.h"
+#include "core/settings/settings_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 
 #include "search/test_tree.h"
 #include "settings/settings_test_support.h"
-#include "settings/settings_text.h"
+#include "core/settings/settings_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The settings record: defaults, colour slots and brushes, fonts and their
 // announcement, histories, thread priority, rule sets loaded at construction.
-#include "settings/settings_record.h"
+#include "core/settings/settings_record.h"
 
 #include <gtest/gtest.h>
 

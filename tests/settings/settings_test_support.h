@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_record.h"
+#include "core/settings/settings_record.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 // The text of Deltro.cfg: the writer's exact lines, reading back what it
 // wrote byte for byte, line ends, short, overlong and odd lines, lists.
-#include "settings/settings_text.h"
+#include "core/settings/settings_text.h"
 
 #include <gtest/gtest.h>
 

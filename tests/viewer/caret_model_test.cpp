@@ -1,7 +1,7 @@
 // The viewer's caret model: every key with and without Ctrl and Shift at the
 // ends of lines and texts, page moves near the ends, the view following the
 // caret, and the selection steps of Shift and the mouse button.
-#include "viewer/caret_model.h"
+#include "core/viewer/caret_model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "search/file_result.h"
+#include "core/search/file_result.h"
 
 namespace viewer {
 // Found by gtest through the types' namespace.

@@ -1,6 +1,6 @@
 // Reading hilight.txt: lines and keys, preparing the sets, choosing a set for
 // a file name, reporting a file that cannot be read, and our own hilight.txt.
-#include "viewer/hilight_rules.h"
+#include "core/viewer/hilight_rules.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <ostream>
 
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 #include "platform/paths.h"
 #include "platform/text_codec.h"
 #include "platform/whole_file.h"

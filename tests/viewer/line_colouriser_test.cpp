@@ -1,6 +1,6 @@
 // The line colouriser: the block-comment pass over a file, the runs of a
 // line, and both against a plain model of the rules on random input.
-#include "viewer/line_colouriser.h"
+#include "core/viewer/line_colouriser.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <ostream>
 #include <random>
 
-#include "search/file_result.h"
+#include "core/search/file_result.h"
 
 namespace viewer {
 // Found by gtest through the type's namespace.

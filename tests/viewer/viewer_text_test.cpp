@@ -1,7 +1,7 @@
 // The viewer's text model: lines found through the index against a plain
 // split, the displayed line, selections, status texts, and loading a file in
 // parts while it changes.
-#include "viewer/viewer_text.h"
+#include "core/viewer/viewer_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "app/text_table.h"
+#include "core/base/text_table.h"
 #include "platform/text_codec.h"
-#include "search/file_result.h"
+#include "core/search/file_result.h"
 #include "search/test_tree.h"
 
 namespace viewer {

@@ -1,0 +1,402 @@
+// The content scanner: one sequential pass over each file in blocks, a SIMD
+// search for the anchor byte of the search text, and line feeds counted in
+// bulk only up to each hit.
+#include "core/search/content_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/text_codec.h"
+#include "core/search/wildcard.h"
+
+namespace search {
+
+namespace {
+
+// What a candidate visit returns to end the walk over the candidates.
+constexpr std::size_t StopCandidates = std::numeric_limits<std::size_t>::max();
+
+// The file bytes that fold to `target`; count 0 when none does, -1 when more
+// than a ByteSet holds.
+int Preimages(const unsigned char* fold, unsigned char target, ByteSet& set) {
+    set = ByteSet{};
+    int count = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (fold[b] != target) continue;
+        if (count < 3) set.bytes[count] = static_cast<unsigned char>(b);
+        ++count;
+    }
+    set.count = std::min(count, 3);
+    return count > 3 ? -1 : count;
+}
+
+int SetFrequency(const ByteSet& set) {
+    int sum = 0;
+    for (int i = 0; i < set.count; ++i) sum += ByteFrequency(set.bytes[i]);
+    return sum;
+}
+
+}  // namespace
+
+CompiledSearch::CompiledSearch(const SearchJob& job) {
+    for (int b = 0; b < 256; ++b) {
+        auto value = static_cast<unsigned char>(b);
+        if (job.oemText) value = platform::OemToAnsi(value);
+        if (!job.caseSensitive) value = platform::LowerAnsi(value);
+        fold_[b] = value;
+        if (value != b) identityFold_ = false;
+    }
+    if (job.listsFilesOnly()) {
+        mode_ = Mode::listFilesOnly;
+        return;
+    }
+    if (!job.hasWildcards) {
+        mode_ = Mode::literal;
+        needle_ = job.searchText;
+        // A window never holds more than MaxWindow bytes, a zero byte or a line end.
+        if (needle_.size() > MaxWindow || needle_.find_first_of(std::string_view("\n\0", 2)) !=
+                                              std::string::npos) {
+            neverMatches_ = true;
+            return;
+        }
+        needleEndsInCr_ = needle_.size() >= 2 && needle_.back() == '\r';
+        chooseAnchors(needle_, 0);
+        return;
+    }
+    mode_ = Mode::wildcard;
+    // Leading '*' take no part: the hit starts where the rest of the text starts.
+    pattern_ = job.searchText.substr(job.searchText.find_first_not_of('*'));
+    const std::size_t runStart = pattern_.find_first_not_of('?');
+    if (runStart == std::string::npos || pattern_[runStart] == '*') {
+        everyPosition_ = true;
+        chooseRequiredByte();
+        return;
+    }
+    // The bytes from the first one that is not '?' up to the next wildcard
+    // must stand at fixed places of every match: they give the anchors.
+    std::size_t runEnd = pattern_.find_first_of("*?", runStart);
+    if (runEnd == std::string::npos) runEnd = pattern_.size();
+    if (runEnd > MaxWindow || pattern_.find('\n') < runEnd) {
+        neverMatches_ = true;
+        return;
+    }
+    fixedRun_ = pattern_.substr(runStart, runEnd - runStart);
+    fixedRunOffset_ = runStart;
+    chooseAnchors(fixedRun_, runStart);
+    chooseRequiredByte();
+}
+
+void CompiledSearch::chooseRequiredByte() {
+    // Every literal of the pattern stands somewhere in a matching window; the
+    // rarest one outside the fixed run (which is checked in place) is looked
+    // for once per stretch of the block instead of once per candidate.
+    int bestScore = 0;
+    for (std::size_t j = 0; j < pattern_.size(); ++j) {
+        const char c = pattern_[j];
+        if (c == '*' || c == '?') continue;
+        if (j >= fixedRunOffset_ && j < fixedRunOffset_ + fixedRun_.size()) continue;
+        ByteSet set;
+        if (Preimages(fold_, static_cast<unsigned char>(c), set) < 0) continue;
+        const int score = SetFrequency(set);
+        if (useRequiredByte_ && score >= bestScore) continue;
+        useRequiredByte_ = true;
+        requiredBytes_ = set;
+        bestScore = score;
+    }
+}
+
+void CompiledSearch::chooseAnchors(std::string_view text, std::size_t offset) {
+    // The rarest byte is the anchor; the next rarest, elsewhere in the text,
+    // is compared together with it.
+    struct Choice {
+        std::size_t index;
+        ByteSet set;
+        int score;
+    };
+    std::vector<Choice> choices;
+    for (std::size_t j = 0; j < text.size(); ++j) {
+        ByteSet set;
+        const int count = Preimages(fold_, static_cast<unsigned char>(text[j]), set);
+        if (count == 0) {
+            neverMatches_ = true;
+            return;
+        }
+        if (count > 0) choices.push_back({offset + j, set, SetFrequency(set)});
+    }
+    // With no byte of few preimages every position is tried.
+    everyPosition_ = choices.empty();
+    if (everyPosition_) return;
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const Choice& a, const Choice& b) { return a.score < b.score; });
+    anchorIndex_ = choices[0].index;
+    anchorBytes_ = choices[0].set;
+    for (std::size_t i = 1; i < choices.size(); ++i) {
+        if (choices[i].set.bytes[0] == choices[0].set.bytes[0] && choices.size() > i + 1) {
+            continue;  // the same byte again filters little
+        }
+        usePair_ = true;
+        pair_ = {choices[0].index, choices[0].set, choices[i].index, choices[i].set};
+        break;
+    }
+}
+
+// The bytes in hand: buffer[0] is file offset `fileOffset`.
+struct FileScanner::Block {
+    const char* data = nullptr;
+    std::size_t length = 0;
+    std::int64_t fileOffset = 0;
+    std::size_t lineFeedsCountedTo = 0;
+    std::int64_t lineFeeds = 0;
+    bool anyHit = false;
+};
+
+FileScanner::FileScanner(const CompiledSearch& search)
+    : search_(search), buffer_(BlockSize + 2 * MaxWindow + 64) {}
+
+std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position) const {
+    const char* start = block.data + position;
+    std::size_t length = std::min(MaxWindow, block.length - position);
+    const char* stop = FindZeroOrLineFeed(start, start + length);
+    length = static_cast<std::size_t>(stop - start);
+    // A line end takes the carriage return before it; a zero byte ends the window as it is.
+    if (stop != start + std::min(MaxWindow, block.length - position) && *stop == '\n' &&
+        length > 0 && start[length - 1] == '\r') {
+        --length;
+    }
+    return length;
+}
+
+void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
+                         std::size_t matchLength, std::size_t windowLength, ScanContext& context) {
+    block.lineFeeds += static_cast<std::int64_t>(
+        CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + position));
+    block.lineFeedsCountedTo = position;
+    block.anyHit = true;
+
+    const std::int64_t offset = block.fileOffset + static_cast<std::int64_t>(position);
+    const std::size_t back = static_cast<std::size_t>(std::min<std::int64_t>(offset, MaxBack));
+    const char* contextStart = block.data + position - back;
+    const char* lineStart = contextStart;
+    if (const void* lf = memrchr(contextStart, '\n', back)) {
+        lineStart = static_cast<const char*>(lf) + 1;
+    }
+    const char* lineEnd = block.data + position + windowLength;
+    const auto startColumn = static_cast<int>(block.data + position - lineStart);
+    file.addHit(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)), offset,
+                startColumn, startColumn + static_cast<int>(matchLength), block.lineFeeds + 1);
+
+    if (context.hitBatchLimit != 0 && context.flushHits &&
+        static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
+        context.flushHits(file);
+    }
+}
+
+bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
+                              const std::atomic<int>& cancelFlag, ScanContext& context) {
+    const CompiledSearch& s = search_;
+    const char* data = block.data;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+
+    if (s.mode_ == CompiledSearch::Mode::literal) {
+        const std::size_t m = s.needle_.size();
+        const auto* needle = reinterpret_cast<const unsigned char*>(s.needle_.data());
+        auto matchesAt = [&](std::size_t o) {
+            if (o + m > block.length) return false;
+            if (s.identityFold_) {
+                if (std::memcmp(data + o, needle, m) != 0) return false;
+            } else {
+                for (std::size_t j = 0; j < m; ++j) {
+                    if (s.fold_[bytes[o + j]] != needle[j]) return false;
+                }
+            }
+            // The line end cuts a trailing CR off the window.
+            if (s.needleEndsInCr_ && m < MaxWindow && o + m < block.length &&
+                data[o + m] == '\n') {
+                return false;
+            }
+            return true;
+        };
+        if (s.everyPosition_) {
+            for (std::size_t o = from; o < to; ++o) {
+                if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
+            }
+            return true;
+        }
+        // A literal candidate costs at most one window: a whole block is quick.
+        forEachCandidate(block, from, to, [&](std::size_t o) {
+            if (matchesAt(o)) addHit(file, block, o, m, windowLengthAt(block, o), context);
+            return o + 1;
+        });
+        return true;
+    }
+
+    // Wildcards: the window from each candidate, folded, is compared by
+    // MatchWildcard. A block of slow comparisons can take long, so the
+    // cancel flag is also looked at every few hundred candidates.
+    char window[MaxWindow];
+    const auto* run = reinterpret_cast<const unsigned char*>(s.fixedRun_.data());
+    const std::size_t runLength = s.fixedRun_.size();
+    std::size_t untilCancelCheck = CandidatesBetweenCancelChecks;
+    // The first required byte at or after the last candidate looked at
+    // (block.length when there is none); searched again once passed.
+    std::size_t nextRequired = 0;
+    bool nextRequiredKnown = false;
+    // Returns the candidate to go on from: the next one, one further on when
+    // the required byte is out of reach until then, or StopCandidates.
+    auto tryAt = [&](std::size_t o) -> std::size_t {
+        if (--untilCancelCheck == 0) {
+            if (cancelFlag.load(std::memory_order_relaxed) != 0) return StopCandidates;
+            untilCancelCheck = CandidatesBetweenCancelChecks;
+        }
+        if (s.useRequiredByte_) {
+            if (!nextRequiredKnown || nextRequired < o) {
+                nextRequired = static_cast<std::size_t>(
+                    FindAnyOf(data + o, data + block.length, s.requiredBytes_) - data);
+                nextRequiredKnown = true;
+            }
+            // Only a window that starts less than MaxWindow before it can hold it.
+            if (nextRequired >= block.length) return to;
+            if (nextRequired - o >= MaxWindow) return nextRequired + 1 - MaxWindow;
+        }
+        // The fixed bytes first: most candidates fail there, before any window is made.
+        const std::size_t runAt = o + s.fixedRunOffset_;
+        if (runAt + runLength > block.length) return o + 1;
+        for (std::size_t j = 0; j < runLength; ++j) {
+            if (s.fold_[bytes[runAt + j]] != run[j]) return o + 1;
+        }
+        const std::size_t length = windowLengthAt(block, o);
+        if (length == 0) return o + 1;
+        if (s.useRequiredByte_ && nextRequired - o >= length) return o + 1;
+        for (std::size_t j = 0; j < length; ++j) window[j] = static_cast<char>(s.fold_[bytes[o + j]]);
+        std::size_t matched = 0;
+        if (MatchWildcard(std::string_view(window, length), s.pattern_, &matched)) {
+            addHit(file, block, o, matched, length, context);
+        }
+        return o + 1;
+    };
+    if (!s.everyPosition_) return forEachCandidate(block, from, to, tryAt);
+    for (std::size_t o = from; o < to;) {
+        o = tryAt(o);
+        if (o == StopCandidates) return false;
+    }
+    return true;
+}
+
+template <typename Visit>
+bool FileScanner::forEachCandidate(const Block& block, std::size_t from, std::size_t to,
+                                   Visit visit) const {
+    if (search_.usePair_) {
+        // Positions whose bytes at both anchor offsets are in hand are
+        // searched with SIMD; the few left near the end are visited one by one.
+        const AnchorPair& pair = search_.pair_;
+        const std::size_t reach = std::max(pair.firstOffset, pair.secondOffset);
+        const std::size_t safeTo = block.length > reach ? std::min(to, block.length - reach) : from;
+        const std::size_t safeEnd = std::max(from, safeTo);
+        std::size_t next = from;
+        while (next < safeEnd) {
+            const char* q = FindPair(block.data + next, block.data + safeEnd, pair);
+            if (q == block.data + safeEnd) break;
+            next = visit(static_cast<std::size_t>(q - block.data));
+            if (next == StopCandidates) return false;
+        }
+        for (std::size_t o = std::max(next, safeEnd); o < to;) {
+            o = visit(o);
+            if (o == StopCandidates) return false;
+        }
+        return true;
+    }
+    // A candidate o holds an anchor byte at o + anchorIndex.
+    const std::size_t k = search_.anchorIndex_;
+    const std::size_t end = std::min(to + k, block.length);
+    for (std::size_t o = from; o + k < end;) {
+        const char* q = FindAnyOf(block.data + o + k, block.data + end, search_.anchorBytes_);
+        if (q == block.data + end) break;
+        o = visit(static_cast<std::size_t>(q - block.data) - k);
+        if (o == StopCandidates) return false;
+    }
+    return true;
+}
+
+bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
+                       ScanContext& context) {
+    if (search_.mode_ == CompiledSearch::Mode::listFilesOnly) {
+        context.fileDataKnown = platform::FileDataAt(context.folderFd, context.name, context.fileData);
+        return true;
+    }
+    platform::FileErrorCause cause;
+    const int fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
+    if (fd < 0) {
+        context.fileDataKnown = platform::FileDataAt(context.folderFd, context.name, context.fileData);
+        file.addErrorHit();
+        return true;
+    }
+    context.fileDataKnown = true;
+    if (search_.neverMatches_) {
+        platform::CloseFile(fd);
+        return false;
+    }
+
+    char* buffer = buffer_.data();
+    Block block;
+    block.data = buffer;
+    // Reading stops at the size the file had when it was opened, so a file
+    // that keeps growing still ends.
+    std::int64_t remaining = context.fileData.size;
+    std::size_t scanned = 0;  // candidate positions below this are done
+    bool atEnd = false;
+    bool failed = false;
+    for (;;) {
+        if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(BlockSize, remaining));
+        const long got = want == 0 ? 0 : platform::ReadSome(fd, buffer + block.length, want);
+        if (got < 0) {
+            failed = true;
+        } else if (got == 0) {
+            atEnd = true;
+        } else {
+            block.length += static_cast<std::size_t>(got);
+            remaining -= got;
+        }
+        const bool last = atEnd || failed;
+        // A candidate is examined once its whole window is in hand, or at the end.
+        const std::size_t limit =
+            last ? block.length : (block.length >= MaxWindow ? block.length - MaxWindow + 1 : 0);
+        if (limit > scanned) {
+            if (!findInRange(file, block, scanned, limit, cancelFlag, context)) {
+                // Cancelled inside the block: the hits so far stay; the
+                // line count stays unknown, as after a cancellation between blocks.
+                atEnd = false;
+                break;
+            }
+            scanned = limit;
+        }
+        // A file without hits is not listed, so nobody sees its line count:
+        // its last block need not be counted (most files are one block).
+        if (!last || block.anyHit) {
+            block.lineFeeds += static_cast<std::int64_t>(
+                CountLineFeeds(buffer + block.lineFeedsCountedTo, buffer + scanned));
+            block.lineFeedsCountedTo = scanned;
+        }
+        if (last) break;
+        // Keep the bytes a later kept text or window may need: up to MaxBack
+        // before the next candidate, and the candidates not yet examined.
+        const std::size_t keepFrom = scanned > MaxBack ? scanned - MaxBack : 0;
+        if (keepFrom > 0) {
+            std::memmove(buffer, buffer + keepFrom, block.length - keepFrom);
+            block.length -= keepFrom;
+            scanned -= keepFrom;
+            block.lineFeedsCountedTo -= keepFrom;
+            block.fileOffset += static_cast<std::int64_t>(keepFrom);
+        }
+    }
+    platform::CloseFile(fd);
+    if (failed) file.addErrorHit();
+    if (atEnd) {
+        file.lineCount = block.lineFeeds;
+        file.lineCountKnown = true;
+    }
+    return !file.hits.isEmpty();
+}
+
+}  // namespace search

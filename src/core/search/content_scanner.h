@@ -1,0 +1,113 @@
+// ScanFile: reads one file whose name matched and records every place where
+// the job's search text occurs.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "core/search/file_result.h"
+#include "core/search/literal_finder.h"
+#include "core/search/search_job.h"
+
+namespace search {
+
+/// Block size of the sequential reads, in bytes.
+inline constexpr std::size_t BlockSize = 32 * 1024;
+/// Most bytes of a window (the text compared at a candidate position).
+inline constexpr std::size_t MaxWindow = 256;
+/// Most bytes a kept text holds before the hit.
+inline constexpr std::size_t MaxBack = 255;
+/// Wildcard candidates compared between two looks at the cancel flag inside
+/// a block: a few milliseconds of the slowest comparisons.
+inline constexpr std::size_t CandidatesBetweenCancelChecks = 256;
+
+/// The search text of a job turned into what the scanner looks for; built
+/// once per job and shared read-only by every scan.
+class CompiledSearch {
+public:
+    explicit CompiledSearch(const SearchJob& job);
+
+    enum class Mode { listFilesOnly, literal, wildcard };
+    Mode mode() const { return mode_; }
+
+private:
+    friend class FileScanner;
+
+    void chooseAnchors(std::string_view text, std::size_t offset);
+    void chooseRequiredByte();
+
+    Mode mode_ = Mode::literal;
+    unsigned char fold_[256];  ///< OEM conversion and lower-casing of file bytes
+    bool identityFold_ = true;
+    bool neverMatches_ = false;
+
+    // Literal mode.
+    std::string needle_;
+    std::size_t anchorIndex_ = 0;  ///< position in the needle of the byte searched for
+    ByteSet anchorBytes_;          ///< file bytes that fold to the anchor byte
+    /// Texts of two or more bytes: the two rarest bytes, compared together.
+    bool usePair_ = false;
+    AnchorPair pair_;
+    bool needleEndsInCr_ = false;  ///< a match may not end right before a LF
+
+    // Wildcard mode.
+    std::string pattern_;          ///< the prepared text without its leading '*'
+    std::string fixedRun_;         ///< bytes every match holds at fixedRunOffset_
+    std::size_t fixedRunOffset_ = 0;
+    bool everyPosition_ = false;   ///< no anchor byte: every position is a candidate
+    /// A byte that every match holds somewhere in its window, apart from the
+    /// fixed run: a window without it is passed over without a comparison.
+    bool useRequiredByte_ = false;
+    ByteSet requiredBytes_;        ///< file bytes that fold to that byte
+};
+
+/// What a scan needs besides the job: the folder the file is opened through,
+/// a reusable buffer, and where parts of a huge hit list go.
+struct ScanContext {
+    int folderFd = -1;
+    std::string name;  ///< the file's name in that folder
+    /// Filled with the data of the opened file.
+    platform::FileData fileData;
+    bool fileDataKnown = false;
+    /// When set and non-zero, `flushHits` is called whenever the file holds
+    /// this many hits; it takes them away (posts them) and the scan goes on.
+    std::size_t hitBatchLimit = 0;
+    std::function<void(FileResult&)> flushHits;
+};
+
+/// Reads files in blocks and finds the hits; one per thread, reused for
+/// every file so that its buffer is allocated once.
+class FileScanner {
+public:
+    explicit FileScanner(const CompiledSearch& search);
+
+    /// Scans the file named by `context` into `file`. Returns true when the
+    /// file is to be listed: it has a hit, an error hit, or the search lists
+    /// files without reading them.
+    bool scan(FileResult& file, const std::atomic<int>& cancelFlag, ScanContext& context);
+
+private:
+    struct Block;
+    /// Finds the hits of the candidates in [from, to); false when it stopped
+    /// early because the cancel flag was set.
+    bool findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
+                     const std::atomic<int>& cancelFlag, ScanContext& context);
+    void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
+                std::size_t windowLength, ScanContext& context);
+    std::size_t windowLengthAt(const Block& block, std::size_t position) const;
+    /// Calls `visit` for the candidate positions in [from, to) in order; each
+    /// visit returns the position to go on from (at least one further) or
+    /// StopCandidates. False when a visit stopped the walk.
+    template <typename Visit>
+    bool forEachCandidate(const Block& block, std::size_t from, std::size_t to, Visit visit) const;
+
+    const CompiledSearch& search_;
+    std::vector<char> buffer_;
+};
+
+}  // namespace search

@@ -1,0 +1,234 @@
+// FileResult and SearchHit construction, number and date texts.
+#include "core/search/file_result.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "core/base/text_table.h"
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+
+namespace search {
+
+namespace {
+constexpr int ErrorDuringReading = 1243;
+constexpr int SizeTextWidth = 10;
+constexpr int HitCountTextWidth = 11;
+constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
+}  // namespace
+
+std::string ErrorHitText() {
+    return platform::Utf8ToAnsi(app::Text(app::MessageGroup, ErrorDuringReading));
+}
+
+SearchHit* HitStore::make(std::string_view text) {
+    SearchHit* hit = nullptr;
+    if (exactHitsLeft_ > 0) {
+        hit = exactHits_++;
+        --exactHitsLeft_;
+    } else {
+        if (hitsInLastChunk_ == hitChunkCapacity_) {
+            hitChunkCapacity_ = hitChunkCapacity_ == 0 ? FirstHitChunk
+                                                       : std::min(2 * hitChunkCapacity_, LargestHitChunk);
+            hitChunks_.push_back(std::make_unique<SearchHit[]>(hitChunkCapacity_));
+            hitsInLastChunk_ = 0;
+        }
+        hit = &hitChunks_.back()[hitsInLastChunk_++];
+    }
+    if (text.empty()) {
+        hit->lineText = {};
+        return hit;
+    }
+    char* bytes = nullptr;
+    if (exactTextLeft_ >= text.size()) {
+        bytes = exactText_;
+        exactText_ += text.size();
+        exactTextLeft_ -= text.size();
+    } else {
+        if (textCapacity_ - textUsed_ < text.size()) {
+            textCapacity_ = std::max(nextTextChunk_, text.size());
+            nextTextChunk_ = std::min(2 * nextTextChunk_, LargestTextChunk);
+            textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textCapacity_));
+            textUsed_ = 0;
+        }
+        bytes = textChunks_.back().get() + textUsed_;
+        textUsed_ += text.size();
+    }
+    std::memcpy(bytes, text.data(), text.size());
+    hit->lineText = std::string_view(bytes, text.size());
+    return hit;
+}
+
+void HitStore::reserveExactly(std::size_t hitCount, std::size_t textBytes) {
+    static_assert(std::is_trivially_destructible_v<SearchHit>);
+    static_assert(alignof(SearchHit) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    const std::size_t hitBytes = hitCount * sizeof(SearchHit);
+    exact_ = std::make_unique_for_overwrite<std::byte[]>(hitBytes + textBytes);
+    exactHits_ = reinterpret_cast<SearchHit*>(exact_.get());
+    for (std::size_t i = 0; i < hitCount; ++i) new (exactHits_ + i) SearchHit();
+    exactHitsLeft_ = hitCount;
+    exactText_ = reinterpret_cast<char*>(exact_.get() + hitBytes);
+    exactTextLeft_ = textBytes;
+}
+
+void HitStore::clear() {
+    exact_.reset();
+    exactHits_ = nullptr;
+    exactText_ = nullptr;
+    exactHitsLeft_ = exactTextLeft_ = 0;
+    hitChunks_.clear();
+    hitsInLastChunk_ = hitChunkCapacity_ = 0;
+    textChunks_.clear();
+    textUsed_ = textCapacity_ = 0;
+    nextTextChunk_ = FirstTextChunk;
+}
+
+FileResult* FileResult::NewFile(const std::string& folder, const std::string& name) {
+    auto* file = new FileResult;
+    file->name = name;
+    file->folder = folder;
+    file->path.reserve(folder.size() + 1 + name.size());
+    file->path = folder;
+    if (file->path.empty() || file->path.back() != '/') file->path += '/';
+    file->path += name;
+    file->isFile = true;
+    return file;
+}
+
+FileResult* FileResult::NewHeading(const std::string& text) {
+    auto* heading = new FileResult;
+    heading->path = text;
+    heading->folder = text;
+    return heading;
+}
+
+FileResult::~FileResult() = default;
+
+SearchHit* FileResult::addHit(std::string_view lineText, std::int64_t offset, int startColumn,
+                              int endColumn, std::int64_t line) {
+    SearchHit* hit = hitStore_.make(lineText);
+    hit->offset = offset;
+    hit->startColumn = startColumn;
+    hit->endColumn = endColumn;
+    hit->line = line;
+    hits.append(hit);
+    return hit;
+}
+
+SearchHit* FileResult::addErrorHit() {
+    SearchHit* hit = hitStore_.make(ErrorHitText());
+    hit->offset = -1;
+    hit->startColumn = -1;
+    hit->endColumn = -1;
+    hit->line = -1;
+    hits.append(hit);
+    return hit;
+}
+
+void FileResult::clearHits() {
+    hits.clear();
+    hitStore_.clear();
+}
+
+void FileResult::compactHits() {
+    const long long count = hits.count();
+    if (count == 0) return;
+    std::size_t textBytes = 0;
+    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText.size();
+    HitStore store;
+    store.reserveExactly(static_cast<std::size_t>(count), textBytes);
+    app::PtrList<SearchHit> compacted;
+    compacted.reserve(count);
+    for (long long n = 1; n <= count; ++n) {
+        const SearchHit& old = *hits.at(n);
+        SearchHit* hit = store.make(old.lineText);
+        hit->offset = old.offset;
+        hit->startColumn = old.startColumn;
+        hit->endColumn = old.endColumn;
+        hit->line = old.line;
+        compacted.append(hit);
+    }
+    hits = std::move(compacted);
+    hitStore_ = std::move(store);
+}
+
+void FileResult::setDirectoryData(std::time_t lastWrite, std::time_t lastAccess,
+                                  std::time_t creation, std::int64_t fileSize) {
+    hasTimes = true;
+    lastWriteTime = lastWrite;
+    lastAccessTime = lastAccess;
+    creationTime = creation;
+    size = fileSize;
+    // The size column holds 31-bit sizes: from 2 GiB on it shows ten '*'.
+    sizeText = size >= LargestShownSize ? std::string(SizeTextWidth, '*')
+                                        : NumberText(size, SizeTextWidth);
+    lastWriteText = DateText(lastWrite);
+    creationText = DateText(creation);
+}
+
+const std::string& FileResult::makeHitCountText() {
+    hitCountText = NumberText(hits.count(), HitCountTextWidth);
+    return hitCountText;
+}
+
+FileResult* FileResult::takeHitsIntoCopy() {
+    auto* part = new FileResult;
+    part->hits = std::move(hits);
+    part->hitStore_ = std::move(hitStore_);
+    hitStore_ = HitStore();
+    part->path = path;
+    part->name = name;
+    part->folder = folder;
+    part->isFile = isFile;
+    part->size = size;
+    part->hasTimes = hasTimes;
+    part->lastWriteTime = lastWriteTime;
+    part->creationTime = creationTime;
+    part->lastAccessTime = lastAccessTime;
+    part->sizeText = sizeText;
+    part->lastWriteText = lastWriteText;
+    part->creationText = creationText;
+    return part;
+}
+
+std::string_view FileResult::hitLineText(long long n) const {
+    const SearchHit* hit = hits.at(n);
+    return hit ? std::string_view(hit->lineText) : std::string_view();
+}
+std::int64_t FileResult::hitOffset(long long n) const {
+    const SearchHit* hit = hits.at(n);
+    return hit ? hit->offset : -1;
+}
+int FileResult::hitStartColumn(long long n) const {
+    const SearchHit* hit = hits.at(n);
+    return hit ? hit->startColumn : -1;
+}
+int FileResult::hitEndColumn(long long n) const {
+    const SearchHit* hit = hits.at(n);
+    return hit ? hit->endColumn : -1;
+}
+std::int64_t FileResult::hitLine(long long n) const {
+    const SearchHit* hit = hits.at(n);
+    return hit ? hit->line : -1;
+}
+
+std::string NumberText(std::int64_t value, int width) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    if (end - digits > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<const char*>(digits), end);
+}
+
+std::string DateText(std::time_t time) {
+    platform::LocalTime local = platform::ToLocalTime(time);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d,%02d:%02d", local.day, local.month,
+                  local.year, local.hour, local.minute);
+    return text;
+}
+
+}  // namespace search

@@ -1,0 +1,174 @@
+// FileResult and SearchHit: one file with hits (or one folder heading) and
+// one place of a hit in it.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/ptr_list.h"
+#include "core/base/comment_range.h"
+
+namespace viewer {
+struct HilightRuleSet;
+}
+
+namespace search {
+
+/// One place of a hit inside a file. Hits are made by their FileResult,
+/// which owns them and the bytes of their texts.
+struct SearchHit {
+    /// The kept text: the raw bytes of the file from the start of the hit's
+    /// line (at most 255 bytes before the hit) to the end of the line (at most
+    /// 256 bytes from the hit's start); or, for an error hit, the message in
+    /// Windows-1252. Valid as long as the FileResult that holds the hit.
+    std::string_view lineText;
+    std::int64_t offset = -1;  ///< byte offset of the hit's first byte in the file
+    int startColumn = -1;      ///< 0-based position of the hit in lineText
+    int endColumn = -1;        ///< position just behind the hit in lineText
+    std::int64_t line = -1;    ///< 1-based line number; -1 marks an error hit
+
+    bool isError() const { return line == -1; }
+};
+
+/// The text of an error hit, "Error during Reading !" in the current
+/// language, as Windows-1252 bytes.
+std::string ErrorHitText();
+
+/// Storage for the hits of one file and the bytes of their texts, in pieces
+/// that double in size: a file may have millions of hits, and one allocation
+/// each would cost more than finding them, while most files have a few hits
+/// and a window keeps the records of 100 000 files.
+class HitStore {
+public:
+    SearchHit* make(std::string_view text);
+    void clear();
+    /// The next `hitCount` hits and `textBytes` bytes of text go into one
+    /// piece of exactly that size. Only for an empty store.
+    void reserveExactly(std::size_t hitCount, std::size_t textBytes);
+
+private:
+    static constexpr std::size_t FirstHitChunk = 8;  // hits
+    static constexpr std::size_t LargestHitChunk = 512;
+    static constexpr std::size_t FirstTextChunk = 512;  // bytes
+    static constexpr std::size_t LargestTextChunk = 64 * 1024;
+
+    // The piece of reserveExactly: its hits, then their texts, in one allocation.
+    std::unique_ptr<std::byte[]> exact_;
+    SearchHit* exactHits_ = nullptr;
+    std::size_t exactHitsLeft_ = 0;
+    char* exactText_ = nullptr;
+    std::size_t exactTextLeft_ = 0;
+
+    std::vector<std::unique_ptr<SearchHit[]>> hitChunks_;
+    std::size_t hitsInLastChunk_ = 0;
+    std::size_t hitChunkCapacity_ = 0;
+    std::vector<std::unique_ptr<char[]>> textChunks_;
+    std::size_t textUsed_ = 0;
+    std::size_t textCapacity_ = 0;
+    std::size_t nextTextChunk_ = FirstTextChunk;
+};
+
+/// A file in which the search text was found, or a folder heading.
+class FileResult {
+public:
+    /// A file record for `name` in `folder`; `path` is the folder, a '/'
+    /// unless the folder already ends in one, then the name.
+    static FileResult* NewFile(const std::string& folder, const std::string& name);
+
+    /// A folder heading showing `text`.
+    static FileResult* NewHeading(const std::string& text);
+
+    FileResult() = default;
+    FileResult(const FileResult&) = delete;
+    FileResult& operator=(const FileResult&) = delete;
+    ~FileResult();
+
+    /// Stores the times (seconds since 1970) and size from the directory data
+    /// and makes sizeText, lastWriteText and creationText.
+    void setDirectoryData(std::time_t lastWrite, std::time_t lastAccess, std::time_t creation,
+                          std::int64_t size);
+
+    /// Makes hitCountText from the number of hits and returns it.
+    const std::string& makeHitCountText();
+
+    /// Moves the hits out into a new record that carries the same file data;
+    /// this record keeps none. Used to stream the hits of huge files in parts.
+    FileResult* takeHitsIntoCopy();
+
+    /// Appends a hit with a copy of `lineText`.
+    SearchHit* addHit(std::string_view lineText, std::int64_t offset, int startColumn,
+                      int endColumn, std::int64_t line);
+    /// Appends an error hit: the message, every number -1.
+    SearchHit* addErrorHit();
+    /// Removes every hit.
+    void clearHits();
+    /// Moves the hits and their texts into storage of exactly their size: a
+    /// window keeps the records of every file found, most of them with a few
+    /// hits, and the pieces the store grows by would double their memory.
+    void compactHits();
+
+    /// Hits of the file in file order; this record owns them (through its store).
+    app::PtrList<SearchHit> hits;
+
+    std::string path;    ///< file: folder + name; heading: the heading text
+    std::string name;    ///< the file name as the folder lists it; empty for a heading
+    std::string folder;  ///< the folder as walked
+    bool isFile = false;
+
+    std::int64_t size = 0;
+    bool hasTimes = false;
+    std::time_t lastWriteTime = 0;
+    std::time_t creationTime = 0;
+    std::time_t lastAccessTime = 0;
+
+    bool lineCountKnown = false;
+    std::int64_t lineCount = 0;  ///< number of line feeds in the file
+    /// The viewer's index of the loaded text: the offset of every 20th line,
+    /// built by viewer::BuildLineIndex; empty until then.
+    std::vector<std::int64_t> lineIndex;
+
+    /// Set on all but the last part of a file whose hits are posted in parts.
+    bool moreHitsFollow = false;
+
+    std::string hitCountText;   ///< at most 11 characters
+    std::string sizeText;       ///< at most 10 characters
+    std::string creationText;   ///< dd.mm.yyyy,hh:mm
+    std::string lastWriteText;  ///< dd.mm.yyyy,hh:mm
+
+    const viewer::HilightRuleSet* ruleSet = nullptr;  ///< not owned
+
+    /// Block comments of the file, sorted by start, stored by
+    /// viewer::ScanBlockComments the first time it finds any; owned.
+    std::vector<viewer::CommentRange> commentRanges;
+    std::size_t commentRangeCount = 0;  ///< commentRanges.size(), 0 until stored
+    /// Working list of viewer::ScanBlockComments; empty otherwise.
+    std::vector<viewer::CommentRange> pendingCommentRanges;
+    bool commentRangesStored = false;  ///< at least one range has been stored
+
+    int listGroup = 0;
+    int listSequence = 0;
+
+    // The five fields of the n-th hit (1-based); defaults when n is out of range.
+    std::string_view hitLineText(long long n) const;
+    std::int64_t hitOffset(long long n) const;
+    int hitStartColumn(long long n) const;
+    int hitEndColumn(long long n) const;
+    std::int64_t hitLine(long long n) const;
+
+private:
+    HitStore hitStore_;
+};
+
+/// `value` in decimal, right-aligned in `width` characters and stripped of the
+/// leading blanks; a number that needs more than `width` characters becomes
+/// `width` '*' characters.
+std::string NumberText(std::int64_t value, int width);
+
+/// Local time as "dd.mm.yyyy,hh:mm".
+std::string DateText(std::time_t time);
+
+}  // namespace search

@@ -1,0 +1,280 @@
+// WalkFolder: lists a folder in name order, scans its matching files, then
+// walks its subfolders depth first, with a stack of frames instead of
+// recursion (the design is described at WalkFolder in the header).
+#include "core/search/folder_walk.h"
+
+#include <sys/types.h>
+
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/mount_table.h"
+#include "platform/text_codec.h"
+#include "core/search/wildcard.h"
+
+namespace search {
+
+namespace {
+
+constexpr char Ellipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
+constexpr std::size_t EllipsisBytes = sizeof(Ellipsis) - 1;
+constexpr std::size_t LongestUtf8Sequence = 4;  // bytes
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+bool IsExcluded(const SearchJob& job, int folderFd, const std::string& name) {
+    if (job.excludedFiles.empty()) return false;
+    platform::FileData data;
+    if (!platform::FileDataAt(folderFd, name, data)) return false;
+    return job.excludedFiles.count({data.device, data.inode}) != 0;
+}
+
+// Appends `name` to `path` as a child of it: a '/' between them unless the
+// path already ends in one.
+void AppendName(std::string& path, const std::string& name) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+}
+
+// One folder the walk is inside of that has subfolders.
+struct Frame {
+    std::size_t pathLength = 0;  ///< its path is the walk's path text up to here
+    std::size_t firstName = 0;   ///< its subfolder names: names_[firstName, end)
+    std::size_t nextName = 0;    ///< the next one to walk
+    dev_t device = 0;
+    ino_t inode = 0;
+    int fd = -1;  ///< -1 once closed to stay within the kept descriptors
+};
+
+class TreeWalk {
+public:
+    TreeWalk(WalkContext& context, const std::string& top)
+        : context_(context),
+          keptFolders_(context.keptFolders == 0 ? 1 : context.keptFolders),
+          path_(top) {}
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+
+    ~TreeWalk() {
+        for (const Frame& frame : frames_) platform::CloseFolder(frame.fd);
+        platform::CloseFolder(climbFd_);
+    }
+
+    void run() {
+        visit(-1, nullptr);
+        while (!frames_.empty()) {
+            const std::size_t level = frames_.size() - 1;
+            if (frames_[level].nextName == names_.size()) {
+                leave();
+                continue;
+            }
+            if (cancelled()) return;
+            if (frames_[level].fd < 0) reopen(level);
+            platform::CloseFolder(climbFd_);
+            climbFd_ = -1;
+
+            Frame& frame = frames_[level];
+            const std::string name = std::move(names_[frame.nextName++]);
+            path_.resize(frame.pathLength);
+            AppendName(path_, name);
+            if (isMountPoint()) continue;
+            visit(frame.fd, &name);  // may add a frame: `frame` is not used after it
+        }
+    }
+
+private:
+    bool cancelled() const { return context_.cancelFlag.load(std::memory_order_relaxed) != 0; }
+
+    // Whether the folder at path_ is a mount point a whole-computer walk
+    // leaves to a walk of its own. The look-up compares the path with the
+    // mount points' texts, which costs their length, not the path's.
+    bool isMountPoint() {
+        if (!context_.job.wholeComputer || context_.job.mountPoints.empty()) return false;
+        path_ += '/';
+        const bool found = context_.job.mountPoints.count(path_) != 0;
+        path_.pop_back();
+        return found;
+    }
+
+    // Lists the folder at path_ (the top folder by its path, else `name` of the
+    // folder open as `parentFd`), posts its status and its files, and makes a
+    // frame for it when it has subfolders to walk.
+    void visit(int parentFd, const std::string* name) {
+        SearchJob& job = context_.job;
+        MessageTarget& target = context_.target;
+        target.post(StatusMessage(StatusText(path_)));
+
+        platform::FolderListing listing;
+        // A folder the user named is used even when it is a link.
+        const bool opened = name == nullptr
+                                ? listing.open(path_, true)
+                                : listing.openAt(parentFd, *name, false, frames_.back().device);
+        if (!opened || listing.onPseudoFileSystem()) return;
+
+        const std::size_t firstName = names_.size();
+        bool headingPosted = false;
+        auto postHeading = [&] {
+            if (headingPosted) return;
+            target.post(ResultMessage(FileResult::NewHeading(path_)));
+            headingPosted = true;
+        };
+        const std::size_t batchLimit = target.hitBatchLimit();
+
+        for (const platform::FolderEntry& entry : listing.entries()) {
+            if (cancelled()) break;
+            if (entry.kind == platform::EntryKind::folder) {
+                if (job.includeSubfolders) names_.push_back(entry.name);
+                continue;
+            }
+            if (entry.kind != platform::EntryKind::regularFile) continue;
+            if (!NameMatches(job, platform::LowerFileName(entry.name))) continue;
+            if (IsExcluded(job, listing.descriptor(), entry.name)) continue;
+
+            const std::size_t folderLength = path_.size();
+            AppendName(path_, entry.name);
+            target.post(StatusMessage(StatusText(path_)));
+            path_.resize(folderLength);
+
+            std::unique_ptr<FileResult> file(FileResult::NewFile(path_, entry.name));
+            ScanContext scan;
+            scan.folderFd = listing.descriptor();
+            scan.name = entry.name;
+            bool partsPosted = false;
+            auto storeDirectoryData = [&scan](FileResult& record) {
+                if (!scan.fileDataKnown) return;
+                const platform::FileData& data = scan.fileData;
+                record.setDirectoryData(data.lastWrite, data.lastAccess, data.creation, data.size);
+            };
+            if (batchLimit != 0) {
+                scan.hitBatchLimit = batchLimit;
+                scan.flushHits = [&](FileResult& record) {
+                    postHeading();
+                    storeDirectoryData(record);
+                    FileResult* part = record.takeHitsIntoCopy();
+                    part->moreHitsFollow = true;
+                    target.post(ResultMessage(part));
+                    partsPosted = true;
+                };
+            }
+            const bool listed = context_.scanner.scan(*file, context_.cancelFlag, scan);
+            if (!listed && !partsPosted) continue;
+            postHeading();
+            storeDirectoryData(*file);
+            if (batchLimit == 0) file->compactHits();  // the receiver keeps it
+            target.post(ResultMessage(file.release()));
+        }
+        if (names_.size() == firstName) return;  // the listing closes its descriptor
+
+        // The listing has been read; its descriptor stays for opening the subfolders.
+        Frame frame;
+        frame.pathLength = path_.size();
+        frame.firstName = firstName;
+        frame.nextName = firstName;
+        frame.device = listing.device();
+        frame.inode = listing.inode();
+        frame.fd = listing.releaseDescriptor();
+        frames_.push_back(frame);
+        if (frames_.size() - firstOpen_ > keptFolders_) {
+            platform::CloseFolder(frames_[firstOpen_].fd);
+            frames_[firstOpen_].fd = -1;
+            ++firstOpen_;
+        }
+    }
+
+    // Leaves the deepest frame, all its subfolders walked. Its descriptor is
+    // kept for climbing to a shallower frame that must be reopened.
+    void leave() {
+        const Frame& frame = frames_.back();
+        names_.resize(frame.firstName);
+        if (frame.fd >= 0) {
+            platform::CloseFolder(climbFd_);
+            climbFd_ = frame.fd;
+            climbLevel_ = frames_.size() - 1;
+        }
+        frames_.pop_back();
+        if (firstOpen_ > frames_.size()) firstOpen_ = frames_.size();
+    }
+
+    // Reopens the deepest frame (at `level`), whose descriptor was closed:
+    // climbing from the frame left last when that leads to the same folder,
+    // else by its path. On failure its subfolders cannot be opened.
+    void reopen(std::size_t level) {
+        Frame& frame = frames_[level];
+        int fd = -1;
+        if (climbFd_ >= 0 && climbLevel_ > level) {
+            fd = platform::OpenAncestorFolder(climbFd_, climbLevel_ - level);
+            platform::FileData data;
+            if (fd >= 0 && (!platform::FileDataOf(fd, data) || data.device != frame.device ||
+                            data.inode != frame.inode)) {
+                platform::CloseFolder(fd);
+                fd = -1;
+            }
+        }
+        if (fd < 0) {
+            path_.resize(frame.pathLength);
+            fd = platform::OpenFolderFd(path_, level == 0);
+            platform::FileData data;
+            if (fd >= 0 && (!platform::FileDataOf(fd, data) ||
+                            platform::IsPseudoFileSystem(fd, data.device))) {
+                platform::CloseFolder(fd);
+                fd = -1;
+            }
+            if (fd >= 0) {
+                frame.device = data.device;
+                frame.inode = data.inode;
+            }
+        }
+        frame.fd = fd;
+        if (fd >= 0) firstOpen_ = level;
+    }
+
+    WalkContext& context_;
+    const std::size_t keptFolders_;
+    std::string path_;                ///< the folder or file being walked, full path
+    std::vector<std::string> names_;  ///< every frame's pending subfolder names
+    std::vector<Frame> frames_;       ///< the folders the walk is inside of
+    std::size_t firstOpen_ = 0;       ///< frames_[firstOpen_, end) hold descriptors
+    int climbFd_ = -1;                ///< the frame left last, for reopening
+    std::size_t climbLevel_ = 0;
+};
+
+}  // namespace
+
+bool NameMatches(const SearchJob& job, const std::string& lowerName) {
+    for (const std::string* pattern : job.patterns) {
+        if (MatchWildcard(lowerName, *pattern)) return true;
+    }
+    return false;
+}
+
+std::string StatusText(const std::string& text) {
+    if (text.size() <= MaxStatusTextBytes) return text;
+    const std::size_t keep = MaxStatusTextBytes - EllipsisBytes;
+    std::size_t headEnd = keep / 2;
+    std::size_t tailStart = text.size() - (keep - headEnd);
+    // A character cut in two goes into the "…" whole.
+    for (std::size_t i = 0;
+         i < LongestUtf8Sequence && headEnd > 0 && IsUtf8Continuation(text[headEnd]); ++i) {
+        --headEnd;
+    }
+    for (std::size_t i = 0;
+         i < LongestUtf8Sequence && tailStart < text.size() && IsUtf8Continuation(text[tailStart]);
+         ++i) {
+        ++tailStart;
+    }
+    std::string shortened;
+    shortened.reserve(headEnd + EllipsisBytes + (text.size() - tailStart));
+    shortened.append(text, 0, headEnd);
+    shortened += Ellipsis;
+    shortened.append(text, tailStart, std::string::npos);
+    return shortened;
+}
+
+void WalkFolder(WalkContext& context, const std::string& path) {
+    TreeWalk walk(context, path);
+    walk.run();
+}
+
+}  // namespace search

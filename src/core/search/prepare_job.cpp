@@ -1,0 +1,108 @@
+// PrepareJob, NextFolderPath and the folder text of a whole-computer search.
+#include <algorithm>
+#include <string_view>
+
+#include "core/base/text_table.h"
+#include "platform/file_system.h"
+#include "platform/mount_table.h"
+#include "platform/text_codec.h"
+#include "core/search/content_scanner.h"
+#include "core/search/folder_walk.h"
+
+namespace search {
+
+namespace {
+
+constexpr int NoPatternText = 1250;
+constexpr int InvalidPathText = 1251;
+constexpr int TextTooLongText = 1257;
+constexpr int TextWithLineBreakText = 1258;
+
+// The message for a search text that no file can ever match, or nothing. A
+// match lies inside one window of at most MaxWindow bytes that ends at the
+// line end, and every byte of the text but a '*' takes one byte of it.
+std::string_view NeverMatchingText(const SearchJob& job) {
+    if (job.listsFilesOnly()) return {};
+    const std::string& text = job.searchText;
+    if (text.find('\n') != std::string::npos) {
+        return app::Text(app::MessageGroup, TextWithLineBreakText);
+    }
+    const auto stars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '*'));
+    const std::size_t bytesTaken = job.hasWildcards ? text.size() - stars : text.size();
+    if (bytesTaken > MaxWindow) return app::Text(app::MessageGroup, TextTooLongText);
+    return {};
+}
+
+// Calls `take` for every piece of a comma list; empty pieces are skipped and
+// blanks belong to the piece.
+template <typename Take>
+bool ForEachPiece(std::string_view list, Take take) {
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view piece = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        if (piece.empty()) continue;
+        if (!take(std::string(piece))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrepareJob(SearchJob& job) {
+    job.errorText.clear();
+    if (job.patternText.empty()) {
+        job.errorText = app::Text(app::MessageGroup, NoPatternText);
+        return false;
+    }
+    if (const std::string_view refusal = NeverMatchingText(job); !refusal.empty()) {
+        job.errorText = refusal;
+        return false;
+    }
+    const bool foldersOk = ForEachPiece(job.folderText, [&job](std::string piece) {
+        if (!platform::CanListFolder(piece)) {
+            job.errorText = std::string(app::Text(app::MessageGroup, InvalidPathText)) + piece;
+            return false;
+        }
+        if (piece.back() != '/') piece += '/';
+        job.folders.append(new std::string(std::move(piece)));
+        return true;
+    });
+    if (!foldersOk) return false;
+    ForEachPiece(job.patternText, [&job](const std::string& piece) {
+        job.patterns.append(new std::string(platform::LowerFileName(piece)));
+        return true;
+    });
+    if (job.wholeComputer) {
+        for (const platform::MountEntry& entry : platform::ReadMountTable()) {
+            job.mountPoints.insert(entry.mountPoint);
+        }
+    }
+    return true;
+}
+
+std::string WholeComputerFolderText() {
+    std::string text;
+    for (const std::string& root : platform::DriveRoots(platform::ReadMountTable())) {
+        // A root joins when it can be listed and holds at least one entry; a
+        // root with a comma in its name could not be told apart in the list.
+        if (root.find(',') != std::string::npos) continue;
+        platform::FolderListing listing;
+        if (!listing.open(root, true) || listing.onPseudoFileSystem() ||
+            listing.entries().empty()) {
+            continue;
+        }
+        if (!text.empty()) text += ',';
+        text += root;
+    }
+    return text;
+}
+
+const std::string* NextFolderPath(SearchJob& job) {
+    if (job.nextFolder >= job.folders.count()) return nullptr;
+    job.pathBuffer = platform::FullPath(*job.folders.at(job.nextFolder + 1));
+    ++job.nextFolder;
+    return &job.pathBuffer;
+}
+
+}  // namespace search

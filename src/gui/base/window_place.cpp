@@ -1,0 +1,77 @@
+// The corner rule and the size bounds for windows placed from the settings.
+#include "gui/base/window_place.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace gui {
+
+namespace {
+
+// Used when the platform reports no screen at all.
+constexpr QRect FallbackDesktop(0, 0, 1024, 768);
+
+// One coordinate of a corner, put onto [first, end) by the corner rule.
+int OntoDesktop(int value, int first, int end) {
+    if (value < first) return first;
+    if (value >= end) return std::max(first, end - OnScreenMargin);
+    return value;
+}
+
+int Saturated(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// A stored client extent (far edge minus near edge), at least `minimum`. One
+// beyond the desktop's cannot have been a window's: it becomes the largest
+// whose frame fits the desktop. The minimum wins on a desktop smaller than it.
+int Extent(std::int32_t near, std::int32_t far, int minimum, int desktop, int frame) {
+    std::int64_t extent = std::int64_t{far} - near;
+    if (extent > desktop) extent = std::int64_t{desktop} - frame;
+    return Saturated(std::max<std::int64_t>(minimum, extent));
+}
+
+}  // namespace
+
+QRect DesktopAt(QPoint corner) {
+    const QScreen* screen = QGuiApplication::screenAt(corner);
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : FallbackDesktop;
+}
+
+QPoint CornerOnDesktop(int left, int top, const QRect& desktop) {
+    // Each coordinate inside the desktop stays, so a corner on it stays as a whole.
+    return {OntoDesktop(left, desktop.left(), desktop.left() + desktop.width()),
+            OntoDesktop(top, desktop.top(), desktop.top() + desktop.height())};
+}
+
+QPoint CornerOnScreen(const settings::Rect& stored) {
+    return CornerOnDesktop(stored.left, stored.top, DesktopAt({stored.left, stored.top}));
+}
+
+QRect PlaceOnScreen(const settings::Rect& stored, QSize minimum, const QMargins& frame) {
+    const QPoint frameCorner(Saturated(std::int64_t{stored.left} - frame.left()),
+                             Saturated(std::int64_t{stored.top} - frame.top()));
+    const QRect desktop = DesktopAt(frameCorner);
+    const QPoint corner = CornerOnDesktop(frameCorner.x(), frameCorner.y(), desktop);
+    const int width = Extent(stored.left, stored.right, minimum.width(), desktop.width(),
+                             frame.left() + frame.right());
+    const int height = Extent(stored.top, stored.bottom, minimum.height(), desktop.height(),
+                              frame.top() + frame.bottom());
+    return {corner + QPoint(frame.left(), frame.top()), QSize(width, height)};
+}
+
+QMargins FrameMargins(const QWidget& window) {
+    if (!window.isVisible()) return {};
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+}  // namespace gui

@@ -1,0 +1,64 @@
+// The file list's view: uniform rows painted whole, the settings' widths.
+#include "gui/results/file_list_view.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+#include "core/base/text_table.h"
+#include "gui/base/font_glue.h"
+#include "core/results/compare_rows.h"
+#include "gui/results/file_list_delegate.h"
+#include "gui/results/file_list_model.h"
+#include "gui/results/list_menus.h"
+
+namespace results {
+
+FileListView::FileListView(settings::CQsConfig& config, FileListModel& model, QWidget* parent)
+    : ReportListView(config, FileRowSlot, 0, FileListModel::ColumnCount, QPoint(2, 10), parent),
+      model_(model),
+      delegate_(new FileListDelegate(config, this)) {
+    setItemDelegate(delegate_);
+    ApplyFont();
+    setModel(&model_);
+    takeColumnWidths();
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const int command = SortCommandForColumn(column);
+        if (command != 0) model_.SortBy(command);
+    });
+}
+
+void FileListView::ApplyFont() {
+    setFont(gui::ToQFont(config_.DateiFont(), gui::FontUse::List));
+    viewport()->update();
+}
+
+void FileListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    const search::FileResult* record = model_.RecordAt(index.row());
+    if (record == nullptr) return;
+    FileRowGeometry geometry;
+    geometry.rect = QRect(0, option.rect.top(), viewport()->width(), option.rect.height());
+    geometry.left = header()->sectionViewportPosition(0);
+    for (int column = 0; column < FileListModel::ColumnCount; ++column)
+        geometry.columnWidths[static_cast<std::size_t>(column)] = header()->sectionSize(column);
+    RowPaintState state;
+    state.selected = selectionModel() != nullptr && selectionModel()->isRowSelected(index.row());
+    state.focusRect = hasFocus() && currentIndex().row() == index.row();
+    state.focused = paintsFocused();
+    delegate_->paintRow(*painter, QFontMetrics(font()), geometry, *record, state, this);
+}
+
+void FileListView::RunMenuCommand(int command) {
+    if (command >= SortNone && command <= SortByCreation) {
+        model_.SortBy(command);
+        return;
+    }
+    ReportListView::RunMenuCommand(command);
+}
+
+QMenu* FileListView::makeMenu() {
+    return MakeFileListMenu(app::Language(), model_.SortCommand(), this);
+}
+
+}  // namespace results

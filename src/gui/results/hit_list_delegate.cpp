@@ -1,0 +1,75 @@
+// The painting of a hit-list row.
+#include "gui/results/hit_list_delegate.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <span>
+
+#include "gui/results/hit_list_model.h"
+#include "gui/base/list_paint.h"
+#include "core/search/file_result.h"
+#include "gui/viewer/line_painter.h"
+
+namespace results {
+
+HitListDelegate::HitListDelegate(const settings::CQsConfig& config, QObject* parent)
+    : QStyledItemDelegate(parent), config_(config) {}
+
+void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
+                               const HitRowGeometry& geometry, const search::FileResult& record,
+                               const search::SearchHit& hit, RowPaintState state,
+                               const QWidget* widget) const {
+    ++paintedRows_;
+    const QRect& row = geometry.rect;
+    painter.save();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.fillRect(row, SlotBrush(config_, HitTextSlot, state.focused));
+    const int lineLeft = geometry.left + geometry.rowWidth + geometry.columnWidth;
+    if (state.selected)
+        painter.fillRect(QRect(QPoint(row.left(), row.top()), QPoint(lineLeft - 1, row.bottom())),
+                         SlotBrush(config_, HitCursorSlot, state.focused));
+    const QColor textColor = SlotForeground(config_, state.selected ? HitCursorSlot : HitTextSlot);
+    painter.setPen(textColor);
+
+    // Row and Column, right-aligned.
+    const QString numbers[2] = {QString::number(hit.line),
+                                QString::number(static_cast<long long>(hit.startColumn) + 1)};
+    const int widths[2] = {geometry.rowWidth, geometry.columnWidth};
+    int right = 0;
+    for (int column = 0; column < 2; ++column) {
+        right += widths[column];
+        const QString text = FitColumnText(numbers[column], widths[column], metrics);
+        DrawTextAt(painter, metrics, geometry.left + right - metrics.horizontalAdvance(text) - 3,
+                   row.top(), text);
+    }
+
+    // The line: one character per byte, so byte columns are text positions.
+    const std::string bytes = PrepareHitLine(hit.lineText, config_.ShowASCII() != 0);
+    const QString line = DecodeAnsi(bytes);
+    const viewer::HilightRuleSet* rules = record.ruleSet;
+    viewer::LinePainter linePainter(painter, metrics, config_, state.focused);
+    const viewer::LinePlace place{lineLeft, row.top(), row.height()};
+    if (config_.UseHilighting() != 0 && rules != nullptr && !hit.isError()) {
+        linePainter.PaintColoured(*rules, bytes, line, hit.offset - hit.startColumn,
+                                  std::span<const viewer::CommentRange>(record.commentRanges), place);
+    } else {
+        linePainter.PaintPlain(line, textColor, place);
+    }
+
+    // The hit, over the line in the hit colours.
+    linePainter.PaintMark(line, hit.startColumn, hit.endColumn,
+                          state.selected ? CurrentHitMarkSlot : HitMarkSlot, true, place);
+
+    if (state.focusRect) DrawFocusRect(painter, row, widget);
+    painter.restore();
+}
+
+void HitListDelegate::paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const {}
+
+QSize HitListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // A row is one pixel higher than the text, so that rows do not touch.
+    return QSize(0, option.fontMetrics.height() + 1);
+}
+
+}  // namespace results

@@ -1,0 +1,101 @@
+// Painting a line: runs, selection cells and hit marks.
+#include "gui/viewer/line_painter.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "gui/base/list_paint.h"
+#include "platform/text_codec.h"
+#include "core/viewer/line_colouriser.h"
+
+namespace viewer {
+
+LinePainter::LinePainter(QPainter& painter, const QFontMetrics& metrics,
+                         const settings::CQsConfig& config, bool focused)
+    : painter_(painter), metrics_(metrics), config_(config), focused_(focused) {}
+
+namespace {
+
+// Text at a fractional x: every width below is measured in fractions, so
+// that runs drawn one after another end where the whole line's measure
+// says, and marks measured on the line fall on its characters.
+void DrawAt(QPainter& painter, const QFontMetrics& metrics, qreal x, int top, const QString& text) {
+    if (text.isEmpty()) return;
+    painter.drawText(QPointF(x, top + metrics.ascent()), text);
+}
+
+QRectF Cell(qreal x, qreal width, const LinePlace& place) {
+    return QRectF(x, place.top, width, place.height);
+}
+
+}  // namespace
+
+int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view bytes, const QString& line,
+                               std::int64_t lineOffset, std::span<const CommentRange> commentRanges,
+                               const LinePlace& place, const std::function<bool(qsizetype)>& selected) {
+    const QFontMetricsF metrics(painter_.font());
+    const std::string lower = platform::LowerAnsi(bytes);
+    qreal x = place.x;
+    ColorLine(rules, bytes, lower, lineOffset, commentRanges,
+              [&](int slot, std::size_t start, std::size_t length) {
+                  const QColor foreground = results::SlotForeground(config_, slot);
+                  if (selected) {
+                      // Cell by cell, so that a selection may begin inside a run.
+                      const QBrush runBrush = results::SlotBrush(config_, slot, focused_);
+                      const QBrush markBrush = results::SlotBrush(config_, TextMarkingSlot, false);
+                      painter_.setPen(foreground);
+                      for (std::size_t i = start; i < start + length; ++i) {
+                          const QString cell = line.mid(static_cast<qsizetype>(i), 1);
+                          const qreal width = metrics.horizontalAdvance(cell);
+                          painter_.fillRect(Cell(x, width, place),
+                                            selected(static_cast<qsizetype>(i)) ? markBrush : runBrush);
+                          DrawAt(painter_, metrics_, x, place.top, cell);
+                          x += width;
+                      }
+                      return;
+                  }
+                  const QString run =
+                      line.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(length));
+                  const qreal width = metrics.horizontalAdvance(run);
+                  painter_.fillRect(Cell(x, width, place), results::SlotBrush(config_, slot, focused_));
+                  painter_.setPen(foreground);
+                  DrawAt(painter_, metrics_, x, place.top, run);
+                  x += width;
+              });
+    return qRound(x - place.x);
+}
+
+int LinePainter::PaintPlain(const QString& line, QColor color, const LinePlace& place,
+                            const std::function<bool(qsizetype)>& selected) {
+    const QFontMetricsF metrics(painter_.font());
+    if (selected) {
+        const QBrush markBrush = results::SlotBrush(config_, TextMarkingSlot, false);
+        qreal x = place.x;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const qreal width = metrics.horizontalAdvance(line.mid(i, 1));
+            if (selected(i)) painter_.fillRect(Cell(x, width, place), markBrush);
+            x += width;
+        }
+    }
+    painter_.setPen(color);
+    DrawAt(painter_, metrics_, place.x, place.top, line);
+    return qRound(metrics.horizontalAdvance(line));
+}
+
+void LinePainter::PaintMark(const QString& line, qsizetype start, qsizetype end, int slot,
+                            bool focusRule, const LinePlace& place) {
+    end = std::min(end, line.size());
+    if (start < 0 || end <= start) return;
+    const QFontMetricsF metrics(painter_.font());
+    const qreal a = metrics.horizontalAdvance(line.left(start));
+    const qreal b = metrics.horizontalAdvance(line.left(end));
+    const QPen before = painter_.pen();
+    painter_.fillRect(Cell(place.x + a, b - a, place),
+                      results::SlotBrush(config_, slot, focusRule && focused_));
+    painter_.setPen(results::SlotForeground(config_, slot));
+    DrawAt(painter_, metrics_, place.x + a, place.top, line.mid(start, end - start));
+    painter_.setPen(before);
+}
+
+}  // namespace viewer

@@ -1,0 +1,72 @@
+// Painting one line of a file as the hit list and the viewer show it: the
+// colouriser's runs on their slot backgrounds, selected characters, and hit
+// marks over it all.
+#pragma once
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "core/settings/settings_record.h"
+#include "core/base/comment_range.h"
+#include "core/viewer/hilight_rules.h"
+
+class QPainter;
+
+namespace viewer {
+
+/// Colour slots of the viewer and the hit marks.
+inline constexpr int FileViewTextSlot = 5;
+inline constexpr int HitMarkSlot = 6;
+inline constexpr int CurrentHitMarkSlot = 7;
+inline constexpr int TextMarkingSlot = 14;
+
+/// Where and how a line is painted.
+struct LinePlace {
+    int x = 0;       ///< left edge of the line's first character
+    int top = 0;     ///< top of the line
+    int height = 0;  ///< the line's height
+};
+
+class LinePainter {
+public:
+    /// Paints with `painter` in the font `metrics` measures; `focused` is the
+    /// focus rule's flag of the control (UseFocus on and it has the focus).
+    LinePainter(QPainter& painter, const QFontMetrics& metrics, const settings::CQsConfig& config,
+                bool focused);
+
+    /// Paints `line`, the displayed line (one character per byte of `bytes`,
+    /// its Windows-1252 bytes), in syntax colours: every run of the
+    /// colouriser on its slot's background (focus rule) in its slot's
+    /// foreground. `lineOffset` is the file offset of the line's first byte.
+    /// With `selected`, each character is painted on its own, a selected one
+    /// on the background of the text-marking slot. Returns the line's width.
+    int PaintColoured(const HilightRuleSet& rules, std::string_view bytes, const QString& line,
+                      std::int64_t lineOffset, std::span<const CommentRange> commentRanges,
+                      const LinePlace& place, const std::function<bool(qsizetype)>& selected = {});
+
+    /// Paints `line` in `color` without backgrounds, after filling the cells
+    /// of the selected characters (if any) with the text-marking background.
+    /// Returns the line's width.
+    int PaintPlain(const QString& line, QColor color, const LinePlace& place,
+                   const std::function<bool(qsizetype)>& selected = {});
+
+    /// Marks characters [start, end) of `line` (clipped to it) with `slot`'s
+    /// background, under the focus rule when `focusRule`, and draws them over
+    /// it in the slot's foreground.
+    void PaintMark(const QString& line, qsizetype start, qsizetype end, int slot, bool focusRule,
+                   const LinePlace& place);
+
+private:
+    QPainter& painter_;
+    const QFontMetrics& metrics_;
+    const settings::CQsConfig& config_;
+    bool focused_;
+};
+
+}  // namespace viewer

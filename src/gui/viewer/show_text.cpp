@@ -1,0 +1,760 @@
+// The file viewer: painting, scrolling, caret, selection and commands.
+#include "gui/viewer/show_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "core/base/text_table.h"
+#include "gui/base/font_glue.h"
+#include "gui/base/language_dialogs.h"
+#include "gui/base/list_paint.h"
+#include "core/search/file_result.h"
+#include "core/viewer/line_colouriser.h"
+#include "gui/viewer/line_painter.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr int SearchOnItem = 1255;  ///< "Search on ' "
+constexpr int MaxMenuCaption = 255;
+// Lines longer than this are drawn only where they are in view, without
+// syntax colours: colouring needs the line from its start.
+constexpr std::int64_t LongLine = 64 * 1024;
+
+struct MenuItem {
+    int command;
+    const char* german;
+    const char* english;
+};
+
+constexpr MenuItem MenuItems[] = {
+    {CopyCommand, "Kopieren", "Copy"},
+    {SearchSelectionCommand, "Starte Suche nach ... ", "Start Search on ... "},
+    {0, nullptr, nullptr},
+    {MarkAllCommand, "Alles markieren", "Mark all"},
+    {0, nullptr, nullptr},
+    {ChangeColorCommand, "Farben ändern", "Change Color"},
+    {ChangeFontCommand, "Font ändern ", "Change Font "},
+};
+
+int ClampToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+struct KeyName {
+    int qtKey;
+    ViewerKey key;
+};
+
+constexpr KeyName ViewerKeys[] = {
+    {Qt::Key_Left, ViewerKey::Left},     {Qt::Key_Right, ViewerKey::Right},
+    {Qt::Key_Up, ViewerKey::Up},         {Qt::Key_Down, ViewerKey::Down},
+    {Qt::Key_Home, ViewerKey::Home},     {Qt::Key_End, ViewerKey::End},
+    {Qt::Key_PageUp, ViewerKey::PageUp}, {Qt::Key_PageDown, ViewerKey::PageDown},
+    {Qt::Key_Shift, ViewerKey::Shift},
+};
+
+// The caret model's name for a key; a key of no use to the viewer is a
+// Character when it types text.
+ViewerKey KeyOf(const QKeyEvent& event) {
+    for (const KeyName& name : ViewerKeys) {
+        if (event.key() == name.qtKey) return name.key;
+    }
+    return event.text().isEmpty() ? ViewerKey::Other : ViewerKey::Character;
+}
+
+}  // namespace
+
+CShowText::CShowText(settings::CQsConfig& config, QWidget* parent)
+    : QAbstractScrollArea(parent), config_(config) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShadow(QFrame::Sunken);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setCursor(Qt::IBeamCursor);
+    RefreshViewerFont();
+
+    // Our own handling of every scroll code; the bars only show the state.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+        if (settingBars_) return;
+        QScrollBar* bar = verticalScrollBar();
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: VerticalScroll(LineUp); break;
+        case QAbstractSlider::SliderSingleStepAdd: VerticalScroll(LineDown); break;
+        case QAbstractSlider::SliderPageStepSub: VerticalScroll(PageUp); break;
+        case QAbstractSlider::SliderPageStepAdd: VerticalScroll(PageDown); break;
+        case QAbstractSlider::SliderMove: VerticalScroll(ThumbTrack, bar->sliderPosition()); break;
+        case QAbstractSlider::SliderToMinimum: VerticalScroll(ThumbTrack, 0); break;
+        case QAbstractSlider::SliderToMaximum: VerticalScroll(ThumbTrack, bar->maximum()); break;
+        default: break;
+        }
+        settingBars_ = true;
+        bar->setSliderPosition(ClampToInt(topLine_));
+        settingBars_ = false;
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!settingBars_ && value != topLine_) VerticalScroll(ThumbTrack, value);
+    });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+        if (settingBars_) return;
+        QScrollBar* bar = horizontalScrollBar();
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: HorizontalScroll(LineUp); break;
+        case QAbstractSlider::SliderSingleStepAdd: HorizontalScroll(LineDown); break;
+        case QAbstractSlider::SliderPageStepSub: HorizontalScroll(PageUp); break;
+        case QAbstractSlider::SliderPageStepAdd: HorizontalScroll(PageDown); break;
+        case QAbstractSlider::SliderMove: HorizontalScroll(ThumbTrack, bar->sliderPosition()); break;
+        default: break;
+        }
+        settingBars_ = true;
+        bar->setSliderPosition(scrollX_);
+        settingBars_ = false;
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!settingBars_ && value != scrollX_) HorizontalScroll(ThumbTrack, value);
+    });
+    updateScrollBars();
+}
+
+std::int64_t CShowText::LineCount() const {
+    return loaded_ && fileResult_ != nullptr ? fileResult_->lineCount : 0;
+}
+
+void CShowText::SetText(const std::string* text) {
+    text_ = text;
+    longLineStart_ = -1;
+    loaded_ = text != nullptr;
+    if (!loaded_) {
+        fileResult_ = nullptr;
+        caretState_.hasSelection = caretState_.selecting = false;
+        caretState_.caret = caretState_.anchor = TextPosition{};
+        topLine_ = 0;
+        widestLine_ = scrollRangeX_ = scrollX_ = 0;
+    }
+    updateScrollBars();
+    viewport()->update();
+}
+
+void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
+    caretState_.hasSelection = caretState_.selecting = false;
+    scrollRangeX_ = 0;
+    fileResult_ = record;
+    currentHit_ = hitNumber;
+    const search::SearchHit* hit =
+        record != nullptr && hitNumber > 0 ? record->hits.at(hitNumber) : nullptr;
+    // An error hit has no place in the text: shown like no hit.
+    if (hit == nullptr || hit->isError()) {
+        topLine_ = 0;
+        caretState_.caret = TextPosition{};
+    } else {
+        const std::int64_t half = viewport()->height() / (2 * lineHeight_);
+        const std::int64_t n = hit->line;
+        topLine_ = 0;
+        if (LineCount() >= viewport()->height() / lineHeight_ && n > half) topLine_ = n - half - 1;
+        caretState_.caret = TextPosition{n - 1, hitColumn(*hit, n - 1)};
+    }
+    caretState_.anchor = caretState_.caret;
+    scrollX_ = 0;
+    PlaceCaret();
+    scrollRangeX_ = 0;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void CShowText::RefreshViewerFont() {
+    takeFont(gui::ToQFont(config_.Font(), gui::FontUse::Viewer));
+}
+
+void CShowText::ViewerFontChanged(const settings::LogFont& font) {
+    takeFont(gui::ToQFont(font, gui::FontUse::Viewer));
+}
+
+void CShowText::takeFont(const QFont& font) {
+    font_ = font;
+    setFont(font_);
+    viewport()->setFont(font_);
+    const QFontMetrics metrics(font_);
+    lineHeight_ = std::max(1, metrics.height());
+    charWidth_ = std::max(1, metrics.averageCharWidth());
+    pastEndWidth_ = QFontInfo(font_).fixedPitch() ? std::max(1, metrics.horizontalAdvance(QLatin1Char(' '))) : 2;
+    widestLine_ = 0;
+    scrollRangeX_ = 0;
+    updateScrollBars();
+    PlaceCaret();
+    viewport()->update();
+}
+
+bool CShowText::focusedLook() const {
+    return config_.UseFocus() != 0 && hasFocus();
+}
+
+QString CShowText::displayLine(std::int64_t line) const {
+    if (!loaded_ || fileResult_ == nullptr) return {};
+    const std::string_view bytes = LineBytes(*fileResult_, *text_, line);
+    return results::DecodeAnsi(DisplayLine(bytes, config_.ShowASCII() != 0));
+}
+
+std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t line) const {
+    // A hit's kept text starts at most 255 bytes before it, so its
+    // startColumn is the column only on lines that begin there; the file
+    // offset gives the column on any line.
+    if (!loaded_ || fileResult_ == nullptr) return hit.startColumn;
+    const std::int64_t start = LineStart(*fileResult_, *text_, line);
+    return hit.offset >= start ? hit.offset - start : hit.startColumn;
+}
+
+std::int64_t CShowText::lineLength(std::int64_t line) const {
+    if (!loaded_ || fileResult_ == nullptr) return 0;
+    return lengthAt(LineStart(*fileResult_, *text_, line));
+}
+
+std::int64_t CShowText::lengthAt(std::int64_t start) const {
+    // The last long line measured is remembered: finding the end of a line
+    // of millions of bytes on every paint and caret move would cost more
+    // than drawing it.
+    if (start == longLineStart_) return longLineLength_;
+    const std::int64_t length = LineLength(*text_, start);
+    if (length > LongLine) {
+        longLineStart_ = start;
+        longLineLength_ = length;
+    }
+    return length;
+}
+
+int CShowText::textWidth(std::int64_t line, std::int64_t columns) const {
+    // A long line is measured by columns, as it is painted; it is never
+    // turned into a text of its own.
+    if (lineLength(line) > LongLine) return ClampToInt(columns * charWidth_);
+    // Fractional widths, as the line is painted.
+    return qRound(QFontMetricsF(font_).horizontalAdvance(displayLine(line).left(static_cast<qsizetype>(columns))));
+}
+
+// --- Scrolling ---
+
+void CShowText::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void CShowText::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void CShowText::updateScrollBars() {
+    const int height = viewport()->height();
+    const std::int64_t lines = LineCount();
+    if (loaded_ && height < lines * lineHeight_) {
+        visibleLines_ = height / lineHeight_;
+        topLine_ = std::min(topLine_, (lines * lineHeight_ - height) / lineHeight_);
+    } else {
+        topLine_ = 0;
+        visibleLines_ = 0;
+    }
+    setVerticalBar();
+    updateScrollRangeX(viewport()->width());
+}
+
+void CShowText::setVerticalBar() {
+    settingBars_ = true;
+    QScrollBar* bar = verticalScrollBar();
+    if (visibleLines_ > 0) {
+        bar->setRange(0, ClampToInt(std::max<std::int64_t>(0, LineCount() - visibleLines_ + 1)));
+        bar->setPageStep(ClampToInt(visibleLines_));
+    } else {
+        bar->setRange(0, 0);
+        bar->setPageStep(0);
+    }
+    bar->setValue(ClampToInt(topLine_));
+    settingBars_ = false;
+}
+
+void CShowText::updateScrollRangeX(int width) {
+    scrollRangeX_ = std::max(scrollRangeX_, widestLine_);
+    if (width < scrollRangeX_) {
+        pageWidth_ = width;
+        scrollX_ = std::min(scrollX_, scrollRangeX_ - width);
+    } else {
+        scrollX_ = pageWidth_ = scrollRangeX_ = 0;
+    }
+    setHorizontalBar();
+}
+
+void CShowText::setHorizontalBar() {
+    settingBars_ = true;
+    QScrollBar* bar = horizontalScrollBar();
+    if (scrollRangeX_ > 0) {
+        bar->setRange(0, std::max(0, scrollRangeX_ - pageWidth_ + 1));
+        bar->setPageStep(std::max(1, pageWidth_));
+        bar->setSingleStep(charWidth_);
+    } else {
+        // Visible, but scrolling does nothing while every line fits.
+        bar->setRange(0, 20);
+        bar->setPageStep(1);
+    }
+    bar->setValue(scrollX_);
+    settingBars_ = false;
+}
+
+void CShowText::VerticalScroll(int code, std::int64_t position) {
+    if (visibleLines_ == 0) {
+        // The whole text fits: it stays where it is, as the keys move the
+        // caret (without this a short file would scroll out of view).
+        topLine_ = 0;
+        PlaceCaret();
+        return;
+    }
+    const std::int64_t lines = LineCount();
+    std::int64_t d = 0;
+    switch (code) {
+    case LineUp:
+        if (topLine_ <= 0) return;
+        d = -1;
+        break;
+    case LineDown:
+        if (topLine_ >= lines) return;
+        d = 1;
+        break;
+    case PageUp:
+        if (topLine_ <= 0) return;
+        d = -std::min(visibleLines_ - 1, topLine_);
+        break;
+    case PageDown:
+        if (topLine_ >= lines) return;
+        d = std::min(lines - topLine_, visibleLines_ - 1);
+        break;
+    case ThumbPosition:
+        d = verticalScrollBar()->value() - topLine_;
+        break;
+    case ThumbTrack:
+        d = position - topLine_;
+        break;
+    default:
+        break;
+    }
+    // A page of one line would move by nothing; a position before the first
+    // line is the first line.
+    topLine_ = std::max<std::int64_t>(0, topLine_ + d);
+    settingBars_ = true;
+    verticalScrollBar()->setValue(ClampToInt(topLine_));
+    settingBars_ = false;
+    viewport()->update();
+    if (scrollRangeX_ != widestLine_) updateScrollRangeX(viewport()->width());
+    PlaceCaret();
+}
+
+void CShowText::HorizontalScroll(int code, int position) {
+    if (viewport()->width() >= scrollRangeX_) return;
+    int change = 0;
+    switch (code) {
+    case LineUp:
+        if (scrollX_ <= 0) return;
+        change = -std::min(charWidth_, scrollX_);
+        break;
+    case LineDown:
+        if (scrollX_ >= scrollRangeX_) return;
+        change = std::min(scrollRangeX_ - scrollX_, charWidth_);
+        break;
+    case PageUp:
+        if (scrollX_ <= 0) return;
+        change = -std::min(pageWidth_, scrollX_);
+        break;
+    case PageDown:
+        if (scrollX_ >= scrollRangeX_) return;
+        change = std::min(scrollRangeX_ - scrollX_, pageWidth_);
+        break;
+    case ThumbPosition:
+    case ThumbTrack:
+        change = position - scrollX_;
+        break;
+    default:
+        break;
+    }
+    // Never before the first pixel nor beyond the range (a key may ask for it).
+    scrollX_ = std::clamp(scrollX_ + change, 0, scrollRangeX_);
+    settingBars_ = true;
+    horizontalScrollBar()->setValue(scrollX_);
+    settingBars_ = false;
+    viewport()->update();
+}
+
+// --- Painting ---
+
+void CShowText::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const bool focused = focusedLook();
+    const QRect area = caretState_.selecting ? viewport()->rect() : event->rect();
+    painter.fillRect(area, results::SlotBrush(config_, FileViewTextSlot, focused));
+    paintedLines_ = 0;
+    if (!loaded_ || fileResult_ == nullptr || !fileResult_->isFile) return;
+
+    const std::string_view text(*text_);
+    const QFontMetrics metrics(font_);
+    painter.setFont(font_);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    LinePainter linePainter(painter, metrics, config_, focused);
+    const HilightRuleSet* rules = config_.UseHilighting() != 0 ? fileResult_->ruleSet : nullptr;
+    const bool showSelection = caretState_.selecting || caretState_.hasSelection;
+    const int height = viewport()->height();
+    const std::int64_t first = std::max<std::int64_t>(topLine_ - 1, 0);
+    const std::int64_t stop = first + height / lineHeight_ + 2;
+
+    // The first hit whose line is drawn: hits are in file order.
+    const search::FileResult& record = *fileResult_;
+    long long hitAt = 1;
+    for (long long high = record.hits.count() + 1; hitAt < high;) {
+        const long long middle = (hitAt + high) / 2;
+        if (record.hits.at(middle)->line - 1 < first) {
+            hitAt = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    while (hitAt <= record.hits.count() && record.hits.at(hitAt)->isError()) ++hitAt;
+
+    std::int64_t start = LineStart(record, text, first);
+    for (std::int64_t line = first; line < stop; ++line) {
+        if (start >= static_cast<std::int64_t>(text.size()) && line > 0) break;
+        const std::int64_t length = lengthAt(start);
+        const int y = ClampToInt((line - topLine_) * lineHeight_);
+        const std::string_view raw = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+        const bool longLine = length > LongLine;
+        // A long line is cut to the columns in view; `firstColumn` is where the cut begins.
+        std::int64_t firstColumn = 0;
+        std::string_view shown = raw;
+        if (longLine) {
+            firstColumn = std::min<std::int64_t>(scrollX_ / charWidth_, length);
+            const std::int64_t count = viewport()->width() / charWidth_ + 2;
+            shown = raw.substr(static_cast<std::size_t>(firstColumn),
+                               static_cast<std::size_t>(std::min(count, length - firstColumn)));
+        }
+        const std::string bytes = DisplayLine(shown, config_.ShowASCII() != 0);
+        const QString display = results::DecodeAnsi(bytes);
+        const LinePlace place{ClampToInt(firstColumn * charWidth_ - scrollX_), y, lineHeight_};
+        const auto selected = [&](qsizetype column) {
+            return IsSelected(line, firstColumn + column);
+        };
+        const std::function<bool(qsizetype)> selection =
+            showSelection ? std::function<bool(qsizetype)>(selected) : std::function<bool(qsizetype)>();
+        int width = 0;
+        if (area.top() < y + 2 * lineHeight_ + 1 && y <= area.bottom()) {
+            ++paintedLines_;
+            if (rules != nullptr && !longLine) {
+                width = linePainter.PaintColoured(*rules, bytes, display, start,
+                                                  std::span<const CommentRange>(record.commentRanges),
+                                                  place, selection);
+            } else {
+                width = linePainter.PaintPlain(display, results::SlotForeground(config_, FileViewTextSlot),
+                                               place, selection);
+            }
+            if (longLine) width = ClampToInt(length * charWidth_);
+            widestLine_ = std::max(widestLine_, width);
+        }
+        // Hit marks, whether or not the line's text was drawn again.
+        while (hitAt <= record.hits.count()) {
+            const search::SearchHit& hit = *record.hits.at(hitAt);
+            if (hit.line - 1 > line) break;
+            ++hitAt;
+            if (hit.line - 1 < line) continue;
+            const int slot = hitAt - 1 == currentHit_ ? CurrentHitMarkSlot : HitMarkSlot;
+            const std::int64_t column = hit.offset >= start ? hit.offset - start : hit.startColumn;
+            const std::int64_t markStart = column - firstColumn;
+            linePainter.PaintMark(display, static_cast<qsizetype>(markStart),
+                                  static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot,
+                                  false, place);
+        }
+        const std::size_t next = text.find('\n', static_cast<std::size_t>(start + length));
+        start = next == std::string_view::npos ? static_cast<std::int64_t>(text.size())
+                                               : static_cast<std::int64_t>(next) + 1;
+    }
+    if (hasFocus()) {
+        painter.fillRect(QRect(caretPoint_, QSize(2, lineHeight_)),
+                         results::SlotForeground(config_, FileViewTextSlot));
+    }
+    // A line wider than the window was painted: the horizontal bar learns
+    // its width now, not only at the next scroll or resize.
+    if (widestLine_ > scrollRangeX_ && widestLine_ > viewport()->width() && !rangeUpdateQueued_) {
+        rangeUpdateQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rangeUpdateQueued_ = false;
+            updateScrollRangeX(viewport()->width());
+        });
+    }
+}
+
+void CShowText::repaintAll() {
+    viewport()->update();
+}
+
+// --- Caret and selection ---
+
+bool CShowText::IsSelected(std::int64_t line, std::int64_t column) const {
+    return viewer::IsSelected(caretState_.anchor, caretState_.caret, line, column);
+}
+
+void CShowText::PlaceCaret() {
+    const QPoint before = caretPoint_;
+    if (loaded_ && fileResult_ != nullptr) {
+        // The caret may stand one line below a last line without a line end
+        // (the keys allow lineCount); it is drawn on the last line then.
+        std::int64_t caretLine = caretState_.caret.line;
+        const std::string_view text(*text_);
+        if (caretLine > 0 && LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
+            (text.empty() || text.back() != '\n'))
+            --caretLine;
+        const std::int64_t length = lineLength(caretLine);
+        std::int64_t x = 0;
+        if (length < caretState_.caret.column) {
+            x = textWidth(caretLine, length) + (caretState_.caret.column - length) * pastEndWidth_;
+        } else {
+            x = textWidth(caretLine, caretState_.caret.column);
+        }
+        x -= scrollX_;
+        caretPoint_ = QPoint(ClampToInt(x), ClampToInt((caretLine - topLine_) * lineHeight_));
+    } else {
+        caretPoint_ = QPoint(0, 0);
+    }
+    viewport()->update(QRect(before, QSize(2, lineHeight_)));
+    viewport()->update(QRect(caretPoint_, QSize(2, lineHeight_)));
+    if (statusWriter_) {
+        statusWriter_(1, QString::fromStdString(RowPaneText(caretState_.caret.line + 1)));
+        statusWriter_(2, QString::fromStdString(ColumnPaneText(caretState_.caret.column + 1)));
+    }
+}
+
+void CShowText::PointToCaret(QPoint point) {
+    const std::int64_t lines = LineCount();
+    std::int64_t line = point.y() / lineHeight_ + topLine_;
+    if (point.y() < 0) line = (point.y() - lineHeight_ + 1) / lineHeight_ + topLine_;
+    if (line >= lines) line = lines - 1;
+    if (line < 0) line = 0;
+    caretState_.caret.line = line;
+    const std::int64_t length = lineLength(line);
+    const std::int64_t x = static_cast<std::int64_t>(point.x()) + scrollX_;
+    std::int64_t column = -1;
+    if (length > LongLine) {
+        column = std::min<std::int64_t>(x / charWidth_, length);
+        if (column == length) column = -1;
+    } else {
+        const QString display = displayLine(line);
+        const QFontMetricsF metrics(font_);
+        qreal width = 0;
+        for (qsizetype k = 0; k < display.size(); ++k) {
+            width += metrics.horizontalAdvance(display.at(k));
+            if (static_cast<qreal>(x) < width) {
+                column = k;
+                break;
+            }
+        }
+    }
+    if (column < 0) {
+        const std::int64_t whole = textWidth(line, length);
+        column = length + (x - whole) / pastEndWidth_;
+    }
+    caretState_.caret.column = std::max<std::int64_t>(column, 0);
+}
+
+void CShowText::CopySelection() {
+    if (!caretState_.hasSelection || fileResult_ == nullptr || !loaded_) return;
+    const ByteRange range = SelectionBytes(*fileResult_, *text_, caretState_.anchor, caretState_.caret);
+    if (range.last <= range.first) return;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard == nullptr) {
+        gui::ShowMessage(this, QStringLiteral("Error while Copying !"));
+        return;
+    }
+    const std::string_view bytes = std::string_view(*text_).substr(
+        static_cast<std::size_t>(range.first), static_cast<std::size_t>(range.last - range.first));
+    clipboard->setText(results::DecodeAnsi(bytes));
+}
+
+void CShowText::MarkAll() {
+    if (!loaded_ || fileResult_ == nullptr) return;
+    TextPosition& caret = caretState_.caret;
+    caretState_.anchor = TextPosition{};
+    caret.line = LineCount();
+    caret.column = static_cast<std::int64_t>(text_->size()) - LineStart(*fileResult_, *text_, caret.line);
+    caretState_.hasSelection = true;
+    repaintAll();
+}
+
+// --- Keyboard ---
+
+ViewPlace CShowText::viewPlace() const {
+    return ViewPlace{topLine_, visibleLines_, scrollX_, pageWidth_, charWidth_};
+}
+
+void CShowText::keyPressEvent(QKeyEvent* event) {
+    if (!loaded_ || fileResult_ == nullptr) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // The view comes back to the caret first; the key then works on the bars
+    // as that leaves them (they may move the top line and the sideways offset).
+    if (const std::optional<std::int64_t> top = TopLineShowingCaret(caretState_.caret.line, viewPlace())) {
+        topLine_ = *top;
+        updateScrollBars();
+        repaintAll();
+    }
+    const KeyPress press{KeyOf(*event), (event->modifiers() & Qt::ControlModifier) != 0,
+                         (event->modifiers() & Qt::ShiftModifier) != 0};
+    const CaretText text{LineCount(), [this](std::int64_t line) { return lineLength(line); }};
+    const KeyOutcome outcome = PressKey(text, caretState_, viewPlace(), press);
+
+    caretState_ = outcome.state;
+    if (outcome.horizontal) HorizontalScroll(outcome.horizontal->code, ClampToInt(outcome.horizontal->position));
+    if (outcome.vertical) VerticalScroll(outcome.vertical->code, outcome.vertical->position);
+    switch (outcome.repaint) {
+    case Repaint::Nothing: break;
+    case Repaint::CaretLines:
+        viewport()->update(QRect(0, ClampToInt((caretState_.caret.line - topLine_ - 1) * lineHeight_), 2048,
+                                 3 * lineHeight_));
+        break;
+    case Repaint::Whole: repaintAll(); break;
+    }
+    if (outcome.passOn) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (outcome.placeCaret) {
+        PlaceCaret();
+        event->accept();
+    }
+}
+
+void CShowText::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Shift && caretState_.selecting && !capturing_) {
+        caretState_ = FinishSelection(caretState_);
+        repaintAll();
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+// --- Mouse ---
+
+void CShowText::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (!loaded_ || fileResult_ == nullptr) return;
+    PointToCaret(event->position().toPoint());
+    PlaceCaret();
+    setFocus(Qt::MouseFocusReason);
+    const ClickOutcome click = PressButton(caretState_);
+    caretState_ = click.state;
+    if (click.capture) capturing_ = true;
+    repaintAll();
+}
+
+void CShowText::mouseMoveEvent(QMouseEvent* event) {
+    if (!caretState_.selecting || !capturing_) return;
+    const QPoint point = event->position().toPoint();
+    PointToCaret(point);
+    if (point.y() > viewport()->height() + 10) {
+        VerticalScroll(LineDown);
+    } else if (point.y() < 0) {
+        VerticalScroll(LineUp);
+    } else {
+        PlaceCaret();
+    }
+    repaintAll();
+}
+
+void CShowText::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    capturing_ = false;
+    if (caretState_.selecting) {
+        caretState_ = FinishSelection(caretState_);
+        repaintAll();
+    }
+}
+
+void CShowText::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    PlaceCaret();
+    repaintAll();
+}
+
+void CShowText::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    repaintAll();
+}
+
+// --- Context menu and commands ---
+
+void CShowText::contextMenuEvent(QContextMenuEvent* event) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool german = app::Language() == app::German;
+    const CaretState& state = caretState_;
+    for (const MenuItem& item : MenuItems) {
+        if (item.command == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(german ? item.german : item.english));
+        const int command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        if (command == CopyCommand) action->setEnabled(state.hasSelection);
+        if (command == ChangeColorCommand) action->setEnabled(ColorCommandAvailable);
+        if (command == SearchSelectionCommand) {
+            const bool oneLine = state.hasSelection && state.anchor.line == state.caret.line && fileResult_ != nullptr;
+            action->setEnabled(oneLine);
+            if (oneLine) {
+                const QString selected = results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret));
+                action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected + QStringLiteral(" '")).left(MaxMenuCaption));
+            }
+        }
+    }
+    menu_ = menu;
+    menu->popup(event->globalPos());
+}
+
+void CShowText::RunCommand(int command) {
+    const CaretState& state = caretState_;
+    switch (command) {
+    case CopyCommand:
+        CopySelection();
+        break;
+    case MarkAllCommand:
+        MarkAll();
+        break;
+    case ChangeFontCommand:
+        changeFont();
+        break;
+    case SearchSelectionCommand:
+        if (state.hasSelection && state.anchor.line == state.caret.line && fileResult_ != nullptr && loaded_)
+            emit searchForText(results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret)));
+        break;
+    default:
+        break;
+    }
+}
+
+void CShowText::changeFont() {
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, font_, this, QString(), QFontDialog::DontUseNativeDialog);
+    if (!chosen) return;
+    const settings::LogFont described = gui::FromQFont(font, config_.Font(), gui::FontUse::Viewer);
+    // SetFont announces the font to the main form, which hands it to every viewer.
+    if (config_.SetFont(described)) takeFont(gui::ToQFont(config_.Font(), gui::FontUse::Viewer));
+}
+
+}  // namespace viewer

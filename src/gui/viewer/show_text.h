@@ -1,0 +1,172 @@
+// The file viewer: the whole text of the selected file, coloured by its rule
+// set, every hit marked, with a caret and a selection for copying.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/settings/settings_record.h"
+#include "core/viewer/caret_model.h"
+#include "core/viewer/scroll_code.h"
+#include "core/viewer/viewer_text.h"
+
+namespace search {
+class FileResult;
+struct SearchHit;
+}
+
+namespace viewer {
+
+/// Messages and commands of the viewer.
+inline constexpr int WM_VIEWER_SHOW = 1024 + 110;
+inline constexpr int WM_SEARCH_FOR_TEXT = 1024 + 125;
+inline constexpr int CopyCommand = 1140;
+inline constexpr int ChangeFontCommand = 1145;
+inline constexpr int ChangeColorCommand = 1146;
+inline constexpr int MarkAllCommand = 1147;
+inline constexpr int SearchSelectionCommand = 1148;
+
+/// The colour commands open the options dialog, which the program does not
+/// have yet: "Change Color" is shown disabled.
+inline constexpr bool ColorCommandAvailable = false;
+
+class CShowText : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit CShowText(settings::CQsConfig& config, QWidget* parent = nullptr);
+
+    /// The text to show (not owned; it must stay until the next SetText), or
+    /// nullptr for none. A text marks the viewer loaded.
+    void SetText(const std::string* text);
+    bool Loaded() const { return loaded_; }
+
+    /// Shows `record` (not owned) with hit `hitNumber` (1-based) current, or
+    /// with no hit for -1 (WM_VIEWER_SHOW): drops the selection, puts the
+    /// hit's line in the middle of the window and the caret on the hit.
+    void ViewerShow(search::FileResult* record, int hitNumber);
+
+    /// Takes the settings' viewer font, measures it and repaints.
+    void RefreshViewerFont();
+    /// The viewer font is about to change to `font` (WM_VIEWER_FONT).
+    void ViewerFontChanged(const settings::LogFont& font);
+
+    void VerticalScroll(int code, std::int64_t position = 0);
+    void HorizontalScroll(int code, int position = 0);
+
+    /// Copies the selection to the clipboard as plain text: the bytes as
+    /// stored, decoded as Windows-1252, line ends kept.
+    void CopySelection();
+    /// Selects the whole text.
+    void MarkAll();
+    /// Runs a command of the context menu.
+    void RunCommand(int command);
+
+    bool IsSelected(std::int64_t line, std::int64_t column) const;
+    /// Moves the caret image to the caret and writes the status panes.
+    void PlaceCaret();
+    /// Sets the caret from a point of the viewport.
+    void PointToCaret(QPoint point);
+
+    /// Writes status pane 1 or 2 of the result window.
+    void SetStatusWriter(std::function<void(int pane, const QString& text)> writer) {
+        statusWriter_ = std::move(writer);
+    }
+
+    // The state, for the result window and the tests.
+    const search::FileResult* ShownResult() const { return fileResult_; }
+    int CurrentHit() const { return currentHit_; }
+    std::int64_t TopLine() const { return topLine_; }
+    std::int64_t VisibleLines() const { return visibleLines_; }
+    std::int64_t LineCount() const;
+    TextPosition Caret() const { return caretState_.caret; }
+    TextPosition Anchor() const { return caretState_.anchor; }
+    bool HasSelection() const { return caretState_.hasSelection; }
+    bool Selecting() const { return caretState_.selecting; }
+    int LineHeight() const { return lineHeight_; }
+    int CharWidth() const { return charWidth_; }
+    int PastEndWidth() const { return pastEndWidth_; }
+    int ScrollX() const { return scrollX_; }
+    int ScrollRangeX() const { return scrollRangeX_; }
+    int WidestLine() const { return widestLine_; }
+    /// The caret image's top-left corner in the viewport.
+    QPoint CaretPoint() const { return caretPoint_; }
+    /// Lines whose text the last paint drew.
+    long long PaintedLines() const { return paintedLines_; }
+    QMenu* OpenMenu() const { return menu_; }
+
+signals:
+    /// A new search for `text` (WM_SEARCH_FOR_TEXT): for the main form.
+    void searchForText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void takeFont(const QFont& font);
+    void updateScrollBars();
+    void updateScrollRangeX(int width);
+    void setVerticalBar();
+    void setHorizontalBar();
+    /// The line as displayed, one character per byte.
+    QString displayLine(std::int64_t line) const;
+    /// The column of `hit` in its 0-based `line` of the text.
+    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t line) const;
+    /// The bytes of a line, without its line end.
+    std::int64_t lineLength(std::int64_t line) const;
+    /// The length of the line that begins at offset `start`.
+    std::int64_t lengthAt(std::int64_t start) const;
+    /// The width of the first `columns` characters of a line.
+    int textWidth(std::int64_t line, std::int64_t columns) const;
+    bool focusedLook() const;
+    void repaintAll();
+    /// The view as the caret model sees it.
+    ViewPlace viewPlace() const;
+    void changeFont();
+
+    settings::CQsConfig& config_;
+    search::FileResult* fileResult_ = nullptr;
+    const std::string* text_ = nullptr;
+    bool loaded_ = false;
+    int currentHit_ = -1;
+    QFont font_;
+    int charWidth_ = 1;
+    int lineHeight_ = 1;
+    int pastEndWidth_ = 2;
+    std::int64_t visibleLines_ = 0;
+    std::int64_t topLine_ = 0;
+    int pageWidth_ = 0;
+    int scrollX_ = 0;
+    int scrollRangeX_ = 0;
+    int widestLine_ = 0;
+    CaretState caretState_;
+    bool settingBars_ = false;
+    bool capturing_ = false;
+    bool rangeUpdateQueued_ = false;
+    mutable std::int64_t longLineStart_ = -1;
+    mutable std::int64_t longLineLength_ = 0;
+    QPoint caretPoint_;
+    long long paintedLines_ = 0;
+    std::function<void(int, const QString&)> statusWriter_;
+    QPointer<QMenu> menu_;
+};
+
+}  // namespace viewer
