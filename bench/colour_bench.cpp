@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/whole_file.h"
 #include "core/search/file_result.h"
 #include "core/viewer/hilight_rules.h"
 #include "core/viewer/line_colouriser.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -38,11 +38,12 @@ struct Rng {
 };
 
 const char* const Words[] = {
-    "value", "buffer", "file", "folder", "line", "search", "text", "result", "count", "index",
-    "size", "length", "offset", "position", "window", "block", "scanner", "reader", "writer",
-    "table", "entry", "name", "path", "status", "message", "worker", "thread", "option",
-    "format", "record", "header", "column", "number", "first", "last", "next", "begin", "end",
-    "node", "tree", "walk", "parent", "child", "data", "memory", "cache", "page", "order"};
+    "value",   "buffer", "file",   "folder", "line",   "search",   "text",   "result",
+    "count",   "index",  "size",   "length", "offset", "position", "window", "block",
+    "scanner", "reader", "writer", "table",  "entry",  "name",     "path",   "status",
+    "message", "worker", "thread", "option", "format", "record",   "header", "column",
+    "number",  "first",  "last",   "next",   "begin",  "end",      "node",   "tree",
+    "walk",    "parent", "child",  "data",   "memory", "cache",    "page",   "order"};
 constexpr std::uint32_t WordCount = sizeof Words / sizeof Words[0];
 
 const char* const Types[] = {"int", "char", "long", "unsigned", "size_t", "double", "struct node"};
@@ -67,26 +68,40 @@ std::string Lines(Rng& rng) {
     const std::string n = std::to_string(rng.below(4) == 0 ? rng.below(100000) : rng.below(256));
     switch (rng.below(20)) {
         case 0: return ind + "return " + Ident(rng) + ";\n";
-        case 1: return ind + "if (" + Ident(rng) + " < " + n + " && *" + Ident(rng) + " != '\\0') {\n";
+        case 1:
+            return ind + "if (" + Ident(rng) + " < " + n + " && *" + Ident(rng) + " != '\\0') {\n";
         case 2: return ind + "while (" + Ident(rng) + "->" + Ident(rng) + " != NULL) {\n";
         case 3: return ind + "for (int i = 0; i < " + n + "; ++i) {\n";
-        case 4: return ind + Types[rng.below(TypeCount)] + " " + Ident(rng) + " = " + Ident(rng) + "(" + Ident(rng) + ", " + n + ");\n";
-        case 5: return ind + Ident(rng) + " = " + Ident(rng) + " * " + n + " + 0x" + std::to_string(rng.below(999)) + "u;\n";
+        case 4:
+            return ind + Types[rng.below(TypeCount)] + " " + Ident(rng) + " = " + Ident(rng) + "(" +
+                   Ident(rng) + ", " + n + ");\n";
+        case 5:
+            return ind + Ident(rng) + " = " + Ident(rng) + " * " + n + " + 0x" +
+                   std::to_string(rng.below(999)) + "u;\n";
         case 6: return ind + "//" + Prose(rng, 4 + rng.below(8)) + "\n";
         case 7: return ind + "/*" + Prose(rng, 3 + rng.below(6)) + " */\n";
         case 8: {
             std::string s = "/*\n";
-            for (std::uint32_t k = 1 + rng.below(4); k > 0; --k) s += " *" + Prose(rng, 5 + rng.below(8)) + "\n";
+            for (std::uint32_t k = 1 + rng.below(4); k > 0; --k)
+                s += " *" + Prose(rng, 5 + rng.below(8)) + "\n";
             return s + " */\n";
         }
-        case 9: return ind + "printf(\"%s: %d " + Words[rng.below(WordCount)] + "\\n\", " + Ident(rng) + ", " + n + ");\n";
+        case 9:
+            return ind + "printf(\"%s: %d " + Words[rng.below(WordCount)] + "\\n\", " + Ident(rng) +
+                   ", " + n + ");\n";
         case 10: return ind + "} else {\n";
         case 11: return ind + "case " + n + ": " + Ident(rng) + "(); break;\n";
         case 12: return "#include <" + std::string(Words[rng.below(WordCount)]) + ".h>\n";
-        case 13: return "#define " + Ident(rng) + " " + n + " /* " + Words[rng.below(WordCount)] + " */\n";
+        case 13:
+            return "#define " + Ident(rng) + " " + n + " /* " + Words[rng.below(WordCount)] +
+                   " */\n";
         case 14: return "\n";
-        case 15: return "static " + std::string(Types[rng.below(TypeCount)]) + " " + Ident(rng) + "(const char *" + Ident(rng) + ", size_t " + Ident(rng) + ")\n{\n";
-        case 16: return ind + "const char *" + Ident(rng) + " = \"" + Words[rng.below(WordCount)] + " /* in a string */\";\n";
+        case 15:
+            return "static " + std::string(Types[rng.below(TypeCount)]) + " " + Ident(rng) +
+                   "(const char *" + Ident(rng) + ", size_t " + Ident(rng) + ")\n{\n";
+        case 16:
+            return ind + "const char *" + Ident(rng) + " = \"" + Words[rng.below(WordCount)] +
+                   " /* in a string */\";\n";
         default: return ind + "}\n";
     }
 }
@@ -95,7 +110,8 @@ std::string MakeFile() {
     const char* env = std::getenv("DELTROVE_COLOUR_BENCH_FILE");
     std::string path = env && *env ? env : "/tmp/deltrove-colour-bench-10m.c";
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && static_cast<std::size_t>(st.st_size) == FileSize) return path;
+    if (::stat(path.c_str(), &st) == 0 && static_cast<std::size_t>(st.st_size) == FileSize)
+        return path;
 
     Rng rng{20240611};
     std::string text;
@@ -125,8 +141,9 @@ struct Fixture {
             std::fprintf(stderr, "cannot read %s\n", path.c_str());
             std::exit(2);
         }
-        viewer::LoadHilightFile(sets, DELTROVE_SOURCE_DIR "/data/hilight.txt",
-                                [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
+        viewer::LoadHilightFile(
+            sets, DELTROVE_SOURCE_DIR "/data/hilight.txt",
+            [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
         rules = viewer::FindRuleSet(sets, "bench.c");
         if (rules == nullptr) {
             std::fprintf(stderr, "no rule set for *.c\n");
@@ -177,7 +194,8 @@ void BM_ColourWholeFile(benchmark::State& state) {
         while (lineStart < text.size()) {
             const void* found = std::memchr(text.data() + lineStart, '\n', text.size() - lineStart);
             const std::size_t lineEnd =
-                found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                      : text.size();
             viewer::PrepareLineText(text.substr(lineStart, lineEnd - lineStart), display, lower);
             viewer::ColorLine(*fixture.rules, display, lower, static_cast<std::int64_t>(lineStart),
                               file->commentRanges, [&](int, std::size_t, std::size_t length) {

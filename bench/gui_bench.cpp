@@ -7,16 +7,15 @@
 //
 // The corpus (DIR, default bench/corpus/gui) is made on the first run:
 // 100 folders of 1 000 files, each file 20 lines of which 10 hold "needle".
-#include <QApplication>
-#include <QComboBox>
-#include <QElapsedTimer>
-
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/app/qs_dialog.h"
 #include "core/base/text_table.h"
+#include "core/search/file_result.h"
+#include "core/settings/colour_palette.h"
+#include "gui/app/qs_dialog.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
-#include "core/search/file_result.h"
-#include "core/settings/colour_palette.h"
 
 extern char** environ;
 
@@ -56,8 +55,8 @@ void MakeCorpus(const std::string& root) {
             std::ofstream out(dir + name, std::ios::binary);
             for (int line = 0; line < HitLinesPerFile; ++line) {
                 out << "    value = compute(index, " << line << ");\n";
-                out << "    if (index_" << line << " != limit) return needle + offset;  // line " << line
-                    << "\n";
+                out << "    if (index_" << line << " != limit) return needle + offset;  // line "
+                    << line << "\n";
             }
         }
     }
@@ -157,8 +156,9 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     app::SetLanguage(app::English);
-    settings::CQsConfig config(settings::ClassicSystemColors(), [](const std::string&) {},
-                               DELTROVE_BUILD_DIR "/hilight.txt");
+    settings::CQsConfig config(
+        settings::ClassicSystemColors(), [](const std::string&) {},
+        DELTROVE_BUILD_DIR "/hilight.txt");
     app::CQsDialog form(config);
     form.InitDialog();
     form.show();
@@ -179,13 +179,15 @@ int main(int argc, char** argv) {
     std::printf("files listed %zu, hits %zu; last window: \"%s\"\n", last.files, last.hits,
                 last.status.c_str());
     std::printf("deltrove-find   median %.3f s (%d runs)\n", cliMedian, runs);
-    std::printf("result window   median %.3f s (%d runs), %.2f x the command line\n", guiMedian, runs,
-                guiMedian / cliMedian);
+    std::printf("result window   median %.3f s (%d runs), %.2f x the command line\n", guiMedian,
+                runs, guiMedian / cliMedian);
     const double perHit = static_cast<double>(last.heapBytes) / static_cast<double>(last.hits);
-    const double textPerHit = static_cast<double>(last.keptTextBytes) / static_cast<double>(last.hits);
-    std::printf("heap held by the window %.1f MiB: %.1f bytes per hit (kept text %.1f bytes per hit), "
-                "%.0f bytes per file with its %d hits\n",
-                static_cast<double>(last.heapBytes) / (1 << 20), perHit, textPerHit,
-                static_cast<double>(last.heapBytes) / static_cast<double>(last.files), HitLinesPerFile);
+    const double textPerHit =
+        static_cast<double>(last.keptTextBytes) / static_cast<double>(last.hits);
+    std::printf(
+        "heap held by the window %.1f MiB: %.1f bytes per hit (kept text %.1f bytes per hit), "
+        "%.0f bytes per file with its %d hits\n",
+        static_cast<double>(last.heapBytes) / (1 << 20), perHit, textPerHit,
+        static_cast<double>(last.heapBytes) / static_cast<double>(last.files), HitLinesPerFile);
     return 0;
 }

@@ -79,7 +79,8 @@ void Walk(int dirFd, Totals& totals) {
         }
     }
     for (const std::string& name : subfolders) {
-        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) Walk(fd, totals);
     }
     ::closedir(dir);
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%llu files, %llu bytes", static_cast<unsigned long long>(totals.files),
                 static_cast<unsigned long long>(totals.bytes));
-    if (countLineFeeds) std::printf(", %llu line feeds", static_cast<unsigned long long>(totals.lineFeeds));
+    if (countLineFeeds)
+        std::printf(", %llu line feeds", static_cast<unsigned long long>(totals.lineFeeds));
     std::printf("\n");
     return 0;
 }

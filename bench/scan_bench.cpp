@@ -43,16 +43,19 @@ struct Rng {
 };
 
 const char* const Words[] = {
-    "the", "of", "and", "to", "in", "is", "that", "it", "for", "as", "with", "was", "on",
-    "value", "buffer", "file", "folder", "line", "search", "text", "result", "count", "index",
-    "size", "length", "offset", "position", "window", "block", "scanner", "reader", "writer",
-    "table", "entry", "name", "path", "status", "message", "worker", "thread", "option",
-    "format", "record", "header", "column", "number", "first", "last", "next", "begin", "end",
-    "open", "close", "read", "write", "find", "match", "pattern", "error", "check", "list",
-    "node", "tree", "walk", "parent", "child", "data", "memory", "cache", "page", "order",
-    "handle", "function", "method", "class", "object", "member", "field", "type", "string",
-    "array", "vector", "byte", "char", "integer", "pointer", "because", "before", "after",
-    "every", "each", "some", "many", "most", "always", "never", "often", "only", "also"};
+    "the",      "of",      "and",      "to",     "in",      "is",      "that",    "it",
+    "for",      "as",      "with",     "was",    "on",      "value",   "buffer",  "file",
+    "folder",   "line",    "search",   "text",   "result",  "count",   "index",   "size",
+    "length",   "offset",  "position", "window", "block",   "scanner", "reader",  "writer",
+    "table",    "entry",   "name",     "path",   "status",  "message", "worker",  "thread",
+    "option",   "format",  "record",   "header", "column",  "number",  "first",   "last",
+    "next",     "begin",   "end",      "open",   "close",   "read",    "write",   "find",
+    "match",    "pattern", "error",    "check",  "list",    "node",    "tree",    "walk",
+    "parent",   "child",   "data",     "memory", "cache",   "page",    "order",   "handle",
+    "function", "method",  "class",    "object", "member",  "field",   "type",    "string",
+    "array",    "vector",  "byte",     "char",   "integer", "pointer", "because", "before",
+    "after",    "every",   "each",     "some",   "many",    "most",    "always",  "never",
+    "often",    "only",    "also"};
 constexpr std::uint32_t WordCount = sizeof Words / sizeof Words[0];
 
 std::string Ident(Rng& rng) {
@@ -72,11 +75,14 @@ std::string Line(Rng& rng) {
         case 2: return ind + "if (" + Ident(rng) + " < " + n + ") {";
         case 3: return ind + "while (" + Ident(rng) + " != " + Ident(rng) + ") {";
         case 4: return ind + "for (int " + Ident(rng) + " = 0; i < " + n + "; ++i) {";
-        case 5: return ind + "auto " + Ident(rng) + " = " + Ident(rng) + "(" + Ident(rng) + ", " + n + ");";
+        case 5:
+            return ind + "auto " + Ident(rng) + " = " + Ident(rng) + "(" + Ident(rng) + ", " + n +
+                   ");";
         case 6: return ind + Ident(rng) + " = " + Ident(rng) + " * " + n + ";";
         case 7: {
             std::string s = ind + "//";
-            for (std::uint32_t k = 4 + rng.below(8); k > 0; --k) s += std::string(" ") + Words[rng.below(WordCount)];
+            for (std::uint32_t k = 4 + rng.below(8); k > 0; --k)
+                s += std::string(" ") + Words[rng.below(WordCount)];
             return s;
         }
         case 8: return ind + "}";
@@ -235,12 +241,24 @@ void RunScan(benchmark::State& state, const char* text, bool caseSensitive) {
         benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
 }
 
-void BM_ScanCommonCase(benchmark::State& state) { RunScan(state, "return", true); }
-void BM_ScanCommonNoCase(benchmark::State& state) { RunScan(state, "return", false); }
-void BM_ScanRareCase(benchmark::State& state) { RunScan(state, Rare, true); }
-void BM_ScanRareNoCase(benchmark::State& state) { RunScan(state, Rare, false); }
-void BM_ScanWildcardNoCase(benchmark::State& state) { RunScan(state, "ret?rn *;", false); }
-void BM_ScanWildcardRareCase(benchmark::State& state) { RunScan(state, "zqx*unique", true); }
+void BM_ScanCommonCase(benchmark::State& state) {
+    RunScan(state, "return", true);
+}
+void BM_ScanCommonNoCase(benchmark::State& state) {
+    RunScan(state, "return", false);
+}
+void BM_ScanRareCase(benchmark::State& state) {
+    RunScan(state, Rare, true);
+}
+void BM_ScanRareNoCase(benchmark::State& state) {
+    RunScan(state, Rare, false);
+}
+void BM_ScanWildcardNoCase(benchmark::State& state) {
+    RunScan(state, "ret?rn *;", false);
+}
+void BM_ScanWildcardRareCase(benchmark::State& state) {
+    RunScan(state, "zqx*unique", true);
+}
 
 }  // namespace
 

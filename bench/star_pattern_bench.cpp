@@ -45,7 +45,8 @@ std::size_t WriteFile(const std::string& folder, const char* name, const std::st
         return bytes.size();
     }
     std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+        std::fclose(f) != 0) {
         std::perror(file.c_str());
         std::exit(2);
     }
@@ -146,10 +147,18 @@ void RunScan(benchmark::State& state, const std::string& text, const char* fileN
     state.counters["literal_us"] = literal * 1e6;
 }
 
-void BM_Literal(benchmark::State& state) { RunScan(state, "ab", NoBFile); }
-void BM_Stars10(benchmark::State& state) { RunScan(state, StarPattern(10), NoBFile); }
-void BM_Stars100(benchmark::State& state) { RunScan(state, StarPattern(100), NoBFile); }
-void BM_Stars100LateB(benchmark::State& state) { RunScan(state, StarPattern(100), LateBFile); }
+void BM_Literal(benchmark::State& state) {
+    RunScan(state, "ab", NoBFile);
+}
+void BM_Stars10(benchmark::State& state) {
+    RunScan(state, StarPattern(10), NoBFile);
+}
+void BM_Stars100(benchmark::State& state) {
+    RunScan(state, StarPattern(100), NoBFile);
+}
+void BM_Stars100LateB(benchmark::State& state) {
+    RunScan(state, StarPattern(100), LateBFile);
+}
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 //
 // BIG-FILE defaults to bench/corpus/big/big.txt (bench/make_corpus.py); the
 // search text is its rare literal, so the window holds a few hits only.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -14,21 +16,18 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "gui/app/qs_dialog.h"
 #include "core/base/text_table.h"
+#include "core/settings/colour_palette.h"
+#include "gui/app/qs_dialog.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
-#include "core/settings/colour_palette.h"
 #include "gui/viewer/show_text.h"
 
 namespace {
@@ -69,10 +68,12 @@ LoadFigures SearchAndLoad(app::CQsDialog& form, const QString& pattern, const QS
     turn.start();
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        figures.longestTurnMs = std::max(figures.longestTurnMs, static_cast<double>(turn.nsecsElapsed()) / 1e6);
+        figures.longestTurnMs =
+            std::max(figures.longestTurnMs, static_cast<double>(turn.nsecsElapsed()) / 1e6);
         turn.restart();
         const QString pane = window.StatusBar().PaneText(2);
-        if (figures.percentages.empty() || figures.percentages.back() != pane) figures.percentages.push_back(pane);
+        if (figures.percentages.empty() || figures.percentages.back() != pane)
+            figures.percentages.push_back(pane);
     });
     ticker.start(1);
     while (window.Loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -105,8 +106,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     app::SetLanguage(app::English);
-    settings::CQsConfig config(settings::ClassicSystemColors(), [](const std::string&) {},
-                               DELTROVE_BUILD_DIR "/hilight.txt");
+    settings::CQsConfig config(
+        settings::ClassicSystemColors(), [](const std::string&) {},
+        DELTROVE_BUILD_DIR "/hilight.txt");
     config.SetResult({0, 0, 1200, 800});
     config.SetVertical(300);
     config.SetHorizontal(200);
@@ -117,25 +119,32 @@ int main(int argc, char** argv) {
     const std::string folder = big.substr(0, big.rfind('/') + 1);
     const std::string name = big.substr(big.rfind('/') + 1);
     const double before = ResidentMiB();
-    LoadFigures load = SearchAndLoad(form, QString::fromStdString(name), "zqxjunique", QString::fromStdString(folder));
+    LoadFigures load = SearchAndLoad(form, QString::fromStdString(name), "zqxjunique",
+                                     QString::fromStdString(folder));
     viewer::CShowText& viewer = load.window->Viewer();
     const double after = ResidentMiB();
-    std::printf("1 GiB file: loaded in %.2f s; the window's thread was away from its event loop at most %.0f ms\n",
-                load.seconds, load.longestTurnMs);
+    std::printf(
+        "1 GiB file: loaded in %.2f s; the window's thread was away from its event loop at most "
+        "%.0f ms\n",
+        load.seconds, load.longestTurnMs);
     std::printf("status pane 2 counted:");
     for (const QString& pane : load.percentages) std::printf(" [%s]", qPrintable(pane));
-    std::printf("\nresident memory grew by %.0f MiB (file %.0f MiB, %lld lines, index %zu entries)\n",
-                after - before, static_cast<double>(load.window->FileText()->size()) / (1 << 20),
-                static_cast<long long>(viewer.LineCount()),
-                load.window->FileModel().RecordAt(1)->lineIndex.size());
+    std::printf(
+        "\nresident memory grew by %.0f MiB (file %.0f MiB, %lld lines, index %zu entries)\n",
+        after - before, static_cast<double>(load.window->FileText()->size()) / (1 << 20),
+        static_cast<long long>(viewer.LineCount()),
+        load.window->FileModel().RecordAt(1)->lineIndex.size());
 
     struct Place {
         const char* what;
         std::int64_t line;
     };
     const std::int64_t lines = viewer.LineCount();
-    const Place places[] = {{"top", 0}, {"a quarter", lines / 4}, {"the middle", lines / 2},
-                            {"three quarters", 3 * lines / 4}, {"the end", lines - viewer.VisibleLines() + 1}};
+    const Place places[] = {{"top", 0},
+                            {"a quarter", lines / 4},
+                            {"the middle", lines / 2},
+                            {"three quarters", 3 * lines / 4},
+                            {"the end", lines - viewer.VisibleLines() + 1}};
     double worst = 0;
     for (const Place& place : places) {
         viewer.VerticalScroll(viewer::ThumbTrack, place.line);
@@ -160,7 +169,8 @@ int main(int argc, char** argv) {
         for (std::size_t written = 0; written < 50u << 20; written += piece.size()) out << piece;
         out << "needle";
     }
-    LoadFigures line = SearchAndLoad(form, "oneline.txt", "needle", QString::fromStdString(lineFolder));
+    LoadFigures line =
+        SearchAndLoad(form, "oneline.txt", "needle", QString::fromStdString(lineFolder));
     viewer::CShowText& lineViewer = line.window->Viewer();
     lineViewer.VerticalScroll(viewer::ThumbTrack, 0);
     const double first = RepaintMs(lineViewer);
@@ -177,13 +187,15 @@ int main(int argc, char** argv) {
     const double endMs = static_cast<double>(keyClock.nsecsElapsed()) / 1e6;
     keyClock.restart();
     const QPoint middlePoint(lineViewer.viewport()->width() / 2, lineViewer.LineHeight() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(middlePoint), lineViewer.viewport()->mapToGlobal(QPointF(middlePoint)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(middlePoint),
+                      lineViewer.viewport()->mapToGlobal(QPointF(middlePoint)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(lineViewer.viewport(), &press);
     const double clickMs = static_cast<double>(keyClock.nsecsElapsed()) / 1e6;
-    std::printf("50 MB line: loaded in %.2f s; repaint at its start %.2f ms, scrolled to its middle "
-                "(x %d of %d) %.2f ms; End key %.2f ms, a click %.2f ms\n",
-                line.seconds, first, middleX, lineViewer.ScrollRangeX(), middle, endMs, clickMs);
+    std::printf(
+        "50 MB line: loaded in %.2f s; repaint at its start %.2f ms, scrolled to its middle "
+        "(x %d of %d) %.2f ms; End key %.2f ms, a click %.2f ms\n",
+        line.seconds, first, middleX, lineViewer.ScrollRangeX(), middle, endMs, clickMs);
     delete line.window;
     std::remove(lineFile.c_str());
     return 0;

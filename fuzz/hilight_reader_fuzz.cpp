@@ -25,8 +25,9 @@ void CheckPrepared(const std::vector<std::string>& list) {
 }
 
 void CheckSet(const viewer::HilightRuleSet& set) {
-    for (const auto* list : {&set.keywords, &set.stringDelimiters, &set.blockCommentStarts,
-                             &set.blockCommentEnds, &set.lineCommentStarts, &set.charCommentStarts}) {
+    for (const auto* list :
+         {&set.keywords, &set.stringDelimiters, &set.blockCommentStarts, &set.blockCommentEnds,
+          &set.lineCommentStarts, &set.charCommentStarts}) {
         CheckPrepared(*list);
     }
     for (int c = 0; c < 128; ++c) {

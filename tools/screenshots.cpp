@@ -7,17 +7,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-
 #include <cstdio>
 
-#include "gui/app/qs_dialog.h"
 #include "core/base/text_table.h"
+#include "core/settings/colour_palette.h"
+#include "gui/app/qs_dialog.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
-#include "core/settings/colour_palette.h"
 #include "gui/viewer/show_text.h"
 
 namespace {
@@ -45,15 +44,17 @@ int main(int argc, char** argv) {
     for (const int language : {app::English, app::German}) {
         app::SetLanguage(language);
         const QString suffix = language == app::English ? "en" : "de";
-        settings::CQsConfig config(settings::ClassicSystemColors(), [](const std::string&) {},
-                                   DELTROVE_BUILD_DIR "/hilight.txt");
+        settings::CQsConfig config(
+            settings::ClassicSystemColors(), [](const std::string&) {},
+            DELTROVE_BUILD_DIR "/hilight.txt");
         config.SetLanguage(language);
         config.SetSettingsLoaded(1);
         config.SetResult({0, 0, 980, 600});
         config.SetVertical(330);
         config.SetHorizontal(190);
         config.ColumnSettings() = {150, 30, 50, 125, 125, 50, 60, 400};
-        for (const char* entry : {"*.cpp,*.h", "*.txt"}) config.AddToList(settings::HistoryKind::FileName, entry);
+        for (const char* entry : {"*.cpp,*.h", "*.txt"})
+            config.AddToList(settings::HistoryKind::FileName, entry);
         app::CQsDialog form(config);
         form.InitDialog();
         form.show();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/base/text_table.h"
 #include "cli/record_writer.h"
+#include "core/base/text_table.h"
 #include "platform/file_output.h"
 #include "platform/file_system.h"
 
@@ -109,12 +109,8 @@ void FndWriter::finishParts(const search::FileResult& last) {
     const std::int64_t hitCount = partHits_ + last.hits.count();
     std::string& out = sink_.buffer();
     switch (partsMode_) {
-        case PartsMode::countOnly:
-            results::AppendFileLine(out, last, hitCount, options_);
-            break;
-        case PartsMode::direct:
-            appendHitLines(out, last);
-            break;
+        case PartsMode::countOnly: results::AppendFileLine(out, last, hitCount, options_); break;
+        case PartsMode::direct: appendHitLines(out, last); break;
         case PartsMode::rewrite: {
             appendHitLines(out, last);
             std::string field;
@@ -128,8 +124,7 @@ void FndWriter::finishParts(const search::FileResult& last) {
             out += held_;
             appendHitLines(out, last);
             break;
-        case PartsMode::none:
-            break;
+        case PartsMode::none: break;
     }
     held_.clear();
     held_.shrink_to_fit();

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "core/base/text_table.h"
 #include "cli/options.h"
 #include "cli/output_sink.h"
 #include "cli/progress_line.h"
 #include "cli/record_writer.h"
+#include "core/base/text_table.h"
+#include "core/search/folder_walk.h"
+#include "core/search/search_job.h"
+#include "core/search/search_worker.h"
 #include "platform/file_output.h"
 #include "platform/file_system.h"
 #include "platform/stop_signals.h"
 #include "platform/text_codec.h"
-#include "core/search/folder_walk.h"
-#include "core/search/search_job.h"
-#include "core/search/search_worker.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ public:
                 if (sink_.failed() && cancelFlag_) cancelFlag_->store(1);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
     std::size_t hitBatchLimit() const override { return HitsPerPart; }

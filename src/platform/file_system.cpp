@@ -41,19 +41,15 @@ EntryKind KindOfMode(mode_t mode) {
 
 EntryKind KindOfDirentType(int folderFd, const char* name, unsigned char type) {
     switch (type) {
-        case DT_REG:
-            return EntryKind::regularFile;
-        case DT_DIR:
-            return EntryKind::folder;
-        case DT_LNK:
-            return EntryKind::symbolicLink;
+        case DT_REG: return EntryKind::regularFile;
+        case DT_DIR: return EntryKind::folder;
+        case DT_LNK: return EntryKind::symbolicLink;
         case DT_UNKNOWN: {
             struct stat st;
             if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::other;
             return KindOfMode(st.st_mode);
         }
-        default:
-            return EntryKind::other;
+        default: return EntryKind::other;
     }
 }
 
@@ -112,26 +108,18 @@ int OpenInPieces(int startFd, std::string_view path, int lastFlags) {
 
 FileErrorCause CauseOfErrno(int error) {
     switch (error) {
-        case 0:
-            return FileErrorCause::none;
-        case ENOENT:
-            return FileErrorCause::fileNotFound;
+        case 0: return FileErrorCause::none;
+        case ENOENT: return FileErrorCause::fileNotFound;
         case EACCES:
-        case EPERM:
-            return FileErrorCause::accessDenied;
+        case EPERM: return FileErrorCause::accessDenied;
         case EMFILE:
-        case ENFILE:
-            return FileErrorCause::tooManyOpenFiles;
+        case ENFILE: return FileErrorCause::tooManyOpenFiles;
         case ENOSPC:
-        case EDQUOT:
-            return FileErrorCause::diskFull;
+        case EDQUOT: return FileErrorCause::diskFull;
         case ENAMETOOLONG:
-        case ENOTDIR:
-            return FileErrorCause::badPath;
-        case EBADF:
-            return FileErrorCause::invalidFile;
-        default:
-            return FileErrorCause::generic;
+        case ENOTDIR: return FileErrorCause::badPath;
+        case EBADF: return FileErrorCause::invalidFile;
+        default: return FileErrorCause::generic;
     }
 }
 

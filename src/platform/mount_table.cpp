@@ -18,9 +18,9 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, 21> PseudoTypes = {
-    "proc",      "sysfs",   "devtmpfs", "devpts",   "cgroup",      "cgroup2",  "debugfs",
-    "tracefs",   "securityfs", "pstore", "bpf",     "configfs",    "fusectl",  "mqueue",
-    "hugetlbfs", "binfmt_misc", "autofs", "efivarfs", "nsfs",      "rpc_pipefs", "selinuxfs"};
+    "proc",      "sysfs",       "devtmpfs", "devpts",   "cgroup",   "cgroup2",    "debugfs",
+    "tracefs",   "securityfs",  "pstore",   "bpf",      "configfs", "fusectl",    "mqueue",
+    "hugetlbfs", "binfmt_misc", "autofs",   "efivarfs", "nsfs",     "rpc_pipefs", "selinuxfs"};
 
 // Magic numbers of the pseudo file systems as fstatfs reports them. devtmpfs
 // reports the magic of tmpfs, so it is told apart by its device (below).

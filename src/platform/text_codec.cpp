@@ -79,13 +79,10 @@ constexpr unsigned char OemLookAlike(char32_t cp) {
         case 0x2017:  // double low line
             return '_';
         case 0x2500:  // single and double horizontal lines
-        case 0x2550:
-            return '-';
+        case 0x2550: return '-';
         case 0x2502:  // single and double vertical lines
-        case 0x2551:
-            return '|';
-        default:
-            break;
+        case 0x2551: return '|';
+        default: break;
     }
     if (cp > 0x2500 && cp <= 0x257F) return '+';  // corners and junctions
     return '?';                                   // shades and blocks
@@ -227,14 +224,10 @@ char32_t LowerCodePoint(char32_t cp) {
     if (cp >= 0xC0 && cp <= 0xDE) return cp == 0xD7 ? cp : cp + 0x20;  // keep ×
     if (cp >= 0x100 && cp <= 0x17F) {
         switch (cp) {
-            case 0x130:
-                return U'i';  // İ; the simple mapping drops the dot
-            case 0x138:
-                return cp;  // ĸ has no capital
-            case 0x178:
-                return 0xFF;  // Ÿ
-            default:
-                break;
+            case 0x130: return U'i';  // İ; the simple mapping drops the dot
+            case 0x138: return cp;    // ĸ has no capital
+            case 0x178: return 0xFF;  // Ÿ
+            default: break;
         }
         // Latin Extended-A pairs capital and small letter; the pairing flips to
         // odd capitals in two stretches (Ĺ-ň and Ź-ž). The unpaired ı, ŉ and ſ
@@ -246,22 +239,14 @@ char32_t LowerCodePoint(char32_t cp) {
     if (cp >= 0x386 && cp <= 0x3A9) {
         if (cp >= 0x391) return cp == 0x3A2 ? cp : cp + 0x20;  // U+03A2 is unassigned
         switch (cp) {
-            case 0x386:
-                return 0x3AC;  // Ά
-            case 0x388:
-                return 0x3AD;  // Έ
-            case 0x389:
-                return 0x3AE;  // Ή
-            case 0x38A:
-                return 0x3AF;  // Ί
-            case 0x38C:
-                return 0x3CC;  // Ό
-            case 0x38E:
-                return 0x3CD;  // Ύ
-            case 0x38F:
-                return 0x3CE;  // Ώ
-            default:
-                return cp;
+            case 0x386: return 0x3AC;  // Ά
+            case 0x388: return 0x3AD;  // Έ
+            case 0x389: return 0x3AE;  // Ή
+            case 0x38A: return 0x3AF;  // Ί
+            case 0x38C: return 0x3CC;  // Ό
+            case 0x38E: return 0x3CD;  // Ύ
+            case 0x38F: return 0x3CE;  // Ώ
+            default: return cp;
         }
     }
     if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;
@@ -411,6 +396,8 @@ std::string LowerFileName(std::string_view name) {
     return out;
 }
 
-void AppendAnsiCharAsUtf8(std::string& out, unsigned char byte) { AppendAnsiAsUtf8(out, byte); }
+void AppendAnsiCharAsUtf8(std::string& out, unsigned char byte) {
+    AppendAnsiAsUtf8(out, byte);
+}
 
 }  // namespace platform

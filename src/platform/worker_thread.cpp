@@ -2,7 +2,6 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
-
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,7 +17,9 @@ int NiceValueOfPriorityStep(int step) {
     return NiceValues[step];
 }
 
-WorkerThread::~WorkerThread() { join(); }
+WorkerThread::~WorkerThread() {
+    join();
+}
 
 void WorkerThread::start(std::function<void()> work, int priorityStep) {
     join();

@@ -18,25 +18,155 @@ namespace {
 // Every window and control number the help documents.
 const std::vector<int> DocumentedContexts = {
     // Main search form and its controls.
-    115, 211, 105, 212, 106, 113, 107, 109, 111, 110, 253, 116, 122, 151, 2,
+    115,
+    211,
+    105,
+    212,
+    106,
+    113,
+    107,
+    109,
+    111,
+    110,
+    253,
+    116,
+    122,
+    151,
+    2,
     // Language dialog.
-    208, 209, 210,
+    208,
+    209,
+    210,
     // Directory picker.
-    139, 204, 140, 141, 205, 147, 207, 143, 1, 144, 145, 148,
+    139,
+    204,
+    140,
+    141,
+    205,
+    147,
+    207,
+    143,
+    1,
+    144,
+    145,
+    148,
     // Result window: panes, status bar, tool buttons, window buttons.
-    200, 203, 226, 121, 101, 1165, 1168, 1174, 1171, 1180, 1177,
-    1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209,
+    200,
+    203,
+    226,
+    121,
+    101,
+    1165,
+    1168,
+    1174,
+    1171,
+    1180,
+    1177,
+    1201,
+    1202,
+    1203,
+    1204,
+    1205,
+    1206,
+    1207,
+    1208,
+    1209,
     // Output dialog.
-    1162, 290, 227, 229, 231, 228, 230, 232, 291, 233, 234, 243, 236, 246, 237, 238, 239, 240,
-    241, 242, 245, 248, 247,
+    1162,
+    290,
+    227,
+    229,
+    231,
+    228,
+    230,
+    232,
+    291,
+    233,
+    234,
+    243,
+    236,
+    246,
+    237,
+    238,
+    239,
+    240,
+    241,
+    242,
+    245,
+    248,
+    247,
     // Options: General page.
-    125, 255, 127, 128, 256, 257, 130, 131, 201, 199, 258, 259, 260, 261, 252, 254,
+    125,
+    255,
+    127,
+    128,
+    256,
+    257,
+    130,
+    131,
+    201,
+    199,
+    258,
+    259,
+    260,
+    261,
+    252,
+    254,
     // Options: Fonts page.
-    225, 216, 222, 213, 220, 223, 214, 221, 224, 215,
+    225,
+    216,
+    222,
+    213,
+    220,
+    223,
+    214,
+    221,
+    224,
+    215,
     // Options: Colours page, with its sample and 32 colour buttons.
-    3022, 100, 102, 103, 104, 108, 112, 114, 118, 120, 3023,
-    3024, 3025, 3026, 3027, 3028, 3029, 3030, 3031, 3032, 3033, 3034, 3035, 3036, 3037, 3038, 3039,
-    3040, 3041, 3042, 3043, 3044, 3045, 3046, 3047, 3048, 3049, 3050, 3051, 3052, 3053, 3054, 3055,
+    3022,
+    100,
+    102,
+    103,
+    104,
+    108,
+    112,
+    114,
+    118,
+    120,
+    3023,
+    3024,
+    3025,
+    3026,
+    3027,
+    3028,
+    3029,
+    3030,
+    3031,
+    3032,
+    3033,
+    3034,
+    3035,
+    3036,
+    3037,
+    3038,
+    3039,
+    3040,
+    3041,
+    3042,
+    3043,
+    3044,
+    3045,
+    3046,
+    3047,
+    3048,
+    3049,
+    3050,
+    3051,
+    3052,
+    3053,
+    3054,
+    3055,
 };
 
 std::string ReadSourceFile(const std::string& name) {
@@ -50,7 +180,8 @@ std::string ReadSourceFile(const std::string& name) {
 std::vector<std::string> Ids(const std::string& html) {
     std::vector<std::string> ids;
     const std::string marker = " id=\"";
-    for (std::size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at + 1)) {
+    for (std::size_t at = html.find(marker); at != std::string::npos;
+         at = html.find(marker, at + 1)) {
         const std::size_t start = at + marker.size();
         const std::size_t end = html.find('"', start);
         if (end == std::string::npos) break;
@@ -98,8 +229,12 @@ TEST_P(HelpFiles, IsWellFormedEnough) {
     // As many sections open as close.
     std::size_t opened = 0;
     std::size_t closed = 0;
-    for (std::size_t at = html.find("<section"); at != std::string::npos; at = html.find("<section", at + 1)) ++opened;
-    for (std::size_t at = html.find("</section>"); at != std::string::npos; at = html.find("</section>", at + 1)) ++closed;
+    for (std::size_t at = html.find("<section"); at != std::string::npos;
+         at = html.find("<section", at + 1))
+        ++opened;
+    for (std::size_t at = html.find("</section>"); at != std::string::npos;
+         at = html.find("</section>", at + 1))
+        ++closed;
     EXPECT_EQ(opened, closed);
 }
 
@@ -122,12 +257,13 @@ TEST(HelpFile, AnchorName) {
 }
 
 TEST(HelpFile, HasContextFindsOnlyWholeAnchors) {
-    const std::string html = "<html><p id=\"ctx-12\">a</p><p id='ctx-7'>b</p><p data-id=\"ctx-9\"></p></html>";
+    const std::string html =
+        "<html><p id=\"ctx-12\">a</p><p id='ctx-7'>b</p><p data-id=\"ctx-9\"></p></html>";
     EXPECT_TRUE(HelpHasContext(html, 12));
     EXPECT_TRUE(HelpHasContext(html, 7));
-    EXPECT_FALSE(HelpHasContext(html, 1));    // ctx-12 is not ctx-1
+    EXPECT_FALSE(HelpHasContext(html, 1));  // ctx-12 is not ctx-1
     EXPECT_FALSE(HelpHasContext(html, 123));
-    EXPECT_FALSE(HelpHasContext(html, 9));    // not an id attribute
+    EXPECT_FALSE(HelpHasContext(html, 9));  // not an id attribute
     EXPECT_FALSE(HelpHasContext("", 12));
 }
 

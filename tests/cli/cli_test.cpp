@@ -403,9 +403,12 @@ TEST(ExitStatus, ZeroWhenFilesAreListedOneWhenNoneTwoOnErrors) {
         {{"*", "hit", tree.root() + ",/no/such"}, 2, "Invalid Path !/no/such"},
         {{"--german", "*", "hit", "/no/such"}, 2, "Ung\xc3\xbcltiger Pfadname !/no/such"},
         {{"--format", "xml", "*", "hit", tree.root()}, 2, "xml"},
-        {{"*", std::string(257, 'x'), tree.root()}, 2,
+        {{"*", std::string(257, 'x'), tree.root()},
+         2,
          "The search text is longer than 256 characters and can never be found !"},
-        {{"*", "a\nb", tree.root()}, 2, "The search text holds a line break and can never be found !"},
+        {{"*", "a\nb", tree.root()},
+         2,
+         "The search text holds a line break and can never be found !"},
         {{"*"}, 2, "PATTERNS TEXT"},
     };
     for (const Case& c : cases) {
@@ -549,14 +552,15 @@ TEST(FndOutput, AFileInPartsIsTheSameOnAPipeAFileAndOutputFile) {
         toFile.insert(toFile.end(), args.begin(), args.end());
         const RunResult written = RunTool(toFile);
         ASSERT_EQ(written.exitCode, 0) << written;
-        EXPECT_EQ(ReadWholeFile(tree.path("out.fnd")), piped.out) << ::testing::PrintToString(extra);
+        EXPECT_EQ(ReadWholeFile(tree.path("out.fnd")), piped.out)
+            << ::testing::PrintToString(extra);
 
         // Standard output redirected to a file that already holds a line:
         // the tool starts writing behind it.
         RunOptions redirected;
-        redirected.prefix = {"/bin/sh", "-c",
-                             "{ printf 'before\\n'; exec \"$0\" \"$@\"; } > " +
-                                 tree.path("redirected.fnd")};
+        redirected.prefix = {
+            "/bin/sh", "-c",
+            "{ printf 'before\\n'; exec \"$0\" \"$@\"; } > " + tree.path("redirected.fnd")};
         const RunResult viaShell = RunTool(args, redirected);
         ASSERT_EQ(viaShell.exitCode, 0) << viaShell;
         EXPECT_EQ(ReadWholeFile(tree.path("redirected.fnd")), "before\n" + piped.out)
@@ -710,7 +714,8 @@ TEST(Interrupt, SignalsGiveTheirStatusAndKeepTheOutputFile) {
             EXPECT_EQ(ReadWholeFile(tree.path("out/old.fnd")), "old results\n");
             EXPECT_EQ(NamesIn(tree.path("out")), std::vector<std::string>{"old.fnd"});
         } else {
-            EXPECT_NE(r.out.find("     1     1needle\r\n"), std::string::npos) << which << ": " << r.out;
+            EXPECT_NE(r.out.find("     1     1needle\r\n"), std::string::npos)
+                << which << ": " << r.out;
         }
     }
 }

@@ -1,8 +1,9 @@
 // Colours: COLORREF and draw colours to QColor, slot brushes, and the system
 // colours taken from a QPalette.
+#include "gui/base/colour_glue.h"
+
 #include <QTest>
 
-#include "gui/base/colour_glue.h"
 #include "gui/gui_tests.h"
 #include "settings/settings_test_support.h"
 

@@ -1,8 +1,9 @@
 // Dialog units to pixels: the rounding of the scaled values and the font's base units.
+#include "gui/base/dialog_units.h"
+
 #include <QFontMetrics>
 #include <QTest>
 
-#include "gui/base/dialog_units.h"
 #include "gui/gui_tests.h"
 
 class DialogUnitsTest : public QObject {
@@ -20,12 +21,12 @@ private slots:
 
     void fractionsRoundToTheNearestPixel() {
         const gui::DialogUnits units(6, 13);
-        QCOMPARE(units.X(1), 2);   // 1.5
-        QCOMPARE(units.X(3), 5);   // 4.5
-        QCOMPARE(units.Y(1), 2);   // 1.625
-        QCOMPARE(units.Y(3), 5);   // 4.875
-        QCOMPARE(units.Y(4), 7);   // 6.5
-        QCOMPARE(units.Y(5), 8);   // 8.125
+        QCOMPARE(units.X(1), 2);  // 1.5
+        QCOMPARE(units.X(3), 5);  // 4.5
+        QCOMPARE(units.Y(1), 2);  // 1.625
+        QCOMPARE(units.Y(3), 5);  // 4.875
+        QCOMPARE(units.Y(4), 7);  // 6.5
+        QCOMPARE(units.Y(5), 8);  // 8.125
         QCOMPARE(units.X(-1), -2);
         QCOMPARE(units.Y(-4), -7);
     }
@@ -34,7 +35,7 @@ private slots:
         const gui::DialogUnits units(6, 13);
         const QRect rect = units.Rect(10, 10, 60, 24);
         QCOMPARE(rect.left(), 15);
-        QCOMPARE(rect.top(), 16);   // 16.25
+        QCOMPARE(rect.top(), 16);  // 16.25
         QCOMPARE(rect.left() + rect.width(), 90);
         QCOMPARE(rect.top() + rect.height(), 39);
     }

@@ -1,11 +1,11 @@
 // LogFont <-> QFont: sizes as measured on screen, weights, styles, round trips.
+#include "gui/base/font_glue.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
-
 #include <climits>
 
-#include "gui/base/font_glue.h"
 #include "gui/gui_tests.h"
 #include "gui/window_fixtures.h"
 

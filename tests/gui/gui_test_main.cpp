@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<QObject> test;
     };
     std::vector<NamedTest> tests;
-#define DELTROVE_MAKE_GUI_TEST(testClass) tests.push_back({#testClass, gui_tests::Make##testClass()});
+#define DELTROVE_MAKE_GUI_TEST(testClass) \
+    tests.push_back({#testClass, gui_tests::Make##testClass()});
     DELTROVE_GUI_TEST_CLASSES(DELTROVE_MAKE_GUI_TEST)
 #undef DELTROVE_MAKE_GUI_TEST
 
@@ -43,8 +44,10 @@ int main(int argc, char** argv) {
         const QString className =
             QString::fromLatin1(test->metaObject()->className()).section(QStringLiteral("::"), -1);
         if (className != name) {
-            std::fprintf(stderr, "the file of %s holds the class %s; a file foo_bar_test.cpp holds FooBarTest\n",
-                         registered, qPrintable(className));
+            std::fprintf(
+                stderr,
+                "the file of %s holds the class %s; a file foo_bar_test.cpp holds FooBarTest\n",
+                registered, qPrintable(className));
             ++failed;
             continue;
         }

@@ -1,6 +1,8 @@
 // The icon buttons: the bevel frame in the system colours, raised and pressed
 // (by the mouse and by the pressed flag), the icon centred and unmoved, the
 // disabled icon, clicks, and the tool tips of the buttons.
+#include "gui/base/icon_button.h"
+
 #include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
@@ -10,9 +12,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "gui/gui_tests.h"
-#include "gui/base/icon_button.h"
 #include "gui/base/icons.h"
+#include "gui/gui_tests.h"
 
 using gui::CIconButton;
 using gui::CMyToolTipCtrl;
@@ -25,7 +26,7 @@ const QColor Face(170, 190, 210);       // button face (Button)
 const QColor Back(30, 140, 40);         // the window behind the button
 const QColor Black(0, 0, 0);
 const QColor IconBody(200, 30, 30);
-const QColor IconMark(20, 20, 220);     // the icon's top-left pixel
+const QColor IconMark(20, 20, 220);  // the icon's top-left pixel
 const QColor DisabledBody(120, 120, 120);
 
 // Every role a neutral colour of its own, so that a frame drawn from a wrong
@@ -35,7 +36,8 @@ QPalette TestPalette() {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const int shift = group == QPalette::Active ? 0 : 7;
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            palette.setColor(group, static_cast<QPalette::ColorRole>(role), QColor(60 + shift, 61, 62));
+            palette.setColor(group, static_cast<QPalette::ColorRole>(role),
+                             QColor(60 + shift, 61, 62));
         }
         palette.setColor(group, QPalette::Light, Highlight.lighter(100 + shift));
         palette.setColor(group, QPalette::Dark, Shadow.lighter(100 + shift));
@@ -76,9 +78,7 @@ struct Fixture {
         if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");
     }
 
-    QImage Grab() const {
-        return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Grab() const { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 }  // namespace
@@ -292,7 +292,8 @@ private slots:
         QCOMPARE(tips.TipText(fixture.button), QStringLiteral("Print Search Hits"));
 
         // Hovering shows the tip of the button under the mouse.
-        QHelpEvent help(QEvent::ToolTip, QPoint(11, 12), fixture.button->mapToGlobal(QPoint(11, 12)));
+        QHelpEvent help(QEvent::ToolTip, QPoint(11, 12),
+                        fixture.button->mapToGlobal(QPoint(11, 12)));
         QApplication::sendEvent(fixture.button, &help);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QStringLiteral("Print Search Hits"));

@@ -1,11 +1,12 @@
 // The button icons: every button's pictures exist at 16 x 16, disabled forms
 // are grey, and the pictures tell the buttons apart.
+#include "gui/base/icons.h"
+
 #include <QImage>
 #include <QTest>
 #include <vector>
 
 #include "gui/gui_tests.h"
-#include "gui/base/icons.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ bool IsGrey(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (qAlpha(pixel) != 0 && (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))) {
+            if (qAlpha(pixel) != 0 &&
+                (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel))) {
                 return false;
             }
         }
@@ -95,9 +97,8 @@ private slots:
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             for (std::size_t j = i + 1; j < buttons.size(); ++j) {
                 QVERIFY2(ImageOf(buttons[i].normal) != ImageOf(buttons[j].normal),
-                         qPrintable(QStringLiteral("%1 / %2")
-                                        .arg(QLatin1String(buttons[i].name),
-                                             QLatin1String(buttons[j].name))));
+                         qPrintable(QStringLiteral("%1 / %2").arg(QLatin1String(buttons[i].name),
+                                                                  QLatin1String(buttons[j].name))));
             }
         }
     }

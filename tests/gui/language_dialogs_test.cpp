@@ -1,5 +1,7 @@
 // Texts from the table on dialogs and pages, the base classes' initialisation,
 // and the language dialog of the first start driven as a user would.
+#include "gui/base/language_dialogs.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -13,7 +15,6 @@
 
 #include "core/base/text_table.h"
 #include "gui/gui_tests.h"
-#include "gui/base/language_dialogs.h"
 
 namespace {
 

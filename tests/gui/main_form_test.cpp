@@ -15,18 +15,18 @@
 #include <QTest>
 #include <climits>
 
-#include "gui/app/qs_dialog.h"
 #include "core/base/text_table.h"
-#include "gui/gui_tests.h"
+#include "core/search/file_result.h"
+#include "gui/app/qs_dialog.h"
 #include "gui/base/icon_button.h"
 #include "gui/base/language_dialogs.h"
-#include "gui/window_fixtures.h"
+#include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_model.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
-#include "core/search/file_result.h"
+#include "gui/window_fixtures.h"
 #include "search/test_tree.h"
 
 Q_DECLARE_METATYPE(settings::Rect)

@@ -15,19 +15,19 @@
 #include <QTest>
 
 #include "core/app/help_file.h"
+#include "core/base/text_table.h"
 #include "gui/app/help_window.h"
 #include "gui/app/qs_app.h"
 #include "gui/app/qs_dialog.h"
-#include "core/base/text_table.h"
-#include "gui/gui_tests.h"
 #include "gui/base/help_command.h"
 #include "gui/base/language_dialogs.h"
-#include "gui/window_fixtures.h"
+#include "gui/gui_tests.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/result_dialog.h"
-#include "search/test_tree.h"
 #include "gui/viewer/show_text.h"
+#include "gui/window_fixtures.h"
+#include "search/test_tree.h"
 
 namespace gui_tests {
 
@@ -59,10 +59,13 @@ private:
     app::CQsApp::Environment environment(const std::string& hilight = HilightFile()) {
         app::CQsApp::Environment env;
         const std::string root = folders_->path().toStdString();
-        env.settingsLocations = settings::SettingsLocations{root + "/current/", root + "/user/", root + "/program/"};
+        env.settingsLocations =
+            settings::SettingsLocations{root + "/current/", root + "/user/", root + "/program/"};
         env.hilightPath = hilight;
         env.helpFolder = DELTROVE_DATA_DIR "/";
-        env.report = [this](const std::string& message) { messages_ << QString::fromStdString(message); };
+        env.report = [this](const std::string& message) {
+            messages_ << QString::fromStdString(message);
+        };
         env.askLanguage = [this] {
             ++languageQuestions_;
             return answer_;
@@ -86,8 +89,9 @@ void ProgramTest::theFirstStartAsksForTheLanguageAndUsesEnglishHelp() {
     QCOMPARE(app::Language(), app::English);
     QVERIFY(QString::fromStdString(program.HelpFile()).endsWith("/english.hlp"));
     QVERIFY(program.MainForm()->isVisible());
-    QCOMPARE(qobject_cast<QPushButton*>(gui::FindControl(program.MainForm(), app::StartButton))->text(),
-             QStringLiteral("&Start Search"));
+    QCOMPARE(
+        qobject_cast<QPushButton*>(gui::FindControl(program.MainForm(), app::StartButton))->text(),
+        QStringLiteral("&Start Search"));
     QCOMPARE(program.ExitInstance(), 0);
     QVERIFY(QFile::exists(settingsFile()));
     QVERIFY(messages_.isEmpty());
@@ -103,8 +107,9 @@ void ProgramTest::aSavedGermanLanguageAsksNothingAndUsesGermanHelp() {
     QCOMPARE(languageQuestions_, 0);
     QCOMPARE(app::Language(), app::German);
     QVERIFY(QString::fromStdString(program.HelpFile()).endsWith("/deltro.hlp"));
-    QCOMPARE(qobject_cast<QPushButton*>(gui::FindControl(program.MainForm(), app::StartButton))->text(),
-             QStringLiteral("&Suche beginnen"));
+    QCOMPARE(
+        qobject_cast<QPushButton*>(gui::FindControl(program.MainForm(), app::StartButton))->text(),
+        QStringLiteral("&Suche beginnen"));
     program.ExitInstance();
     app::SetLanguage(app::English);
 }
@@ -183,8 +188,9 @@ void ProgramTest::f1OpensTheHelpAtTheFocusedControl() {
 void ProgramTest::theHelpButtonOpensTheContents() {
     app::CQsApp program(environment());
     QVERIFY(program.InitInstance());
-    QTest::mouseClick(qobject_cast<QPushButton*>(gui::FindControl(program.MainForm(), app::HelpButton)),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        qobject_cast<QPushButton*>(gui::FindControl(program.MainForm(), app::HelpButton)),
+        Qt::LeftButton);
     QVERIFY(program.Help() != nullptr);
     QCOMPARE(program.Help()->ShownAnchor(), QStringLiteral("contents"));
     QVERIFY(program.Help()->toPlainText().contains(QStringLiteral("Contents")));
@@ -205,7 +211,8 @@ void ProgramTest::everyControlHasHelpInBothLanguages() {
     for (QWidget* top : {static_cast<QWidget*>(form), static_cast<QWidget*>(window)}) {
         contexts << app::CQsApp::HelpContextOfWidget(top);
         for (QWidget* child : top->findChildren<QWidget*>())
-            if (child->objectName().startsWith("ctl_")) contexts << app::CQsApp::HelpContextOfWidget(child);
+            if (child->objectName().startsWith("ctl_"))
+                contexts << app::CQsApp::HelpContextOfWidget(child);
     }
     QVERIFY(contexts.contains(app::TextCombo));
     QVERIFY(contexts.contains(results::FileListControl));
@@ -214,7 +221,8 @@ void ProgramTest::everyControlHasHelpInBothLanguages() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::string html = file.readAll().toStdString();
         for (const int context : contexts)
-            QVERIFY2(app::HelpHasContext(html, context), qPrintable(QStringLiteral("%1 %2").arg(name).arg(context)));
+            QVERIFY2(app::HelpHasContext(html, context),
+                     qPrintable(QStringLiteral("%1 %2").arg(name).arg(context)));
     }
     program.ExitInstance();
 }

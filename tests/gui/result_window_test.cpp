@@ -6,20 +6,19 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QScreen>
-
 #include <climits>
 
-#include "gui/app/qs_dialog.h"
 #include "core/base/text_table.h"
-#include "gui/base/font_glue.h"
-#include "gui/gui_tests.h"
-#include "gui/base/icon_button.h"
-#include "gui/window_fixtures.h"
 #include "core/results/compare_rows.h"
+#include "core/search/file_result.h"
+#include "gui/app/qs_dialog.h"
+#include "gui/base/font_glue.h"
+#include "gui/base/icon_button.h"
+#include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_view.h"
@@ -27,9 +26,9 @@
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
 #include "gui/results/splitter_band.h"
-#include "core/search/file_result.h"
-#include "search/test_tree.h"
 #include "gui/viewer/show_text.h"
+#include "gui/window_fixtures.h"
+#include "search/test_tree.h"
 
 Q_DECLARE_METATYPE(settings::Rect)
 
@@ -170,8 +169,10 @@ void ResultWindowTest::cursorsShowWhichSplitterIsUnderTheMouse() {
         QPoint point;
         Qt::CursorShape shape;
     } cases[] = {
-        {{250, 200}, Qt::SizeAllCursor}, {{253, 400}, Qt::SizeHorCursor},
-        {{600, 197}, Qt::SizeVerCursor}, {{400, 15}, Qt::ArrowCursor},
+        {{250, 200}, Qt::SizeAllCursor},
+        {{253, 400}, Qt::SizeHorCursor},
+        {{600, 197}, Qt::SizeVerCursor},
+        {{400, 15}, Qt::ArrowCursor},
     };
     for (const auto& probe : cases) {
         SendMouse(window, QEvent::MouseMove, probe.point, Qt::NoButton);
@@ -408,7 +409,10 @@ void ResultWindowTest::columnClicksSortWithFoldersAboveTheirFiles() {
     const auto rows = [&files] {
         QStringList names;
         for (int row = 0; row < files.rowCount(); ++row)
-            names << files.data(files.index(row, 0)).toString().trimmed().section(QLatin1Char('/'), -1);
+            names << files.data(files.index(row, 0))
+                         .toString()
+                         .trimmed()
+                         .section(QLatin1Char('/'), -1);
         return names;
     };
     QCOMPARE(rows(), (QStringList{"a", "mid.c", "b", "alpha.c", "zeta.c"}));

@@ -1,21 +1,21 @@
 // The viewer's file loader on its own: every load ends in one signal, sent
 // when the loader is idle, and a load cancelled while its text is prepared
 // never reaches the record.
+#include "gui/results/viewer_loader.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "gui/gui_tests.h"
-#include "gui/window_fixtures.h"
-#include "gui/results/result_status_bar.h"
-#include "gui/results/viewer_loader.h"
 #include "core/search/file_result.h"
+#include "gui/gui_tests.h"
+#include "gui/results/result_status_bar.h"
+#include "gui/window_fixtures.h"
 
 namespace {
 
@@ -116,7 +116,8 @@ private slots:
         // starts the preparation, whose end is not delivered before the next.
         QElapsedTimer clock;
         clock.start();
-        while (loader_->text() == nullptr && clock.elapsed() < 10000) QCoreApplication::processEvents();
+        while (loader_->text() == nullptr && clock.elapsed() < 10000)
+            QCoreApplication::processEvents();
         QVERIFY(loader_->text() != nullptr);
         QVERIFY(loader_->busy());
         loader_->cancel();

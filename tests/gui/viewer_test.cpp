@@ -10,20 +10,20 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/app/qs_dialog.h"
 #include "core/base/text_table.h"
-#include "gui/gui_tests.h"
+#include "core/search/file_result.h"
+#include "gui/app/qs_dialog.h"
 #include "gui/base/icon_button.h"
-#include "gui/window_fixtures.h"
+#include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_model.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
-#include "core/search/file_result.h"
-#include "search/test_tree.h"
 #include "gui/viewer/show_text.h"
+#include "gui/window_fixtures.h"
+#include "search/test_tree.h"
 
 namespace gui_tests {
 
@@ -49,7 +49,8 @@ std::string LongFile() {
 
 // The x of the middle of column `column` in the viewer's fixed-pitch font.
 int ColumnX(const viewer::CShowText& viewer, int column) {
-    return qRound(QFontMetricsF(viewer.font()).horizontalAdvance(QLatin1Char(' ')) * (column + 0.5));
+    return qRound(QFontMetricsF(viewer.font()).horizontalAdvance(QLatin1Char(' ')) *
+                  (column + 0.5));
 }
 
 }  // namespace
@@ -96,12 +97,14 @@ private slots:
     void aVeryLongLineIsDrawnWhereItIsInView();
 
 private:
-    results::CResultDialog* open(const QString& pattern, const QString& text = QStringLiteral("needle")) {
+    results::CResultDialog* open(const QString& pattern,
+                                 const QString& text = QStringLiteral("needle")) {
         FillForm(*form_, pattern, text, QString::fromStdString(tree_->root()));
         results::CResultDialog* window = form_->StartSearch();
         if (window == nullptr) return nullptr;
         if (!QTest::qWaitForWindowExposed(window) || !WaitForSearchEnd(*window)) return nullptr;
-        if (!QTest::qWaitFor([window] { return !window->Loading() && window->Viewer().Loaded(); }, 10000))
+        if (!QTest::qWaitFor([window] { return !window->Loading() && window->Viewer().Loaded(); },
+                             10000))
             return nullptr;
         return window;
     }
@@ -207,18 +210,22 @@ void ViewerTest::aMouseDragSelectsAndCopiesTheBytes() {
     QWidget* port = viewer.viewport();
     const int y = viewer.LineHeight() / 2;
     // From column 5 to column 2 of the first line: columns 2 to 4.
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 5), y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 5), y), Qt::LeftButton,
+              Qt::LeftButton);
     QVERIFY(viewer.Selecting());
     SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 2), y), Qt::NoButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 2), y), Qt::LeftButton, Qt::NoButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 2), y), Qt::LeftButton,
+              Qt::NoButton);
     QVERIFY(viewer.HasSelection());
     QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 5}));
     QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 2}));
     QTest::mouseClick(&window->ToolButton(results::CopyCommand), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\tcd"));
     // A click on a selection only removes it.
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 1), y), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 1), y), Qt::LeftButton, Qt::NoButton);
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 1), y), Qt::LeftButton,
+              Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 1), y), Qt::LeftButton,
+              Qt::NoButton);
     QVERIFY(!viewer.HasSelection());
 }
 
@@ -228,10 +235,12 @@ void ViewerTest::aSelectionOverLinesCopiesTheLineEnds() {
     viewer::CShowText& viewer = window->Viewer();
     QWidget* port = viewer.viewport();
     const int lh = viewer.LineHeight();
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 3), lh / 2), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 2), 2 * lh + lh / 2), Qt::NoButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 2), 2 * lh + lh / 2), Qt::LeftButton,
-              Qt::NoButton);
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 3), lh / 2), Qt::LeftButton,
+              Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 2), 2 * lh + lh / 2), Qt::NoButton,
+              Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 2), 2 * lh + lh / 2),
+              Qt::LeftButton, Qt::NoButton);
     viewer.CopySelection();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cd needle\r\nsecond line\r\nth"));
     // The search item is disabled for a selection over lines.
@@ -283,10 +292,13 @@ void ViewerTest::aWordStartsANewSearch() {
     viewer::CShowText& viewer = window->Viewer();
     QWidget* port = viewer.viewport();
     const int y = viewer.LineHeight() + viewer.LineHeight() / 2;
-    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 0), y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 0), y), Qt::LeftButton,
+              Qt::LeftButton);
     SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 6), y), Qt::NoButton, Qt::LeftButton);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 6), y), Qt::LeftButton, Qt::NoButton);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, y), port->mapToGlobal(QPoint(5, y)));
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 6), y), Qt::LeftButton,
+              Qt::NoButton);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, y),
+                                port->mapToGlobal(QPoint(5, y)));
     QApplication::sendEvent(port, &menuEvent);
     QMenu* menu = viewer.OpenMenu();
     QVERIFY(menu != nullptr);
@@ -299,7 +311,7 @@ void ViewerTest::aWordStartsANewSearch() {
     QVERIFY2(search != nullptr, qPrintable(texts.join('|')));
     QCOMPARE(search->text(), QStringLiteral("Search on ' second '"));
     QVERIFY(search->isEnabled());
-    QVERIFY(menu->actions().at(0)->isEnabled());  // Copy, with a selection
+    QVERIFY(menu->actions().at(0)->isEnabled());   // Copy, with a selection
     QVERIFY(!menu->actions().at(5)->isEnabled());  // Change Color: no options dialog yet
     menu->close();
 
@@ -311,7 +323,8 @@ void ViewerTest::aWordStartsANewSearch() {
     for (QAction* action : viewer.OpenMenu()->actions())
         if (!action->isSeparator()) german << action->text();
     QCOMPARE(german, (QStringList{"Kopieren", "Suche nach ' second '", "Alles markieren",
-                                  QString::fromUtf8("Farben \xC3\xA4ndern"), QString::fromUtf8("Font \xC3\xA4ndern ")}));
+                                  QString::fromUtf8("Farben \xC3\xA4ndern"),
+                                  QString::fromUtf8("Font \xC3\xA4ndern ")}));
     viewer.OpenMenu()->close();
     QApplication::sendEvent(port, &menuEvent);
     menu = viewer.OpenMenu();
@@ -372,7 +385,8 @@ void ViewerTest::aWideLineInViewWidensTheHorizontalRange() {
     viewer.viewport()->repaint();
     QTRY_VERIFY(viewer.ScrollRangeX() >= viewer.WidestLine());
     QVERIFY(viewer.WidestLine() > viewer.viewport()->width());
-    QCOMPARE(viewer.horizontalScrollBar()->maximum(), viewer.ScrollRangeX() - viewer.viewport()->width() + 1);
+    QCOMPARE(viewer.horizontalScrollBar()->maximum(),
+             viewer.ScrollRangeX() - viewer.viewport()->width() + 1);
     viewer.HorizontalScroll(viewer::PageDown);
     QCOMPARE(viewer.ScrollX(), viewer.viewport()->width());
     viewer.HorizontalScroll(viewer::ThumbTrack, -50);
@@ -387,9 +401,11 @@ void ViewerTest::draggingBelowTheWindowScrollsALinePerMove() {
     SendMouse(port, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
     const std::int64_t top = viewer.TopLine();
     for (int i = 0; i < 3; ++i)
-        SendMouse(port, QEvent::MouseMove, QPoint(5, port->height() + 30), Qt::NoButton, Qt::LeftButton);
+        SendMouse(port, QEvent::MouseMove, QPoint(5, port->height() + 30), Qt::NoButton,
+                  Qt::LeftButton);
     QCOMPARE(viewer.TopLine(), top + 3);
-    SendMouse(port, QEvent::MouseButtonRelease, QPoint(5, port->height() + 30), Qt::LeftButton, Qt::NoButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(5, port->height() + 30), Qt::LeftButton,
+              Qt::NoButton);
     QVERIFY(viewer.HasSelection());
     QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 0}));
 }
@@ -438,10 +454,10 @@ void ViewerTest::aVeryLongLineIsDrawnWhereItIsInView() {
     // Scrolled to the hit, a click there puts the caret on the hit's column.
     viewer.HorizontalScroll(viewer::ThumbTrack, 200000 * viewer.CharWidth());
     QCOMPARE(viewer.ScrollX(), 200000 * viewer.CharWidth());
-    SendMouse(viewer.viewport(), QEvent::MouseButtonPress, QPoint(viewer.CharWidth() / 2, 2), Qt::LeftButton,
-              Qt::LeftButton);
-    SendMouse(viewer.viewport(), QEvent::MouseButtonRelease, QPoint(viewer.CharWidth() / 2, 2), Qt::LeftButton,
-              Qt::NoButton);
+    SendMouse(viewer.viewport(), QEvent::MouseButtonPress, QPoint(viewer.CharWidth() / 2, 2),
+              Qt::LeftButton, Qt::LeftButton);
+    SendMouse(viewer.viewport(), QEvent::MouseButtonRelease, QPoint(viewer.CharWidth() / 2, 2),
+              Qt::LeftButton, Qt::NoButton);
     QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 200000}));
     QCOMPARE(viewer.CaretPoint().x(), 0);
     QTest::keyClick(&viewer, Qt::Key_End);

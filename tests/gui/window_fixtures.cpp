@@ -1,23 +1,22 @@
 // Shared helpers of the window tests.
 #include "gui/window_fixtures.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "gui/app/qs_dialog.h"
 #include "core/base/text_table.h"
+#include "core/settings/colour_palette.h"
+#include "gui/app/qs_dialog.h"
+#include "gui/base/icon_button.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
-#include "gui/base/icon_button.h"
-#include "core/settings/colour_palette.h"
 
 namespace gui_tests {
 
@@ -26,8 +25,8 @@ std::string HilightFile() {
 }
 
 std::unique_ptr<settings::CQsConfig> MakeWindowConfig() {
-    return std::make_unique<settings::CQsConfig>(settings::ClassicSystemColors(),
-                                                 [](const std::string&) {}, HilightFile());
+    return std::make_unique<settings::CQsConfig>(
+        settings::ClassicSystemColors(), [](const std::string&) {}, HilightFile());
 }
 
 void ShowForm(app::CQsDialog& form) {
@@ -36,20 +35,24 @@ void ShowForm(app::CQsDialog& form) {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 }
 
-void FillForm(app::CQsDialog& form, const QString& patterns, const QString& text, const QString& folders) {
+void FillForm(app::CQsDialog& form, const QString& patterns, const QString& text,
+              const QString& folders) {
     form.Combo(app::PatternCombo).setEditText(patterns);
     form.Combo(app::TextCombo).setEditText(text);
     form.Combo(app::FolderCombo).setEditText(folders);
 }
 
 bool WaitForSearchEnd(results::CResultDialog& window) {
-    const auto text = [](int item) { return QString::fromUtf8(app::Text(app::MessageGroup, item).data()); };
+    const auto text = [](int item) {
+        return QString::fromUtf8(app::Text(app::MessageGroup, item).data());
+    };
     const QString finished = text(1245);
     const QString aborted = text(1244);
     return QTest::qWaitFor(
         [&] {
             const QString status = window.StatusBar().PaneText(0);
-            return !window.SearchRunning() && !window.ToolButton(results::AbortCommand).isEnabled() &&
+            return !window.SearchRunning() &&
+                   !window.ToolButton(results::AbortCommand).isEnabled() &&
                    (status.startsWith(finished) || status == aborted);
         },
         20000);

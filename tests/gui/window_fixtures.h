@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
 #include <memory>
 #include <string>
 
@@ -30,7 +29,8 @@ std::string HilightFile();
 void ShowForm(app::CQsDialog& form);
 
 /// Fills the form's three fields.
-void FillForm(app::CQsDialog& form, const QString& patterns, const QString& text, const QString& folders);
+void FillForm(app::CQsDialog& form, const QString& patterns, const QString& text,
+              const QString& folders);
 
 /// Waits (up to 20 s) until the window's search has ended and its final
 /// status text has arrived.

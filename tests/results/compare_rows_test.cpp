@@ -102,21 +102,27 @@ TEST_P(SortOrder, KeepsEveryFolderAboveItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     FileList, SortOrder,
-    testing::Values(
-        OrderCase{"arrival order", results::SortNone,
-                  {"/data/zeta", "m.c", "b.c", "x.c", "/data/alpha", "q.h", "a.h"}},
-        OrderCase{"file name", results::SortByName,
-                  {"/data/alpha", "a.h", "q.h", "/data/zeta", "b.c", "m.c", "x.c"}},
-        OrderCase{"hit count", results::SortByHitCount,
-                  {"/data/alpha", "a.h", "q.h", "/data/zeta", "b.c", "x.c", "m.c"}},
-        OrderCase{"size", results::SortBySize,
-                  {"/data/alpha", "q.h", "a.h", "/data/zeta", "b.c", "x.c", "m.c"}},
-        OrderCase{"last write", results::SortByLastWrite,
-                  {"/data/alpha", "q.h", "a.h", "/data/zeta", "x.c", "m.c", "b.c"}},
-        OrderCase{"creation", results::SortByCreation,
-                  {"/data/alpha", "a.h", "q.h", "/data/zeta", "m.c", "x.c", "b.c"}},
-        OrderCase{"an unknown command sorts by name", 1199,
-                  {"/data/alpha", "a.h", "q.h", "/data/zeta", "b.c", "m.c", "x.c"}}));
+    testing::Values(OrderCase{"arrival order",
+                              results::SortNone,
+                              {"/data/zeta", "m.c", "b.c", "x.c", "/data/alpha", "q.h", "a.h"}},
+                    OrderCase{"file name",
+                              results::SortByName,
+                              {"/data/alpha", "a.h", "q.h", "/data/zeta", "b.c", "m.c", "x.c"}},
+                    OrderCase{"hit count",
+                              results::SortByHitCount,
+                              {"/data/alpha", "a.h", "q.h", "/data/zeta", "b.c", "x.c", "m.c"}},
+                    OrderCase{"size",
+                              results::SortBySize,
+                              {"/data/alpha", "q.h", "a.h", "/data/zeta", "b.c", "x.c", "m.c"}},
+                    OrderCase{"last write",
+                              results::SortByLastWrite,
+                              {"/data/alpha", "q.h", "a.h", "/data/zeta", "x.c", "m.c", "b.c"}},
+                    OrderCase{"creation",
+                              results::SortByCreation,
+                              {"/data/alpha", "a.h", "q.h", "/data/zeta", "m.c", "x.c", "b.c"}},
+                    OrderCase{"an unknown command sorts by name",
+                              1199,
+                              {"/data/alpha", "a.h", "q.h", "/data/zeta", "b.c", "m.c", "x.c"}}));
 
 TEST(SortOrder, NoneAfterNameRestoresArrivalOrder) {
     const Rows rows = Sample();
@@ -124,9 +130,9 @@ TEST(SortOrder, NoneAfterNameRestoresArrivalOrder) {
     std::stable_sort(byName.begin(), byName.end(), [](FileResult* a, FileResult* b) {
         return results::CompareRows(*a, *b, results::SortByName) < 0;
     });
-    EXPECT_EQ(rows.sorted(results::SortNone, byName),
-              (std::vector<std::string>{"/data/zeta", "m.c", "b.c", "x.c", "/data/alpha", "q.h",
-                                        "a.h"}));
+    EXPECT_EQ(
+        rows.sorted(results::SortNone, byName),
+        (std::vector<std::string>{"/data/zeta", "m.c", "b.c", "x.c", "/data/alpha", "q.h", "a.h"}));
 }
 
 TEST(SortOrder, SizesAndTimesBeyondThirtyTwoBitsOrderByValue) {

@@ -7,13 +7,16 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/base/text_table.h"
 #include "core/results/compare_rows.h"
+#include "core/search/file_result.h"
+#include "core/settings/settings_record.h"
+#include "core/viewer/hilight_rules.h"
+#include "core/viewer/line_colouriser.h"
 #include "gui/results/file_list_delegate.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
@@ -21,10 +24,6 @@
 #include "gui/results/hit_list_model.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/list_menus.h"
-#include "core/search/file_result.h"
-#include "core/settings/settings_record.h"
-#include "core/viewer/hilight_rules.h"
-#include "core/viewer/line_colouriser.h"
 
 namespace {
 
@@ -59,20 +58,20 @@ std::unique_ptr<settings::CQsConfig> MakeConfig() {
     auto config = std::make_unique<settings::CQsConfig>(
         settings::ClassicSystemColors(), [](const std::string&) {}, "/nonexistent/hilight.txt");
     auto& table = config->ColorTable();
-    table[0] = {Black, White};    // files
-    table[1] = {Navy, Silver};    // folders
-    table[2] = {White, Blue};     // file cursor
-    table[3] = {Black, Aqua};     // hit text
-    table[4] = {Yellow, Purple};  // hit cursor
-    table[5] = {Black, Aqua};     // file text
-    table[6] = {White, Red};      // hit
-    table[7] = {Black, Lime};     // current hit
+    table[0] = {Black, White};      // files
+    table[1] = {Navy, Silver};      // folders
+    table[2] = {White, Blue};       // file cursor
+    table[3] = {Black, Aqua};       // hit text
+    table[4] = {Yellow, Purple};    // hit cursor
+    table[5] = {Black, Aqua};       // file text
+    table[6] = {White, Red};        // hit
+    table[7] = {Black, Lime};       // current hit
     table[8] = {White, DarkGreen};  // keyword
     table[9] = {Black, Aqua};
     table[10] = {Black, Aqua};
     table[11] = {Black, Aqua};
     table[12] = {Black, Aqua};
-    table[13] = {Black, Olive};   // active background
+    table[13] = {Black, Olive};  // active background
     table[14] = {Black, Teal};
     config->RebuildBrushes();
     config->SetUseHilighting(0);
@@ -260,7 +259,8 @@ void ListViewsTest::headingsComeFromTheTextTable() {
     const settings::CQsConfig& config = *config_;
     results::HitListModel germanHits(config);
     app::SetLanguage(app::English);
-    QCOMPARE(german.headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e"));
+    QCOMPARE(german.headerData(2, Qt::Horizontal).toString(), QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                                                                                "e"));
     QCOMPARE(germanHits.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Zeile"));
     // Headings keep the language of their creation.
     QCOMPARE(german.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Datei"));
@@ -291,8 +291,7 @@ void ListViewsTest::appendedRowsReachTheViewInOneBatch() {
 void ListViewsTest::sortByKeepsEveryFolderAboveItsFiles_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("none") << results::SortNone
-                          << QStringList{"/z", "m", "b", "x", "/a", "q", "c"};
+    QTest::newRow("none") << results::SortNone << QStringList{"/z", "m", "b", "x", "/a", "q", "c"};
     QTest::newRow("name") << results::SortByName
                           << QStringList{"/a", "c", "q", "/z", "b", "m", "x"};
     QTest::newRow("hit count") << results::SortByHitCount
@@ -444,7 +443,8 @@ void ListViewsTest::emptyListsShowOnlyTheirBackground() {
     results::FileListView fileView(*config_, files);
     results::HitListModel hits(*config_);
     results::HitListView hitView(*config_, hits);
-    for (QTreeView* view : {static_cast<QTreeView*>(&fileView), static_cast<QTreeView*>(&hitView)}) {
+    for (QTreeView* view :
+         {static_cast<QTreeView*>(&fileView), static_cast<QTreeView*>(&hitView)}) {
         view->resize(300, 200);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -581,7 +581,8 @@ void ListViewsTest::hitListMenuSpeaksTheLanguageAndHandsOnItsCommands() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     app::SetLanguage(app::German);
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), view.mapToGlobal(QPoint(10, 10)));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                          view.mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(&view, &key);
     app::SetLanguage(app::English);
     QMenu* menu = view.openMenu();
@@ -765,8 +766,8 @@ void ListViewsTest::hitTextsDecodeWindows1252OneCharacterPerByte() {
     QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("4"));
     const QString text = model.data(model.index(0, 2)).toString();
     QCOMPARE(text.size(), qsizetype(bytes.size()));
-    QCOMPARE(text, QString(QChar(0x20AC)) + QChar(0x81) + QChar(' ') + QChar(0xE4) +
-                       QChar(0x178) + QStringLiteral(" x"));
+    QCOMPARE(text, QString(QChar(0x20AC)) + QChar(0x81) + QChar(' ') + QChar(0xE4) + QChar(0x178) +
+                       QStringLiteral(" x"));
 }
 
 void ListViewsTest::dosTextIsShownAsWindowsTextWhenAsked() {
@@ -868,12 +869,14 @@ void ListViewsTest::hitIsMarkedOverTabsAtItsCharacters() {
     // The characters stand where the line's fractional measure puts them.
     painter.setFont(TestFont());
     painter.setPen(Fixed(White));
-    painter.drawText(QPointF(painted.lineLeft + QFontMetricsF(TestFont()).horizontalAdvance(QStringLiteral(" ab ")),
-                             metrics.ascent()),
-                     QStringLiteral("HIT"));
+    painter.drawText(
+        QPointF(
+            painted.lineLeft + QFontMetricsF(TestFont()).horizontalAdvance(QStringLiteral(" ab ")),
+            metrics.ascent()),
+        QStringLiteral("HIT"));
     painter.end();
-    QVERIFY(SameRegion(painted.image, expected,
-                       QRect(painted.lineLeft + a, 0, b - a, painted.height)));
+    QVERIFY(
+        SameRegion(painted.image, expected, QRect(painted.lineLeft + a, 0, b - a, painted.height)));
     // Left of the line column only the hit-text background and the numbers.
     QCOMPARE(painted.image.pixelColor(1, painted.height - 1), Fixed(Aqua));
 }
@@ -934,8 +937,7 @@ void ListViewsTest::narrowRowColumnShowsDotsThenNothing() {
     const int dotsWidth = metrics.horizontalAdvance(QStringLiteral("..."));
     for (const auto& [width, shown] :
          {std::pair{textWidth + 3, QStringLiteral("1234567")},
-          std::pair{textWidth + 2, QStringLiteral("...")},
-          std::pair{dotsWidth + 2, QString()}}) {
+          std::pair{textWidth + 2, QStringLiteral("...")}, std::pair{dotsWidth + 2, QString()}}) {
         const HitRowPicture painted = PaintHitRow(*config_, *file, *hit, width, 50);
         QImage expected = Blank(RowWidth, painted.height);
         QPainter painter(&expected);

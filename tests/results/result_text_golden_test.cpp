@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/base/text_table.h"
-#include "platform/whole_file.h"
 #include "core/results/result_text_writer.h"
 #include "core/search/file_result.h"
 #include "core/search/search_job.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ std::unique_ptr<search::FileResult> File(const std::string& folder, const std::s
 std::vector<Row> FoundRows() {
     const UtcTimes utc;
     std::vector<Row> rows;
-    rows.push_back({std::unique_ptr<search::FileResult>(search::FileResult::NewHeading("/data/src")), {}});
+    rows.push_back(
+        {std::unique_ptr<search::FileResult>(search::FileResult::NewHeading("/data/src")), {}});
 
     auto mainC = File("/data/src", "main.c", 1234);
     mainC->addHit("int main(void)", 120, 4, 8, 12);
@@ -99,14 +100,18 @@ std::vector<Row> FoundRows() {
     rows.push_back({std::move(mainC), {}});
 
     auto longName = File("/data/src", "a_file_name_longer_than_thirty_characters.txt", 99999999);
-    longName->addHit("Gr\xf6\xdf" "e der Datei: main", 7, 18, 22, 1);
+    longName->addHit(
+        "Gr\xf6\xdf"
+        "e der Datei: main",
+        7, 18, 22, 1);
     rows.push_back({std::move(longName), {}});
 
     auto unreadable = File("/data/src", "unreadable.c", 4096);
     unreadable->addErrorHit();
     rows.push_back({std::move(unreadable), {}});
 
-    rows.push_back({std::unique_ptr<search::FileResult>(search::FileResult::NewHeading("/data/big")), {}});
+    rows.push_back(
+        {std::unique_ptr<search::FileResult>(search::FileResult::NewHeading("/data/big")), {}});
 
     auto disk = File("/data/big", "disk.iso", TwoGiB);
     disk->addHit("main", 9000000000, 999998, 1000002, 999999);
@@ -145,7 +150,8 @@ std::string ResultText(const std::vector<Row>& rows, const results::OutputOption
         }
         results::AppendFileLine(out, *row.record, *row.hitCountInAll, options);
         if (options.namesOnly) continue;
-        for (const search::SearchHit* hit : row.record->hits) results::AppendHitLine(out, *hit, options);
+        for (const search::SearchHit* hit : row.record->hits)
+            results::AppendHitLine(out, *hit, options);
     }
     return out;
 }
@@ -169,7 +175,8 @@ const std::vector<ColumnSwitch>& ColumnSwitches() {
         {"no_column", [](OutputOptions& o) { o.showColumn = false; }},
         {"no_mark_gray", [](OutputOptions& o) { o.markGray = false; }},
         {"no_line", [](OutputOptions& o) { o.showLine = false; }},
-        {"no_row_column_line", [](OutputOptions& o) { o.showRow = o.showColumn = o.showLine = false; }},
+        {"no_row_column_line",
+         [](OutputOptions& o) { o.showRow = o.showColumn = o.showLine = false; }},
         {"without_head", [](OutputOptions& o) { o.withHead = false; }},
     };
     return switches;
@@ -230,9 +237,9 @@ std::string FirstDifference(const std::string& written, const std::string& golde
         const bool haveWritten = i < writtenLines.size();
         const bool haveGolden = i < goldenLines.size();
         if (haveWritten && haveGolden && writtenLines[i] == goldenLines[i]) continue;
-        return "at line " + std::to_string(i + 1) + "\n  golden:  " +
-               (haveGolden ? Visible(goldenLines[i]) : "(ends)") + "\n  written: " +
-               (haveWritten ? Visible(writtenLines[i]) : "(ends)");
+        return "at line " + std::to_string(i + 1) +
+               "\n  golden:  " + (haveGolden ? Visible(goldenLines[i]) : "(ends)") +
+               "\n  written: " + (haveWritten ? Visible(writtenLines[i]) : "(ends)");
     }
     return "nowhere";
 }
@@ -247,7 +254,8 @@ TEST(ResultTextGolden, EveryColumnSwitchInBothLanguagesMatchesItsFile) {
     for (const RowSet& rowSet : RowSets) {
         for (const ColumnSwitch& columnSwitch : ColumnSwitches()) {
             const auto& chosen = rowSet.switches;
-            if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), columnSwitch.name) == chosen.end()) {
+            if (!chosen.empty() &&
+                std::find(chosen.begin(), chosen.end(), columnSwitch.name) == chosen.end()) {
                 continue;
             }
             for (const Language& language : Languages) {

@@ -24,19 +24,19 @@
 #include <set>
 #include <thread>
 
-#include "platform/file_system.h"
 #include "core/search/content_scanner.h"
 #include "core/search/folder_walk.h"
 #include "core/search/search_worker.h"
+#include "platform/file_system.h"
 #include "search/hit_support.h"
 #include "search/test_tree.h"
 
 namespace {
 
 using testing_support::Describe;
+using testing_support::FileRecords;
 using testing_support::Hit;
 using testing_support::HitsOf;
-using testing_support::FileRecords;
 using testing_support::QueueTarget;
 using testing_support::TestTree;
 
@@ -330,12 +330,9 @@ enum class SpecialKind { fifo, socket, device };
 
 std::string KindName(SpecialKind kind) {
     switch (kind) {
-        case SpecialKind::fifo:
-            return "Fifo";
-        case SpecialKind::socket:
-            return "Socket";
-        case SpecialKind::device:
-            return "DeviceNode";
+        case SpecialKind::fifo: return "Fifo";
+        case SpecialKind::socket: return "Socket";
+        case SpecialKind::device: return "DeviceNode";
     }
     return "?";
 }

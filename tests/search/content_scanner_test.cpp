@@ -8,10 +8,10 @@
 
 #include <random>
 
+#include "core/search/wildcard.h"
 #include "platform/text_codec.h"
 #include "search/hit_support.h"
 #include "search/test_tree.h"
-#include "core/search/wildcard.h"
 
 namespace {
 
@@ -248,11 +248,22 @@ TEST(ScanFile, AgreesWithThePlainRulesOnRandomFiles) {
         const char* text;
         bool caseSensitive;
         bool oem;
-    } cases[] = {{"ab", true, false},  {"a", true, false},    {"bA", false, false},
-                 {"\xC3\xA4" "b", false, false}, {"a\r", true, false}, {"aba", true, true},
-                 {"a*b", true, false}, {"?b", false, false},  {"*b?a", true, false},
-                 {"a?*b", false, true}, {"ba ", true, false}, {"?*B", false, false},
-                 {"b*a*\xC3\xA4", false, true}, {"A*a*b*b", true, false}};
+    } cases[] = {{"ab", true, false},
+                 {"a", true, false},
+                 {"bA", false, false},
+                 {"\xC3\xA4"
+                  "b",
+                  false, false},
+                 {"a\r", true, false},
+                 {"aba", true, true},
+                 {"a*b", true, false},
+                 {"?b", false, false},
+                 {"*b?a", true, false},
+                 {"a?*b", false, true},
+                 {"ba ", true, false},
+                 {"?*B", false, false},
+                 {"b*a*\xC3\xA4", false, true},
+                 {"A*a*b*b", true, false}};
     // Few distinct bytes, so that hits are frequent; long runs without line
     // ends and zero bytes put hits at every distance from a block end.
     const unsigned char alphabet[] = {'a', 'b', 'A', 'B', ' ', '\r', '\n', 0, 0xC4, 0xE4, 0x84};
@@ -320,7 +331,8 @@ TEST(ScanFile, CancellationInsideABlockStopsWithinAFewCandidates) {
         ASSERT_FALSE(offsets.empty()) << text;
         EXPECT_EQ(offsets.front(), 0) << text;
         EXPECT_LE(offsets.size(), search::CandidatesBetweenCancelChecks) << text;
-        EXPECT_LT(offsets.back(), static_cast<std::int64_t>(2 * search::CandidatesBetweenCancelChecks))
+        EXPECT_LT(offsets.back(),
+                  static_cast<std::int64_t>(2 * search::CandidatesBetweenCancelChecks))
             << text;
         EXPECT_FALSE(file->lineCountKnown) << text;
     }
@@ -352,7 +364,8 @@ TEST(ScanFile, HugeHitListsArriveInParts) {
     bool inOrder = true;
     context.flushHits = [&](search::FileResult& record) {
         std::unique_ptr<search::FileResult> part(record.takeHitsIntoCopy());
-        for (const search::SearchHit* h : part->hits) inOrder = inOrder && h->offset == nextOffset++;
+        for (const search::SearchHit* h : part->hits)
+            inOrder = inOrder && h->offset == nextOffset++;
         partSizes.push_back(part->hits.count());
     };
     std::atomic<int> cancel{0};

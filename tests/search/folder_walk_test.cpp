@@ -285,8 +285,7 @@ private:
                 if (!step.side && step.level == shape_.depth) bottomFileLength_ = file.path.size();
                 return {};
             }
-            case Kind::done:
-                return message.number == search::WM_SEARCH_DONE ? "" : "not done";
+            case Kind::done: return message.number == search::WM_SEARCH_DONE ? "" : "not done";
             case Kind::finished:
                 if (message.number != search::WM_SEARCH_STATUS ||
                     message.text->rfind("Search finished ! (", 0) != 0) {

@@ -35,7 +35,8 @@ inline std::ostream& operator<<(std::ostream& out, const Hit& h) {
 inline std::vector<Hit> HitsOf(const search::FileResult& file) {
     std::vector<Hit> hits;
     for (const search::SearchHit* h : file.hits) {
-        hits.push_back({h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText)});
+        hits.push_back(
+            {h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText)});
     }
     return hits;
 }

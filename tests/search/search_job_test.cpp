@@ -24,8 +24,11 @@ TEST(SearchJob, WildcardTextsGetATrailingStar) {
         const char* entered;
         const char* prepared;
         bool wildcards;
-    } cases[] = {{"x?z", "x?z*", true}, {"xyz", "xyz", false}, {"a*b", "a*b*", true},
-                 {"*", "**", true},     {"", "", false}};
+    } cases[] = {{"x?z", "x?z*", true},
+                 {"xyz", "xyz", false},
+                 {"a*b", "a*b*", true},
+                 {"*", "**", true},
+                 {"", "", false}};
     for (const Case& c : cases) {
         auto job = MakeJob(c.entered, true);
         EXPECT_EQ(job.searchText, c.prepared) << c.entered;
@@ -37,8 +40,7 @@ TEST(SearchJob, WildcardTextsGetATrailingStar) {
 TEST(SearchJob, CaseFoldingKeepsTheTypedTextForTheDescription) {
     auto job = MakeJob("MaIn");
     EXPECT_EQ(job.searchText, "main");
-    EXPECT_EQ(job.description,
-              "Look 'd:/docs/' for files '*.txt,*.log', that contain 'MaIn'.");
+    EXPECT_EQ(job.description, "Look 'd:/docs/' for files '*.txt,*.log', that contain 'MaIn'.");
     auto exact = MakeJob("MaIn", true);
     EXPECT_EQ(exact.searchText, "MaIn");
 }
@@ -62,7 +64,8 @@ TEST(SearchJob, DescriptionInGerman) {
     app::SetLanguage(app::German);
     auto job = MakeJob("x", false, "/a/", "*.c");
     app::SetLanguage(app::English);
-    EXPECT_EQ(job.description, "Durchsuche '/a/' nach Dateien '*.c', die die Zeichenkette 'x' enthalten.");
+    EXPECT_EQ(job.description,
+              "Durchsuche '/a/' nach Dateien '*.c', die die Zeichenkette 'x' enthalten.");
 }
 
 TEST(FileResult, PathJoinsFolderAndName) {
@@ -118,13 +121,15 @@ TEST(FileResult, CompactedHitsKeepEveryFieldAndText) {
     std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/", "f"));
     // Enough hits and text to fill several of the growing pieces, and an empty text.
     for (int n = 0; n < 700; ++n)
-        file->addHit(n == 5 ? std::string() : "line " + std::to_string(n) + std::string(n % 300, 'x'),
-                     n * 10, n % 7, n % 7 + 3, n + 1);
+        file->addHit(
+            n == 5 ? std::string() : "line " + std::to_string(n) + std::string(n % 300, 'x'),
+            n * 10, n % 7, n % 7 + 3, n + 1);
     file->compactHits();
     ASSERT_EQ(file->hits.count(), 700);
     for (int n = 0; n < 700; ++n) {
         const search::SearchHit& hit = *file->hits.at(n + 1);
-        EXPECT_EQ(hit.lineText, n == 5 ? std::string() : "line " + std::to_string(n) + std::string(n % 300, 'x'));
+        EXPECT_EQ(hit.lineText,
+                  n == 5 ? std::string() : "line " + std::to_string(n) + std::string(n % 300, 'x'));
         EXPECT_EQ(hit.offset, n * 10);
         EXPECT_EQ(hit.startColumn, n % 7);
         EXPECT_EQ(hit.endColumn, n % 7 + 3);

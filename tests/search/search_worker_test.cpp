@@ -19,8 +19,10 @@ TEST(SearchWorker, FinishedTextShowsTenthsCutOff) {
     struct Case {
         std::int64_t ms;
         const char* text;
-    } cases[] = {{12345, "Search finished ! (12.3s )"}, {80, "Search finished ! (.0s )"},
-                 {950, "Search finished ! (.9s )"},   {0, "Search finished ! (.0s )"},
+    } cases[] = {{12345, "Search finished ! (12.3s )"},
+                 {80, "Search finished ! (.0s )"},
+                 {950, "Search finished ! (.9s )"},
+                 {0, "Search finished ! (.0s )"},
                  {1000, "Search finished ! (1.0s )"}};
     for (const Case& c : cases) EXPECT_EQ(search::FinishedStatusText(c.ms), c.text);
 }
@@ -70,9 +72,9 @@ TEST(CancelSearch, StopsAScanAndReportsTheEndFirst) {
     EXPECT_EQ(lines.back(), "status Search aborted !");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "done"), 1);
     // The file cut short still arrives, with the hit found before the stop.
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "file " + busy.tree.path("huge.txt") + " (1 hits)"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "file " + busy.tree.path("huge.txt") + " (1 hits)"),
+        lines.end());
 }
 
 TEST(CancelSearch, DoesNothingOnceTheSearchHasEnded) {

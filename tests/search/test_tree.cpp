@@ -45,7 +45,9 @@ TestTree::~TestTree() {
     fs::remove_all(root_, ignored);
 }
 
-void TestTree::folder(const std::string& relative) const { fs::create_directories(path(relative)); }
+void TestTree::folder(const std::string& relative) const {
+    fs::create_directories(path(relative));
+}
 
 void TestTree::file(const std::string& relative, const std::string& bytes) const {
     const fs::path full = path(relative);
@@ -283,7 +285,8 @@ std::vector<search::Message> RunSearch(const std::string& patterns, const std::s
 std::vector<const search::FileResult*> FileRecords(const std::vector<search::Message>& messages) {
     std::vector<const search::FileResult*> files;
     for (const auto& m : messages) {
-        if (m.number == search::WM_SEARCH_RESULT && m.result->isFile) files.push_back(m.result.get());
+        if (m.number == search::WM_SEARCH_RESULT && m.result->isFile)
+            files.push_back(m.result.get());
     }
     return files;
 }

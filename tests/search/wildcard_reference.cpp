@@ -48,8 +48,8 @@ private:
 
 // Compares text[t..] with pattern[p..]; on a match returns the text position
 // where the match ends.
-std::optional<std::size_t> Compare(std::string_view text, std::string_view pattern,
-                                   std::size_t t, std::size_t p, FailureMemo*& memo,
+std::optional<std::size_t> Compare(std::string_view text, std::string_view pattern, std::size_t t,
+                                   std::size_t p, FailureMemo*& memo,
                                    std::optional<FailureMemo>& memoStorage) {
     bool afterStar = false;
     std::size_t matchedEnd = t;

@@ -41,14 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"data.csv", "data?.*", false, -1}, Case{"error 42 in line", "err*42*", true, 8},
         Case{"noextension", "*.*", true, -2}, Case{"anything", "*", true, -2},
         Case{"", "*", true, -2}, Case{"", "", true, 0}, Case{"a", "", false, -1},
-        Case{"abc", "abc", true, 3}, Case{"abcd", "abc", false, -1},
-        Case{"abc", "a?c", true, 3}, Case{"ac", "a?c", false, -1},
-        Case{"a.b", "a?b", true, 3}, Case{"a b", "a?b", true, 3},
+        Case{"abc", "abc", true, 3}, Case{"abcd", "abc", false, -1}, Case{"abc", "a?c", true, 3},
+        Case{"ac", "a?c", false, -1}, Case{"a.b", "a?b", true, 3}, Case{"a b", "a?b", true, 3},
         // Each '*' takes the shortest run with which the rest still matches.
         Case{"xaybyc", "x*y*", true, 3}, Case{"abab", "a*b", true, 4},
-        Case{"abcbd", "a*b*d", true, 5}, Case{"ab", "a**b", true, 2},
-        Case{"xyz", "x*?", true, 2}, Case{"x", "x*?", false, -1},
-        Case{" a.txt", " *.txt", true, 6}, Case{"a.txt", " *.txt", false, -1},
+        Case{"abcbd", "a*b*d", true, 5}, Case{"ab", "a**b", true, 2}, Case{"xyz", "x*?", true, 2},
+        Case{"x", "x*?", false, -1}, Case{" a.txt", " *.txt", true, 6},
+        Case{"a.txt", " *.txt", false, -1},
         // A '*' and a fixed ending match the end of the text only.
         Case{"a.c.c", "*.c", true, 5}, Case{"c", "*.c", false, -1}, Case{".c", "*.c", true, 2},
         Case{"x.tax", "*.t?x", true, 5}, Case{"x.tx", "*.t?x", false, -1},
@@ -57,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         // and the '*' stays in force for what follows.
         Case{"xb", "*?b", true, 2}, Case{"b", "*?b", false, -1}, Case{"abc", "a*?c", true, 3},
         Case{"ac", "a*?c", false, -1}, Case{"aa", "*?a", true, 2}, Case{"xyz", "*?", true, 1},
-        Case{"abab", "a*b?*", true, 3}, Case{"ab", "a*??", false, -1},
-        Case{"abc", "a*??", true, 3}, Case{"abxbcd", "a*b?d*", true, 6},
+        Case{"abab", "a*b?*", true, 3}, Case{"ab", "a*??", false, -1}, Case{"abc", "a*??", true, 3},
+        Case{"abxbcd", "a*b?d*", true, 6},
         // A trailing '*': a prefix match that ends after the last character
         // taken before it.
         Case{"aXbYb", "a*b*", true, 3}, Case{"abc", "a*", true, 1}, Case{"xxay", "*a*", true, 3},
@@ -93,10 +92,12 @@ TEST(MatchWildcard, AgreesWithTheRecursiveRulesOnRandomCases) {
         for (char& c : text) c = random() % 3 == 0 ? 'b' : 'a';
         std::size_t expectedLength = 99999;
         std::size_t length = 99999;
-        const bool expected = testing_support::ReferenceMatchWildcard(text, pattern, &expectedLength);
+        const bool expected =
+            testing_support::ReferenceMatchWildcard(text, pattern, &expectedLength);
         ASSERT_EQ(search::MatchWildcard(text, pattern, &length), expected)
             << "text \"" << text << "\" pattern \"" << pattern << "\"";
-        ASSERT_EQ(length, expectedLength) << "text \"" << text << "\" pattern \"" << pattern << "\"";
+        ASSERT_EQ(length, expectedLength)
+            << "text \"" << text << "\" pattern \"" << pattern << "\"";
         matches += expected;
     }
     // Both outcomes are well represented.

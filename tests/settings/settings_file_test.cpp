@@ -18,9 +18,9 @@
 #include <iterator>
 #include <optional>
 
+#include "core/settings/settings_text.h"
 #include "search/test_tree.h"
 #include "settings/settings_test_support.h"
-#include "core/settings/settings_text.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 // references are written instead.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/whole_file.h"
 #include "core/search/file_result.h"
 #include "core/viewer/hilight_rules.h"
 #include "core/viewer/line_colouriser.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ std::vector<std::string> InputNames() {
 
 const char* SlotName(int slot) {
     switch (slot) {
-    case viewer::FileTextSlot: return "text";
-    case viewer::KeywordSlot: return "keyword";
-    case viewer::OperatorSlot: return "operator";
-    case viewer::NumberSlot: return "number";
-    case viewer::StringSlot: return "string";
-    case viewer::CommentSlot: return "comment";
-    default: return nullptr;
+        case viewer::FileTextSlot: return "text";
+        case viewer::KeywordSlot: return "keyword";
+        case viewer::OperatorSlot: return "operator";
+        case viewer::NumberSlot: return "number";
+        case viewer::StringSlot: return "string";
+        case viewer::CommentSlot: return "comment";
+        default: return nullptr;
     }
 }
 
@@ -79,7 +79,8 @@ std::string ColourRunsText(const viewer::HilightRuleSets& sets, const std::strin
     viewer::ScanBlockComments(*file, text, true);
 
     std::ostringstream out;
-    out << "# colour runs of " << name << " by data/hilight.txt: line, col from 1, len in bytes, slot, text\n";
+    out << "# colour runs of " << name
+        << " by data/hilight.txt: line, col from 1, len in bytes, slot, text\n";
     std::string display;
     std::string lower;
     std::size_t lineStart = 0;
@@ -90,10 +91,11 @@ std::string ColourRunsText(const viewer::HilightRuleSets& sets, const std::strin
         viewer::PrepareLineText(raw, display, lower);
         bool anyRun = false;
         viewer::ColorLine(*rules, display, lower, static_cast<std::int64_t>(lineStart),
-                          file->commentRanges, [&](int slot, std::size_t start, std::size_t length) {
+                          file->commentRanges,
+                          [&](int slot, std::size_t start, std::size_t length) {
                               anyRun = true;
-                              out << "line " << lineNumber << " col " << start + 1 << " len " << length
-                                  << " slot ";
+                              out << "line " << lineNumber << " col " << start + 1 << " len "
+                                  << length << " slot ";
                               if (const char* slotName = SlotName(slot)) {
                                   out << slotName;
                               } else {
@@ -121,8 +123,9 @@ std::string FirstDifference(const std::string& runs, const std::string& referenc
         const bool haveExpected = static_cast<bool>(std::getline(expected, expectedLine));
         if (!haveGot && !haveExpected) return runs == reference ? "" : "the line ends differ";
         if (haveGot && haveExpected && gotLine == expectedLine) continue;
-        return "at line " + std::to_string(number) + " of the reference\n  reference:  " +
-               (haveExpected ? expectedLine : "(ends)") + "\n  colouriser: " + (haveGot ? gotLine : "(ends)");
+        return "at line " + std::to_string(number) +
+               " of the reference\n  reference:  " + (haveExpected ? expectedLine : "(ends)") +
+               "\n  colouriser: " + (haveGot ? gotLine : "(ends)");
     }
 }
 
@@ -148,14 +151,16 @@ TEST_P(ColourGolden, MatchesTheReference) {
     std::string reference;
     ASSERT_TRUE(platform::ReadWholeFile(referencePath.string(), reference))
         << referencePath << " is missing; tests/viewer/golden/regenerate.sh writes it";
-    EXPECT_TRUE(runs == reference) << "runs of " << name << " differ " << FirstDifference(runs, reference)
-                                   << "\nif the change is intended, run tests/viewer/golden/regenerate.sh";
+    EXPECT_TRUE(runs == reference)
+        << "runs of " << name << " differ " << FirstDifference(runs, reference)
+        << "\nif the change is intended, run tests/viewer/golden/regenerate.sh";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ColourGolden, testing::ValuesIn(InputNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name;
-                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 

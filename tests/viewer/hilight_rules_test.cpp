@@ -40,9 +40,9 @@ struct SetFields {
 };
 
 SetFields FieldsOf(const HilightRuleSet& set) {
-    return {set.patterns,          set.keywords,          set.stringDelimiters,
+    return {set.patterns,           set.keywords,         set.stringDelimiters,
             set.blockCommentStarts, set.blockCommentEnds, set.lineCommentStarts,
-            set.charCommentStarts,  set.operators,         set.caseSensitive};
+            set.charCommentStarts,  set.operators,        set.caseSensitive};
 }
 
 void PrintList(std::ostream& out, const char* name, const Strings& list) {
@@ -98,11 +98,15 @@ struct ReaderCase {
     std::vector<SetFields> expected;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadRules : public testing::TestWithParam<ReaderCase> {};
 
-TEST_P(ReadRules, GivesTheSets) { EXPECT_EQ(Parse(GetParam().text), GetParam().expected); }
+TEST_P(ReadRules, GivesTheSets) {
+    EXPECT_EQ(Parse(GetParam().text), GetParam().expected);
+}
 
 const std::string LongKeyword(300, 'k');
 const std::string LongOperators = [] {
@@ -149,17 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"a CR at the very end is a line end", "{\nwoerter=a\r", {Keywords({"a"})}},
         ReaderCase{"a lone CR is an ordinary character", "{\nwoerter=a\rb\n", {Keywords({"a\rb"})}},
         ReaderCase{"key lines before the first set are ignored",
-                   "woerter=a\nmuster=*\ncasesensitive=1\n{\nwoerter=b\n", {Keywords({"b"})}},
+                   "woerter=a\nmuster=*\ncasesensitive=1\n{\nwoerter=b\n",
+                   {Keywords({"b"})}},
         ReaderCase{"no set at all", "woerter=a\noperator=+\n", {}},
         ReaderCase{"the rest of a brace line is ignored", "{woerter=a\n", {SetFields{}}},
-        ReaderCase{"two sets in file order", "{\nwoerter=a\n{\nwoerter=b\n",
+        ReaderCase{"two sets in file order",
+                   "{\nwoerter=a\n{\nwoerter=b\n",
                    {Keywords({"a"}), Keywords({"b"})}},
-        ReaderCase{"empty items are skipped, blanks kept", "{\nwoerter=a,,b, c,\n",
+        ReaderCase{"empty items are skipped, blanks kept",
+                   "{\nwoerter=a,,b, c,\n",
                    {Keywords({" c", "a", "b"})}},
-        ReaderCase{"items of a repeated key accumulate", "{\nwoerter=b\nwoerter=a\n",
+        ReaderCase{"items of a repeated key accumulate",
+                   "{\nwoerter=b\nwoerter=a\n",
                    {Keywords({"a", "b"})}},
-        ReaderCase{"keys are compared exactly", "{\nWoerter=a\n woerter=b\nwoerter =c\n",
-                   {SetFields{}}},
+        ReaderCase{
+            "keys are compared exactly", "{\nWoerter=a\n woerter=b\nwoerter =c\n", {SetFields{}}},
         ReaderCase{"leading equals signs are skipped", "{\n==woerter=a=b\n", {Keywords({"a=b"})}},
         ReaderCase{"a key without '=' changes nothing",
                    "{\noperator=+\ncasesensitive=1\nwoerter\noperator\ncasesensitive\n",
@@ -169,25 +177,34 @@ INSTANTIATE_TEST_SUITE_P(
                        return s;
                    }()}},
         ReaderCase{"braces, remarks and empty lines change nothing",
-                   "{\nwoerter=a\n}\n\n# remark\nremark = with equals\n=\n", {Keywords({"a"})}},
-        ReaderCase{"an operator value keeps blanks, commas and '='", "{\noperator=+ =,\n",
+                   "{\nwoerter=a\n}\n\n# remark\nremark = with equals\n=\n",
+                   {Keywords({"a"})}},
+        ReaderCase{"an operator value keeps blanks, commas and '='",
+                   "{\noperator=+ =,\n",
                    {Operators("+ =,")}},
-        ReaderCase{"an empty operator value keeps the earlier one", "{\noperator=+-\noperator=\n",
+        ReaderCase{"an empty operator value keeps the earlier one",
+                   "{\noperator=+-\noperator=\n",
                    {Operators("+-")}},
-        ReaderCase{"a later operator value replaces the earlier one", "{\noperator=+\noperator=-*\n",
+        ReaderCase{"a later operator value replaces the earlier one",
+                   "{\noperator=+\noperator=-*\n",
                    {Operators("-*")}},
-        ReaderCase{"a long line is kept whole", "{\nwoerter=x," + LongKeyword + "\n",
+        ReaderCase{"a long line is kept whole",
+                   "{\nwoerter=x," + LongKeyword + "\n",
                    {Keywords({LongKeyword, "x"})}},
-        ReaderCase{"a long operator value is kept whole", "{\noperator=" + LongOperators + "\n",
+        ReaderCase{"a long operator value is kept whole",
+                   "{\noperator=" + LongOperators + "\n",
                    {Operators(LongOperators)}},
-        ReaderCase{"without a casesensitive line a set is not case-sensitive", "{\nwoerter=A\n",
+        ReaderCase{"without a casesensitive line a set is not case-sensitive",
+                   "{\nwoerter=A\n",
                    {Keywords({"a"})}},
         ReaderCase{"casesensitive 1", "{\ncasesensitive=1\n", {CaseFlag(true)}},
         ReaderCase{"casesensitive 0", "{\ncasesensitive=1\ncasesensitive=0\n", {CaseFlag(false)}},
-        ReaderCase{"casesensitive counts only its first character", "{\ncasesensitive=1x\n",
+        ReaderCase{"casesensitive counts only its first character",
+                   "{\ncasesensitive=1x\n",
                    {CaseFlag(true)}},
         ReaderCase{"casesensitive other text", "{\ncasesensitive=yes\n", {CaseFlag(false)}},
-        ReaderCase{"casesensitive empty keeps an earlier 1", "{\ncasesensitive=1\ncasesensitive=\n",
+        ReaderCase{"casesensitive empty keeps an earlier 1",
+                   "{\ncasesensitive=1\ncasesensitive=\n",
                    {CaseFlag(true)}},
         ReaderCase{"the case flag applies to keywords read before it",
                    "{\nwoerter=Begin\ncasesensitive=1\n{\nwoerter=Begin\ncasesensitive=0\n",
@@ -224,9 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrepareRuleSet, IndexesTheFirstKeywordOfEachLeadingCharacter) {
     HilightRuleSets sets;
-    viewer::ParseHilightText(sets, "{\ncasesensitive=1\nwoerter=b,#if,ab,a,\xE4x,\x7F" "del,#else\n");
+    viewer::ParseHilightText(sets,
+                             "{\ncasesensitive=1\nwoerter=b,#if,ab,a,\xE4x,\x7F"
+                             "del,#else\n");
     const HilightRuleSet& set = *sets.sets.first();
-    ASSERT_EQ(set.keywords, (Strings{"#else", "#if", "a", "ab", "b", "\x7F" "del", "\xE4x"}));
+    ASSERT_EQ(set.keywords, (Strings{"#else", "#if", "a", "ab", "b",
+                                     "\x7F"
+                                     "del",
+                                     "\xE4x"}));
     for (int c = 0; c < 128; ++c) {
         int expected = -1;
         if (c == '#') expected = 0;
@@ -282,7 +304,9 @@ struct ChoiceCase {
     int expectedSet;  // 1-based position in the file, 0 for none
 };
 
-void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ChooseRuleSet : public testing::TestWithParam<ChoiceCase> {};
 
@@ -405,8 +429,8 @@ TEST(LoadHilightFile, ReportsInTheCurrentLanguage) {
     Reports reports;
     HilightRuleSets sets;
     viewer::LoadHilightFile(sets, tree.path("hilight.txt"), reports.callback());
-    EXPECT_EQ(reports.messages,
-              Strings{"Deltrove konnte die Datei hilight.txt nicht \xC3\xB6" "ffnen !"});
+    EXPECT_EQ(reports.messages, Strings{"Deltrove konnte die Datei hilight.txt nicht \xC3\xB6"
+                                        "ffnen !"});
 }
 
 TEST(LoadHilightFile, AMissingFileWithoutReceiverIsQuiet) {
@@ -473,8 +497,8 @@ TEST(ShippedHilightFile, KeepsToTheFormatsLimits) {
     // stricter reader: 255 characters a line, 99 operator characters, every
     // line that is no remark a known key, lower-case patterns, items without
     // blanks at their ends.
-    const Strings keys = {"muster",  "casesensitive", "operator",  "woerter",   "string",
-                          "startkom", "endekom",      "zeilenkom", "zeichenkom"};
+    const Strings keys = {"muster",   "casesensitive", "operator",  "woerter",   "string",
+                          "startkom", "endekom",       "zeilenkom", "zeichenkom"};
     const std::string text = ShippedText();
     bool inSet = false;
     std::size_t pos = 0;
@@ -522,7 +546,9 @@ struct LanguageCase {
     const char* keyword;  // as stored: lower case in a set that is not case-sensitive
 };
 
-void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.fileName; }
+void PrintTo(const LanguageCase& c, std::ostream* out) {
+    *out << c.fileName;
+}
 
 class ShippedRuleSet : public testing::TestWithParam<LanguageCase> {};
 

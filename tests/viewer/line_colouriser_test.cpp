@@ -64,12 +64,14 @@ std::unique_ptr<Coloured> Colour(std::string_view rules, std::string_view text) 
         const std::size_t lineFeed = text.find('\n', lineStart);
         const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
         std::string_view raw = text.substr(lineStart, end - lineStart);
-        if (!raw.empty() && raw.back() == '\r' && lineFeed != std::string_view::npos) raw.remove_suffix(1);
+        if (!raw.empty() && raw.back() == '\r' && lineFeed != std::string_view::npos)
+            raw.remove_suffix(1);
         viewer::PrepareLineText(raw, display, lower);
         std::string described;
         std::size_t covered = 0;
         viewer::ColorLine(*set, display, lower, static_cast<std::int64_t>(lineStart),
-                          c->file->commentRanges, [&](int slot, std::size_t start, std::size_t length) {
+                          c->file->commentRanges,
+                          [&](int slot, std::size_t start, std::size_t length) {
                               EXPECT_EQ(start, covered);
                               EXPECT_GE(length, 1u);
                               covered = start + length;
@@ -84,7 +86,9 @@ std::unique_ptr<Coloured> Colour(std::string_view rules, std::string_view text) 
     return c;
 }
 
-Lines RunsOf(std::string_view rules, std::string_view text) { return Colour(rules, text)->lines; }
+Lines RunsOf(std::string_view rules, std::string_view text) {
+    return Colour(rules, text)->lines;
+}
 
 const char* const CRules =
     "{\nmuster=*\ncasesensitive=1\noperator=+-*/=();,.\nwoerter=if,int,return\n"
@@ -101,87 +105,144 @@ struct RunCase {
     Lines expected;
 };
 
-void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RunCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ColourRuns : public testing::TestWithParam<RunCase> {};
 
-TEST_P(ColourRuns, SplitTheLines) { EXPECT_EQ(RunsOf(GetParam().rules, GetParam().text), GetParam().expected); }
+TEST_P(ColourRuns, SplitTheLines) {
+    EXPECT_EQ(RunsOf(GetParam().rules, GetParam().text), GetParam().expected);
+}
 
 std::string CaseName(const char* name) {
     std::string out;
-    for (const char* p = name; *p; ++p) out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = name; *p; ++p)
+        out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BlockComments, ColourRuns,
     testing::Values(
-        RunCase{"word comment word without blanks", CRules, "ab/*c*/de",
+        RunCase{"word comment word without blanks",
+                CRules,
+                "ab/*c*/de",
                 {"[txt:ab][com:/*c*/][txt:de]"}},
         RunCase{"slash asterisk slash is a whole comment", CRules, "/*/x", {"[com:/*/][txt:x]"}},
-        RunCase{"a comment over four lines", CRules, "a /* b\nc\nd\ne */ f",
+        RunCase{"a comment over four lines",
+                CRules,
+                "a /* b\nc\nd\ne */ f",
                 {"[txt:a][txt: ][com:/* b]", "[com:c]", "[com:d]", "[com:e */][txt: ][txt:f]"}},
-        RunCase{"a comment over four CR LF lines", CRules, "a /* b\r\nc\r\nd\r\ne */ f",
+        RunCase{"a comment over four CR LF lines",
+                CRules,
+                "a /* b\r\nc\r\nd\r\ne */ f",
                 {"[txt:a][txt: ][com:/* b]", "[com:c]", "[com:d]", "[com:e */][txt: ][txt:f]"}},
-        RunCase{"a comment never closed is not coloured", CRules, "a /* b\nc",
+        RunCase{"a comment never closed is not coloured",
+                CRules,
+                "a /* b\nc",
                 {"[txt:a][txt: ][op:/][op:*][txt: ][txt:b]", "[txt:c]"}},
-        RunCase{"a closing marker that is reused opens the next comment", CRules, "/* a */* b */",
+        RunCase{"a closing marker that is reused opens the next comment",
+                CRules,
+                "/* a */* b */",
                 {"[com:/* a */][com:* b */]"}},
-        RunCase{"a comment start inside a string is not one", CRules, "\"/*\" x */",
+        RunCase{"a comment start inside a string is not one",
+                CRules,
+                "\"/*\" x */",
                 {"[str:\"/*\"][txt: ][txt:x][txt: ][op:*][op:/]"}},
-        RunCase{"a quote inside a comment opens no string", CRules, "/* don't */ 'a' /*b*/",
+        RunCase{"a quote inside a comment opens no string",
+                CRules,
+                "/* don't */ 'a' /*b*/",
                 {"[com:/* don't */][txt: ][str:'a'][txt: ][com:/*b*/]"}},
-        RunCase{"an unclosed string ends with its line", CRules, "s = \"abc /*\nx /* y */",
+        RunCase{"an unclosed string ends with its line",
+                CRules,
+                "s = \"abc /*\nx /* y */",
                 {"[txt:s][txt: ][op:=][txt: ][str:\"abc /*]", "[txt:x][txt: ][com:/* y */]"}},
-        RunCase{"a lone CR does not end a string", CRules, "\"a\r/* x */",
-                {"[str:\"a\r/* x */]"}},
-        RunCase{"a comment start inside a line comment opens a comment", CRules,
-                "// a /* b\nc */ d", {"[com:// a /* b]", "[com:c */][txt: ][txt:d]"}},
-        RunCase{"a word running into a comment keeps its part of it", BareCommentRules,
-                "ab/*c d*/ e", {"[txt:ab/*c][com: d*/][txt: ][txt:e]"}},
-        RunCase{"a comment starting at a line's end", CRules, "x/*\n*/y",
+        RunCase{"a lone CR does not end a string", CRules, "\"a\r/* x */", {"[str:\"a\r/* x */]"}},
+        RunCase{"a comment start inside a line comment opens a comment",
+                CRules,
+                "// a /* b\nc */ d",
+                {"[com:// a /* b]", "[com:c */][txt: ][txt:d]"}},
+        RunCase{"a word running into a comment keeps its part of it",
+                BareCommentRules,
+                "ab/*c d*/ e",
+                {"[txt:ab/*c][com: d*/][txt: ][txt:e]"}},
+        RunCase{"a comment starting at a line's end",
+                CRules,
+                "x/*\n*/y",
                 {"[txt:x][com:/*]", "[com:*/][txt:y]"}}),
     [](const testing::TestParamInfo<RunCase>& info) { return CaseName(info.param.name); });
 
-const char* const CharCommentRules = "{\ncasesensitive=1\nzeichenkom=*,!\nstartkom=/*\nendekom=*/\n";
+const char* const CharCommentRules =
+    "{\ncasesensitive=1\nzeichenkom=*,!\nstartkom=/*\nendekom=*/\n";
 
 INSTANTIATE_TEST_SUITE_P(
     LineParts, ColourRuns,
     testing::Values(
-        RunCase{"an apostrophe inside a double-quoted string", CRules, "\"it's\" x",
+        RunCase{"an apostrophe inside a double-quoted string",
+                CRules,
+                "\"it's\" x",
                 {"[str:\"it's\"][txt: ][txt:x]"}},
-        RunCase{"a string runs past its own closing delimiter only", CRules, "'a\"b' \"\"",
+        RunCase{"a string runs past its own closing delimiter only",
+                CRules,
+                "'a\"b' \"\"",
                 {"[str:'a\"b'][txt: ][str:\"\"]"}},
-        RunCase{"a keyword before a parenthesis; a longer word is a word", CRules, "if(iffy)",
+        RunCase{"a keyword before a parenthesis; a longer word is a word",
+                CRules,
+                "if(iffy)",
                 {"[kw:if][op:(][txt:iffy][op:)]"}},
-        RunCase{"a keyword at the line's end and before a blank", CRules, "int x return",
+        RunCase{"a keyword at the line's end and before a blank",
+                CRules,
+                "int x return",
                 {"[kw:int][txt: ][txt:x][txt: ][kw:return]"}},
-        RunCase{"a letter then a digit is a word; a digit then a letter is not", CRules, "a1 1a",
+        RunCase{"a letter then a digit is a word; a digit then a letter is not",
+                CRules,
+                "a1 1a",
                 {"[txt:a1][txt: ][num:1][txt:a]"}},
-        RunCase{"only decimal digits make a number", CRules, "3.14 0x1F -2",
+        RunCase{"only decimal digits make a number",
+                CRules,
+                "3.14 0x1F -2",
                 {"[num:3][op:.][num:14][txt: ][num:0][txt:x1F][txt: ][op:-][num:2]"}},
-        RunCase{"quotes and keywords inside a word stay the word's", CRules, "a\"b\" xif",
+        RunCase{"quotes and keywords inside a word stay the word's",
+                CRules,
+                "a\"b\" xif",
                 {"[txt:a\"b\"][txt: ][txt:xif]"}},
-        RunCase{"a line comment runs to the line's end", CRules, "x; // if \"s\"",
+        RunCase{"a line comment runs to the line's end",
+                CRules,
+                "x; // if \"s\"",
                 {"[txt:x][op:;][txt: ][com:// if \"s\"]"}},
-        RunCase{"blanks are one run; tabs are blanks", CRules, "  \tif",
-                {"[txt:   ][kw:if]"}},
-        RunCase{"a character comment after blanks", CharCommentRules, "   * note",
+        RunCase{"blanks are one run; tabs are blanks", CRules, "  \tif", {"[txt:   ][kw:if]"}},
+        RunCase{"a character comment after blanks",
+                CharCommentRules,
+                "   * note",
                 {"[txt:   ][com:* note]"}},
-        RunCase{"no character comment after a word", CharCommentRules, "word * other",
+        RunCase{"no character comment after a word",
+                CharCommentRules,
+                "word * other",
                 {"[txt:word][txt: ][txt:*][txt: ][txt:other]"}},
-        RunCase{"a character comment after a block comment", CharCommentRules, "/*x*/! y",
+        RunCase{"a character comment after a block comment",
+                CharCommentRules,
+                "/*x*/! y",
                 {"[com:/*x*/][com:! y]"}},
-        RunCase{"every line starts afresh", CharCommentRules, "a\n! b\n  *",
+        RunCase{"every line starts afresh",
+                CharCommentRules,
+                "a\n! b\n  *",
                 {"[txt:a]", "[com:! b]", "[txt:  ][com:*]"}},
         RunCase{"without operators a keyword needs a blank or the line's end",
-                "{\ncasesensitive=1\nwoerter=if\n", "if(x) if",
+                "{\ncasesensitive=1\nwoerter=if\n",
+                "if(x) if",
                 {"[txt:if(x)][txt: ][kw:if]"}},
         RunCase{"a keyword starting with a high byte never matches",
-                "{\ncasesensitive=1\nwoerter=\xFC" "ber,\x7F\n", "\xFC" "ber \x7F",
-                {"[txt:\xFC" "ber][txt: ][kw:\x7F]"}},
-        RunCase{"a keyword may hold operator characters", "{\ncasesensitive=1\noperator=-\nwoerter=non-sealed\n",
-                "non-sealed non-", {"[kw:non-sealed][txt: ][txt:non][op:-]"}},
+                "{\ncasesensitive=1\nwoerter=\xFC"
+                "ber,\x7F\n",
+                "\xFC"
+                "ber \x7F",
+                {"[txt:\xFC"
+                 "ber][txt: ][kw:\x7F]"}},
+        RunCase{"a keyword may hold operator characters",
+                "{\ncasesensitive=1\noperator=-\nwoerter=non-sealed\n",
+                "non-sealed non-",
+                {"[kw:non-sealed][txt: ][txt:non][op:-]"}},
         RunCase{"an empty line has no runs", CRules, "x\n\ny", {"[txt:x]", "", "[txt:y]"}}),
     [](const testing::TestParamInfo<RunCase>& info) { return CaseName(info.param.name); });
 
@@ -191,20 +252,30 @@ const char* const PascalLike =
 
 INSTANTIATE_TEST_SUITE_P(
     LetterCase, ColourRuns,
-    testing::Values(
-        RunCase{"keywords of a set that is not case-sensitive match in any case", PascalLike,
-                "BEGIN begin Begin end;", {"[kw:BEGIN][txt: ][kw:begin][txt: ][kw:Begin][txt: ][kw:end][op:;]"}},
-        RunCase{"a marker written in capitals matches only in lower case", PascalLike,
-                "REM x\nrem x", {"[txt:REM][txt: ][txt:x]", "[com:rem x]"}},
-        RunCase{"a string delimiter written in capitals likewise", PascalLike, "Qa qaQ qa",
-                {"[txt:Qa][txt: ][str:qaQ q][txt:a]"}},
-        RunCase{"keywords of a case-sensitive set match only as written",
-                "{\ncasesensitive=1\nwoerter=Begin\n", "begin Begin BEGIN",
-                {"[txt:begin][txt: ][kw:Begin][txt: ][txt:BEGIN]"}},
-        RunCase{"high letters inside a keyword match in any case", "{\ncasesensitive=0\nwoerter=Gr\xDC\xDF\n",
-                "GR\xDC\xDF gr\xFC\xDF", {"[kw:GR\xDC\xDF][txt: ][kw:gr\xFC\xDF]"}},
-        RunCase{"a keyword beginning with a high letter never matches", "{\ncasesensitive=0\nwoerter=\xC4nd\n",
-                "\xC4ND \xE4nd", {"[txt:\xC4ND][txt: ][txt:\xE4nd]"}}),
+    testing::Values(RunCase{"keywords of a set that is not case-sensitive match in any case",
+                            PascalLike,
+                            "BEGIN begin Begin end;",
+                            {"[kw:BEGIN][txt: ][kw:begin][txt: ][kw:Begin][txt: ][kw:end][op:;]"}},
+                    RunCase{"a marker written in capitals matches only in lower case",
+                            PascalLike,
+                            "REM x\nrem x",
+                            {"[txt:REM][txt: ][txt:x]", "[com:rem x]"}},
+                    RunCase{"a string delimiter written in capitals likewise",
+                            PascalLike,
+                            "Qa qaQ qa",
+                            {"[txt:Qa][txt: ][str:qaQ q][txt:a]"}},
+                    RunCase{"keywords of a case-sensitive set match only as written",
+                            "{\ncasesensitive=1\nwoerter=Begin\n",
+                            "begin Begin BEGIN",
+                            {"[txt:begin][txt: ][kw:Begin][txt: ][txt:BEGIN]"}},
+                    RunCase{"high letters inside a keyword match in any case",
+                            "{\ncasesensitive=0\nwoerter=Gr\xDC\xDF\n",
+                            "GR\xDC\xDF gr\xFC\xDF",
+                            {"[kw:GR\xDC\xDF][txt: ][kw:gr\xFC\xDF]"}},
+                    RunCase{"a keyword beginning with a high letter never matches",
+                            "{\ncasesensitive=0\nwoerter=\xC4nd\n",
+                            "\xC4ND \xE4nd",
+                            {"[txt:\xC4ND][txt: ][txt:\xE4nd]"}}),
     [](const testing::TestParamInfo<RunCase>& info) { return CaseName(info.param.name); });
 
 // --- The block-comment pass ---------------------------------------------------
@@ -261,7 +332,9 @@ struct PassCase {
     Ranges expected;
 };
 
-void PrintTo(const PassCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PassCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BlockCommentPass : public testing::TestWithParam<PassCase> {};
 
@@ -274,19 +347,28 @@ INSTANTIATE_TEST_SUITE_P(
     Markers, BlockCommentPass,
     testing::Values(
         PassCase{"an end that begins like a start hides the start",
-                 "{\nstartkom=-[\nendekom=-]\n", "-[ x -]", {}},
+                 "{\nstartkom=-[\nendekom=-]\n",
+                 "-[ x -]",
+                 {}},
         PassCase{"a start that begins like a delimiter hides the delimiter",
-                 "{\nstring=%\nstartkom=%{\nendekom=}%\n", "%a %{ b }% %", {{3, 9}}},
+                 "{\nstring=%\nstartkom=%{\nendekom=}%\n",
+                 "%a %{ b }% %",
+                 {{3, 9}}},
         PassCase{"the first delimiter in sorted order decides",
-                 "{\nstring=\",\"\"\"\nstartkom=/*\nendekom=*/\n", "\"\"\"/* x */", {}},
+                 "{\nstring=\",\"\"\"\nstartkom=/*\nendekom=*/\n",
+                 "\"\"\"/* x */",
+                 {}},
         PassCase{"markers are compared with the unchanged text",
                  "{\ncasesensitive=0\nstartkom=BEGIN_C\nendekom=END_C\n",
-                 "BEGIN_C x END_C begin_c y end_c", {{16, 30}}},
+                 "BEGIN_C x END_C begin_c y end_c",
+                 {{16, 30}}},
         PassCase{"a start at the file's end", CRules, "x /", {}},
         PassCase{"an end cut off by the file's end", CRules, "/* x *", {}},
         PassCase{"an open string at the file's end", CRules, "\"abc", {}},
         PassCase{"several end markers, the first matching closes",
-                 "{\nstartkom=<\nendekom=>,>>\n", "< a >> <b>", {{0, 4}, {7, 9}}},
+                 "{\nstartkom=<\nendekom=>,>>\n",
+                 "< a >> <b>",
+                 {{0, 4}, {7, 9}}},
         PassCase{"no markers", "{\nstring=\"\n", "/* x */", {}},
         PassCase{"a NUL byte is an ordinary byte", CRules, std::string("/*\0*/", 5), {{0, 4}}}),
     [](const testing::TestParamInfo<PassCase>& info) { return CaseName(info.param.name); });
@@ -297,8 +379,8 @@ TEST(NextColorRun, AnEmptyTextGivesNoRun) {
     HilightRuleSets sets;
     viewer::ParseHilightText(sets, CRules);
     bool atLineStart = true;
-    const viewer::ColorRun run =
-        viewer::NextColorRun(*sets.sets.first(), "", "", 0, std::span<const CommentRange>(), atLineStart);
+    const viewer::ColorRun run = viewer::NextColorRun(*sets.sets.first(), "", "", 0,
+                                                      std::span<const CommentRange>(), atLineStart);
     EXPECT_EQ(run.length, 0u);
 }
 
@@ -308,7 +390,8 @@ TEST(NextColorRun, ACommentRunStopsAtTheEndOfTheText) {
     const Ranges ranges = {{5, 40}};
     bool atLineStart = true;
     // Offsets 10..13 of the file, inside the comment.
-    viewer::ColorRun run = viewer::NextColorRun(*sets.sets.first(), "abcd", "abcd", 10, ranges, atLineStart);
+    viewer::ColorRun run =
+        viewer::NextColorRun(*sets.sets.first(), "abcd", "abcd", 10, ranges, atLineStart);
     EXPECT_EQ(run.slot, viewer::CommentSlot);
     EXPECT_EQ(run.length, 4u);
     EXPECT_TRUE(atLineStart);  // a run inside a block comment leaves the flag
@@ -321,8 +404,8 @@ TEST(NextColorRun, AShortLowerCaseCopyIsNeverReadPastItsEnd) {
     HilightRuleSets sets;
     viewer::ParseHilightText(sets, "{\ncasesensitive=0\nwoerter=ab,abcd\n");
     bool atLineStart = true;
-    const viewer::ColorRun run =
-        viewer::NextColorRun(*sets.sets.first(), "abcd", "ab", 0, std::span<const CommentRange>(), atLineStart);
+    const viewer::ColorRun run = viewer::NextColorRun(*sets.sets.first(), "abcd", "ab", 0,
+                                                      std::span<const CommentRange>(), atLineStart);
     EXPECT_GE(run.length, 1u);
     EXPECT_LE(run.length, 4u);
 }
@@ -335,9 +418,12 @@ TEST(NextColorRun, AShortLowerCaseCopyIsNeverReadPastItsEnd) {
 
 Ranges ModelPass(const HilightRuleSet& rules, std::string_view text) {
     int classes[256] = {};
-    for (const std::string& s : rules.stringDelimiters) classes[static_cast<unsigned char>(s[0])] = 1;
-    for (const std::string& s : rules.blockCommentStarts) classes[static_cast<unsigned char>(s[0])] = 2;
-    for (const std::string& s : rules.blockCommentEnds) classes[static_cast<unsigned char>(s[0])] = 3;
+    for (const std::string& s : rules.stringDelimiters)
+        classes[static_cast<unsigned char>(s[0])] = 1;
+    for (const std::string& s : rules.blockCommentStarts)
+        classes[static_cast<unsigned char>(s[0])] = 2;
+    for (const std::string& s : rules.blockCommentEnds)
+        classes[static_cast<unsigned char>(s[0])] = 3;
     Ranges ranges;
     bool inString = false;
     bool inComment = false;
@@ -380,8 +466,9 @@ Ranges ModelPass(const HilightRuleSet& rules, std::string_view text) {
     return ranges;
 }
 
-viewer::ColorRun ModelRun(const HilightRuleSet& rules, std::string_view text, std::string_view lower,
-                          std::int64_t offset, const Ranges& ranges, bool& atLineStart) {
+viewer::ColorRun ModelRun(const HilightRuleSet& rules, std::string_view text,
+                          std::string_view lower, std::int64_t offset, const Ranges& ranges,
+                          bool& atLineStart) {
     auto startsWithAny = [&](const std::vector<std::string>& list) {
         for (const std::string& s : list) {
             if (text.starts_with(s)) return &s;
@@ -392,8 +479,9 @@ viewer::ColorRun ModelRun(const HilightRuleSet& rules, std::string_view text, st
     for (const CommentRange& r : ranges) {
         if (r.end < offset) continue;
         if (r.start <= offset) {
-            return {std::min<std::size_t>(text.size(), static_cast<std::size_t>(r.end - offset + 1)),
-                    viewer::CommentSlot};
+            return {
+                std::min<std::size_t>(text.size(), static_cast<std::size_t>(r.end - offset + 1)),
+                viewer::CommentSlot};
         }
         break;
     }
@@ -409,12 +497,14 @@ viewer::ColorRun ModelRun(const HilightRuleSet& rules, std::string_view text, st
     if (startsWithAny(rules.lineCommentStarts)) return {text.size(), viewer::CommentSlot};
     if (const std::string* d = startsWithAny(rules.stringDelimiters)) {
         const std::size_t close = text.find(*d, d->size());
-        return {close == std::string_view::npos ? text.size() : close + d->size(), viewer::StringSlot};
+        return {close == std::string_view::npos ? text.size() : close + d->size(),
+                viewer::StringSlot};
     }
     const std::string_view compared = rules.caseSensitive ? text : lower;
     for (const std::string& k : rules.keywords) {
         if (static_cast<unsigned char>(k[0]) >= 128 || !compared.starts_with(k)) continue;
-        if (k.size() == compared.size() || compared[k.size()] == ' ' || isOperator(compared[k.size()])) {
+        if (k.size() == compared.size() || compared[k.size()] == ' ' ||
+            isOperator(compared[k.size()])) {
             return {k.size(), viewer::KeywordSlot};
         }
     }
@@ -459,9 +549,11 @@ TEST(ColouriserModel, AgreesOnRandomRulesAndTexts) {
             round % 2 ? std::string_view(markerBytes) : std::string_view("/*#'");
         std::string rules = "{\ncasesensitive=" + std::to_string(random() % 2) + "\n";
         std::vector<std::string> pieces;
-        for (const char* key : {"woerter", "string", "startkom", "endekom", "zeilenkom", "zeichenkom"}) {
+        for (const char* key :
+             {"woerter", "string", "startkom", "endekom", "zeilenkom", "zeichenkom"}) {
             // Every block-comment key has an item, or the pass would rarely find anything.
-            const bool blockComment = std::string_view(key) == "startkom" || std::string_view(key) == "endekom";
+            const bool blockComment =
+                std::string_view(key) == "startkom" || std::string_view(key) == "endekom";
             const auto count = (blockComment ? 1 : 0) + random() % 3;
             for (unsigned i = 0; i < count; ++i) {
                 const std::string item = RandomText(random, itemBytes, 4);
@@ -496,18 +588,20 @@ TEST(ColouriserModel, AgreesOnRandomRulesAndTexts) {
         for (;;) {
             const std::size_t lineFeed = text.find('\n', lineStart);
             const std::size_t end = lineFeed == std::string::npos ? text.size() : lineFeed;
-            viewer::PrepareLineText(std::string_view(text).substr(lineStart, end - lineStart), display, lower);
+            viewer::PrepareLineText(std::string_view(text).substr(lineStart, end - lineStart),
+                                    display, lower);
             std::vector<RunTriple> got;
-            viewer::ColorLine(set, display, lower, static_cast<std::int64_t>(lineStart), file->commentRanges,
+            viewer::ColorLine(set, display, lower, static_cast<std::int64_t>(lineStart),
+                              file->commentRanges,
                               [&](int slot, std::size_t start, std::size_t length) {
                                   got.push_back({slot, start, length});
                               });
             std::vector<RunTriple> expected;
             bool atLineStart = true;
             for (std::size_t pos = 0; pos < display.size();) {
-                const viewer::ColorRun run =
-                    ModelRun(set, std::string_view(display).substr(pos), std::string_view(lower).substr(pos),
-                             static_cast<std::int64_t>(lineStart + pos), model, atLineStart);
+                const viewer::ColorRun run = ModelRun(
+                    set, std::string_view(display).substr(pos), std::string_view(lower).substr(pos),
+                    static_cast<std::int64_t>(lineStart + pos), model, atLineStart);
                 expected.push_back({run.slot, pos, run.length});
                 pos += run.length;
             }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/base/text_table.h"
-#include "platform/text_codec.h"
 #include "core/search/file_result.h"
+#include "platform/text_codec.h"
 #include "search/test_tree.h"
 
 namespace viewer {

@@ -1,8 +1,8 @@
 // Building the description of a result window.
 #include "core/app/window_description.h"
 
-#include "platform/text_codec.h"
 #include "core/search/search_job.h"
+#include "platform/text_codec.h"
 
 namespace app {
 
@@ -39,7 +39,8 @@ std::string ResultWindowDescription(const search::SearchJob& job) {
     std::string text(1, ' ');
     text += platform::AnsiToUtf8(job.searchText);
     text += " | ";
-    if (CharacterCount(text) <= MoreWhileAtMost) text += platform::LenientUtf8(job.folderText) + " | ";
+    if (CharacterCount(text) <= MoreWhileAtMost)
+        text += platform::LenientUtf8(job.folderText) + " | ";
     if (CharacterCount(text) <= MoreWhileAtMost) text += platform::LenientUtf8(job.patternText);
     return CutToCharacters(text, DescriptionLength);
 }

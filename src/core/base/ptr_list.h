@@ -17,7 +17,9 @@ public:
     PtrList() = default;
     PtrList(const PtrList&) = default;
     PtrList& operator=(const PtrList&) = default;
-    PtrList(PtrList&& other) noexcept : entries_(std::move(other.entries_)) { other.entries_.clear(); }
+    PtrList(PtrList&& other) noexcept : entries_(std::move(other.entries_)) {
+        other.entries_.clear();
+    }
     PtrList& operator=(PtrList&& other) noexcept {
         entries_ = std::move(other.entries_);
         other.entries_.clear();

@@ -38,8 +38,7 @@ int RowTextOrder::compareNames(const search::FileResult& a, const search::FileRe
     return CompareBytes(a.name, b.name);
 }
 
-int RowTextOrder::compareFolders(const search::FileResult& a,
-                                 const search::FileResult& b) const {
+int RowTextOrder::compareFolders(const search::FileResult& a, const search::FileResult& b) const {
     return CompareBytes(a.folder, b.folder);
 }
 

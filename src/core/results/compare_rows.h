@@ -11,12 +11,12 @@ class FileResult;
 namespace results {
 
 /// Sort commands of the file list (context menu and column headings).
-inline constexpr int SortNone = 1152;          ///< arrival order
-inline constexpr int SortByName = 1153;        ///< file name
-inline constexpr int SortByHitCount = 1154;    ///< number of hits
-inline constexpr int SortBySize = 1155;        ///< file size
-inline constexpr int SortByLastWrite = 1156;   ///< last write time
-inline constexpr int SortByCreation = 1157;    ///< creation time
+inline constexpr int SortNone = 1152;         ///< arrival order
+inline constexpr int SortByName = 1153;       ///< file name
+inline constexpr int SortByHitCount = 1154;   ///< number of hits
+inline constexpr int SortBySize = 1155;       ///< file size
+inline constexpr int SortByLastWrite = 1156;  ///< last write time
+inline constexpr int SortByCreation = 1157;   ///< creation time
 
 /// The sort command a click on heading `column` chooses: 0 name, 1 hit
 /// count, 2 size, 3 last write, 4 creation; 0 (no command) for any other column.

@@ -47,8 +47,8 @@ void AppendNumberField(std::string& out, std::string_view text, std::size_t widt
 
 std::string RightAligned6(std::int64_t value) {
     char digits[24];
-    const auto length = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const auto length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     if (length > 6) return "******";
     std::string text(6 - length, ' ');
     text.append(digits, length);

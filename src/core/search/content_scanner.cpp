@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/text_codec.h"
 #include "core/search/wildcard.h"
+#include "platform/text_codec.h"
 
 namespace search {
 
@@ -55,8 +55,8 @@ CompiledSearch::CompiledSearch(const SearchJob& job) {
         mode_ = Mode::literal;
         needle_ = job.searchText;
         // A window never holds more than MaxWindow bytes, a zero byte or a line end.
-        if (needle_.size() > MaxWindow || needle_.find_first_of(std::string_view("\n\0", 2)) !=
-                                              std::string::npos) {
+        if (needle_.size() > MaxWindow ||
+            needle_.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) {
             neverMatches_ = true;
             return;
         }
@@ -211,8 +211,7 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
                 }
             }
             // The line end cuts a trailing CR off the window.
-            if (s.needleEndsInCr_ && m < MaxWindow && o + m < block.length &&
-                data[o + m] == '\n') {
+            if (s.needleEndsInCr_ && m < MaxWindow && o + m < block.length && data[o + m] == '\n') {
                 return false;
             }
             return true;
@@ -268,7 +267,8 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
         const std::size_t length = windowLengthAt(block, o);
         if (length == 0) return o + 1;
         if (s.useRequiredByte_ && nextRequired - o >= length) return o + 1;
-        for (std::size_t j = 0; j < length; ++j) window[j] = static_cast<char>(s.fold_[bytes[o + j]]);
+        for (std::size_t j = 0; j < length; ++j)
+            window[j] = static_cast<char>(s.fold_[bytes[o + j]]);
         std::size_t matched = 0;
         if (MatchWildcard(std::string_view(window, length), s.pattern_, &matched)) {
             addHit(file, block, o, matched, length, context);
@@ -318,16 +318,18 @@ bool FileScanner::forEachCandidate(const Block& block, std::size_t from, std::si
     return true;
 }
 
-bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag,
-                       ScanContext& context) {
+bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, ScanContext& context) {
     if (search_.mode_ == CompiledSearch::Mode::listFilesOnly) {
-        context.fileDataKnown = platform::FileDataAt(context.folderFd, context.name, context.fileData);
+        context.fileDataKnown =
+            platform::FileDataAt(context.folderFd, context.name, context.fileData);
         return true;
     }
     platform::FileErrorCause cause;
-    const int fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
+    const int fd =
+        platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
     if (fd < 0) {
-        context.fileDataKnown = platform::FileDataAt(context.folderFd, context.name, context.fileData);
+        context.fileDataKnown =
+            platform::FileDataAt(context.folderFd, context.name, context.fileData);
         file.addErrorHit();
         return true;
     }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "core/search/file_result.h"
 #include "core/search/literal_finder.h"
 #include "core/search/search_job.h"
+#include "platform/file_system.h"
 
 namespace search {
 
@@ -56,14 +56,14 @@ private:
     bool needleEndsInCr_ = false;  ///< a match may not end right before a LF
 
     // Wildcard mode.
-    std::string pattern_;          ///< the prepared text without its leading '*'
-    std::string fixedRun_;         ///< bytes every match holds at fixedRunOffset_
+    std::string pattern_;   ///< the prepared text without its leading '*'
+    std::string fixedRun_;  ///< bytes every match holds at fixedRunOffset_
     std::size_t fixedRunOffset_ = 0;
-    bool everyPosition_ = false;   ///< no anchor byte: every position is a candidate
+    bool everyPosition_ = false;  ///< no anchor byte: every position is a candidate
     /// A byte that every match holds somewhere in its window, apart from the
     /// fixed run: a window without it is passed over without a comparison.
     bool useRequiredByte_ = false;
-    ByteSet requiredBytes_;        ///< file bytes that fold to that byte
+    ByteSet requiredBytes_;  ///< file bytes that fold to that byte
 };
 
 /// What a scan needs besides the job: the folder the file is opened through,

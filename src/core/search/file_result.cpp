@@ -1,8 +1,8 @@
 // FileResult and SearchHit construction, number and date texts.
 #include "core/search/file_result.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -32,8 +32,9 @@ SearchHit* HitStore::make(std::string_view text) {
         --exactHitsLeft_;
     } else {
         if (hitsInLastChunk_ == hitChunkCapacity_) {
-            hitChunkCapacity_ = hitChunkCapacity_ == 0 ? FirstHitChunk
-                                                       : std::min(2 * hitChunkCapacity_, LargestHitChunk);
+            hitChunkCapacity_ = hitChunkCapacity_ == 0
+                                    ? FirstHitChunk
+                                    : std::min(2 * hitChunkCapacity_, LargestHitChunk);
             hitChunks_.push_back(std::make_unique<SearchHit[]>(hitChunkCapacity_));
             hitsInLastChunk_ = 0;
         }
@@ -226,8 +227,8 @@ std::string NumberText(std::int64_t value, int width) {
 std::string DateText(std::time_t time) {
     platform::LocalTime local = platform::ToLocalTime(time);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d,%02d:%02d", local.day, local.month,
-                  local.year, local.hour, local.minute);
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d,%02d:%02d", local.day, local.month, local.year,
+                  local.hour, local.minute);
     return text;
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/ptr_list.h"
 #include "core/base/comment_range.h"
+#include "core/base/ptr_list.h"
 
 namespace viewer {
 struct HilightRuleSet;

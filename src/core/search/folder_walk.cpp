@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "core/search/wildcard.h"
 #include "platform/file_system.h"
 #include "platform/mount_table.h"
 #include "platform/text_codec.h"
-#include "core/search/wildcard.h"
 
 namespace search {
 

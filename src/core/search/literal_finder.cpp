@@ -28,9 +28,9 @@ const char* FindAnyOf(const char* begin, const char* end, const ByteSet& set) {
     const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.bytes[set.count > 2 ? 2 : 1]));
     for (; end - p >= 16; p += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, b0),
-                                                      _mm_cmpeq_epi8(chunk, b1)),
-                                         _mm_cmpeq_epi8(chunk, b2));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, b0), _mm_cmpeq_epi8(chunk, b1)),
+                         _mm_cmpeq_epi8(chunk, b2));
         const int mask = _mm_movemask_epi8(hit);
         if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
@@ -49,8 +49,7 @@ namespace {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define DELTROVE_HAVE_AVX2_PATH 1
 // 32 bytes a step; chosen at run time on processors that have AVX2.
-__attribute__((target("avx2"))) std::size_t CountLineFeedsAvx2(const char* begin,
-                                                               const char* end) {
+__attribute__((target("avx2"))) std::size_t CountLineFeedsAvx2(const char* begin, const char* end) {
     std::size_t count = 0;
     const char* p = begin;
     const __m256i lf = _mm256_set1_epi8('\n');
@@ -99,7 +98,8 @@ const char* FindPairScalar(const char* p, const char* end, const AnchorPair& pai
 inline __m128i MatchSet128(__m128i chunk, const ByteSet& set) {
     __m128i hit = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(set.bytes[0])));
     for (int i = 1; i < set.count; ++i) {
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(set.bytes[i]))));
+        hit = _mm_or_si128(hit,
+                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(set.bytes[i]))));
     }
     return hit;
 }
@@ -117,12 +117,12 @@ __attribute__((target("avx2"))) inline __m256i MatchSet256(__m256i chunk, const 
 
 __attribute__((target("avx2"))) inline std::uint32_t PairMask32(const char* p,
                                                                 const AnchorPair& pair) {
-    const __m256i a = MatchSet256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.firstOffset)),
-        pair.firstBytes);
-    const __m256i b = MatchSet256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.secondOffset)),
-        pair.secondBytes);
+    const __m256i a =
+        MatchSet256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.firstOffset)),
+                    pair.firstBytes);
+    const __m256i b =
+        MatchSet256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.secondOffset)),
+                    pair.secondBytes);
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
 }
 
@@ -130,25 +130,24 @@ __attribute__((target("avx2"))) const char* FindPairAvx2(const char* p, const ch
                                                          const AnchorPair& pair) {
     // 64 positions a step: rare pairs spend their time here, not in the branch.
     for (; end - p >= 64; p += 64) {
-        const std::uint64_t mask = PairMask32(p, pair) |
-                                   (std::uint64_t{PairMask32(p + 32, pair)} << 32);
+        const std::uint64_t mask =
+            PairMask32(p, pair) | (std::uint64_t{PairMask32(p + 32, pair)} << 32);
         if (mask != 0) return p + __builtin_ctzll(mask);
     }
     for (; end - p >= 32; p += 32) {
-        const __m256i a = MatchSet256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.firstOffset)),
-            pair.firstBytes);
-        const __m256i b = MatchSet256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.secondOffset)),
-            pair.secondBytes);
+        const __m256i a =
+            MatchSet256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.firstOffset)),
+                        pair.firstBytes);
+        const __m256i b =
+            MatchSet256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pair.secondOffset)),
+                        pair.secondBytes);
         const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
         if (mask != 0) return p + __builtin_ctz(mask);
     }
     return FindPairScalar(p, end, pair);
 }
 
-__attribute__((target("avx2"))) const char* FindZeroOrLineFeedAvx2(const char* p,
-                                                                   const char* end) {
+__attribute__((target("avx2"))) const char* FindZeroOrLineFeedAvx2(const char* p, const char* end) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lf = _mm256_set1_epi8('\n');
     for (; end - p >= 32; p += 32) {
@@ -174,12 +173,12 @@ const char* FindPair(const char* begin, const char* end, const AnchorPair& pair)
     const char* p = begin;
 #if defined(__SSE2__)
     for (; end - p >= 16; p += 16) {
-        const __m128i a = MatchSet128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pair.firstOffset)),
-            pair.firstBytes);
-        const __m128i b = MatchSet128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pair.secondOffset)),
-            pair.secondBytes);
+        const __m128i a =
+            MatchSet128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pair.firstOffset)),
+                        pair.firstBytes);
+        const __m128i b =
+            MatchSet128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pair.secondOffset)),
+                        pair.secondBytes);
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(a, b)));
         if (mask != 0) return p + __builtin_ctz(mask);
     }
@@ -230,7 +229,8 @@ int ByteFrequency(unsigned char byte) {
         " etaoinsrlcdhupmfgybw.,;:()_=\"'\n\t-kvx/0*1{}>2<[]#&+!\r\\3$954876j%qz|?@~`^";
     const std::size_t rank = ByFrequency.find(static_cast<char>(byte));
     if (rank != std::string_view::npos) return 255 - static_cast<int>(rank);
-    if (byte >= 'A' && byte <= 'Z') return ByteFrequency(static_cast<unsigned char>(byte + 32)) - 80;
+    if (byte >= 'A' && byte <= 'Z')
+        return ByteFrequency(static_cast<unsigned char>(byte + 32)) - 80;
     if (byte == 0) return 100;
     return 10;
 }

@@ -17,8 +17,8 @@ inline constexpr int WM_SEARCH_DONE = WM_USER + 103;    ///< 1127: the search ra
 /// One message with its payload; whoever receives it owns the payload.
 struct Message {
     int number = 0;
-    std::unique_ptr<std::string> text;     ///< WM_SEARCH_STATUS (UTF-8)
-    std::unique_ptr<FileResult> result;    ///< WM_SEARCH_RESULT
+    std::unique_ptr<std::string> text;   ///< WM_SEARCH_STATUS (UTF-8)
+    std::unique_ptr<FileResult> result;  ///< WM_SEARCH_RESULT
 };
 
 /// Receives the messages of one search in the order they are posted. The

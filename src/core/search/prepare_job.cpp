@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "core/base/text_table.h"
+#include "core/search/content_scanner.h"
+#include "core/search/folder_walk.h"
 #include "platform/file_system.h"
 #include "platform/mount_table.h"
 #include "platform/text_codec.h"
-#include "core/search/content_scanner.h"
-#include "core/search/folder_walk.h"
 
 namespace search {
 

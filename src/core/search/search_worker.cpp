@@ -2,9 +2,9 @@
 #include "core/search/search_worker.h"
 
 #include "core/base/text_table.h"
-#include "platform/clock.h"
 #include "core/search/content_scanner.h"
 #include "core/search/folder_walk.h"
+#include "platform/clock.h"
 
 namespace search {
 

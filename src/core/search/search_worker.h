@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/worker_thread.h"
 #include "core/search/messages.h"
 #include "core/search/search_job.h"
+#include "platform/worker_thread.h"
 
 namespace search {
 

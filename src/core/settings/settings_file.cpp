@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <new>
 
+#include "core/settings/settings_text.h"
 #include "platform/paths.h"
 #include "platform/replacing_file.h"
 #include "platform/whole_file.h"
-#include "core/settings/settings_text.h"
 
 namespace settings {
 
@@ -122,22 +122,15 @@ bool WriteSettings(const CQsConfig& config, const SettingsLocations& locations,
 std::string_view WriteErrorMessage(platform::FileErrorCause cause) {
     using platform::FileErrorCause;
     switch (cause) {
-        case FileErrorCause::badPath:
-            return "Path Invalid for qs.config !";
-        case FileErrorCause::generic:
-            return "Unspecified error during writing qs.config ! ";
-        case FileErrorCause::fileNotFound:
-            return "File not found  during writing qs.config ! ";
+        case FileErrorCause::badPath: return "Path Invalid for qs.config !";
+        case FileErrorCause::generic: return "Unspecified error during writing qs.config ! ";
+        case FileErrorCause::fileNotFound: return "File not found  during writing qs.config ! ";
         case FileErrorCause::tooManyOpenFiles:
             return "Too many open files during writing qs.config ! ";
-        case FileErrorCause::accessDenied:
-            return "Access denied during writing qs.config ! ";
-        case FileErrorCause::invalidFile:
-            return "Invalid File handle used !";
-        case FileErrorCause::diskFull:
-            return "Disk Full !";
-        case FileErrorCause::none:
-            break;
+        case FileErrorCause::accessDenied: return "Access denied during writing qs.config ! ";
+        case FileErrorCause::invalidFile: return "Invalid File handle used !";
+        case FileErrorCause::diskFull: return "Disk Full !";
+        case FileErrorCause::none: break;
     }
     return "Error during writing qs.config !";
 }

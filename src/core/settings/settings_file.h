@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
 #include "core/settings/settings_record.h"
+#include "platform/file_system.h"
 
 namespace settings {
 

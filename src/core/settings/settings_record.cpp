@@ -65,8 +65,7 @@ std::int32_t DefaultIndex(const CColorPalette& palette, const SystemColors& syst
             return PaletteIndexOf(palette, systemColors[static_cast<std::size_t>(source.value)]);
         case DefaultSource::color:
             return PaletteIndexOf(palette, static_cast<ColorRef>(source.value));
-        case DefaultSource::index:
-            break;
+        case DefaultSource::index: break;
     }
     return source.value;
 }

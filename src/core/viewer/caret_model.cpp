@@ -13,25 +13,25 @@ namespace {
 void CtrlMove(ViewerKey key, const CaretText& text, const ViewPlace& view, KeyOutcome& outcome) {
     TextPosition& caret = outcome.state.caret;
     switch (key) {
-    case ViewerKey::Home:
-    case ViewerKey::PageUp:
-        caret = TextPosition{};
-        outcome.horizontal = ScrollStep{ThumbTrack, 0};
-        outcome.vertical = ScrollStep{ThumbTrack, 0};
-        outcome.repaint = Repaint::Whole;
-        return;
-    case ViewerKey::End:
-    case ViewerKey::PageDown:
-        caret = TextPosition{std::max<std::int64_t>(text.lineCount - 1, 0), 0};
-        outcome.horizontal = ScrollStep{ThumbTrack, 0};
-        outcome.vertical = ScrollStep{ThumbTrack, text.lineCount - view.visibleLines + 2};
-        outcome.repaint = Repaint::Whole;
-        return;
-    case ViewerKey::Left: outcome.horizontal = ScrollStep{LineUp}; return;
-    case ViewerKey::Right: outcome.horizontal = ScrollStep{LineDown}; return;
-    case ViewerKey::Up: outcome.vertical = ScrollStep{LineUp}; return;
-    case ViewerKey::Down: outcome.vertical = ScrollStep{LineDown}; return;
-    default: return;
+        case ViewerKey::Home:
+        case ViewerKey::PageUp:
+            caret = TextPosition{};
+            outcome.horizontal = ScrollStep{ThumbTrack, 0};
+            outcome.vertical = ScrollStep{ThumbTrack, 0};
+            outcome.repaint = Repaint::Whole;
+            return;
+        case ViewerKey::End:
+        case ViewerKey::PageDown:
+            caret = TextPosition{std::max<std::int64_t>(text.lineCount - 1, 0), 0};
+            outcome.horizontal = ScrollStep{ThumbTrack, 0};
+            outcome.vertical = ScrollStep{ThumbTrack, text.lineCount - view.visibleLines + 2};
+            outcome.repaint = Repaint::Whole;
+            return;
+        case ViewerKey::Left: outcome.horizontal = ScrollStep{LineUp}; return;
+        case ViewerKey::Right: outcome.horizontal = ScrollStep{LineDown}; return;
+        case ViewerKey::Up: outcome.vertical = ScrollStep{LineUp}; return;
+        case ViewerKey::Down: outcome.vertical = ScrollStep{LineDown}; return;
+        default: return;
     }
 }
 
@@ -42,55 +42,57 @@ void PlainMove(ViewerKey key, const CaretText& text, const ViewPlace& view, KeyO
     const std::int64_t firstColumnInView = view.scrollX / view.charWidth;
     const std::int64_t lastColumnInView = firstColumnInView + view.pageWidth / view.charWidth - 1;
     switch (key) {
-    case ViewerKey::PageUp:
-        caret.line = std::max<std::int64_t>(caret.line - (view.visibleLines - 1), 0);
-        outcome.vertical = ScrollStep{PageUp};
-        outcome.repaint = Repaint::Whole;
-        return;
-    case ViewerKey::PageDown:
-        caret.line = std::min(caret.line + view.visibleLines, text.lineCount);
-        outcome.vertical = ScrollStep{PageDown};
-        outcome.repaint = Repaint::Whole;
-        return;
-    case ViewerKey::End:
-        caret.column = text.lineLength(caret.line);
-        if (caret.column >= lastColumnInView) {
-            outcome.horizontal = ScrollStep{ThumbTrack, view.charWidth * (caret.column - 3)};
-        }
-        return;
-    case ViewerKey::Home:
-        caret.column = 0;
-        outcome.horizontal = ScrollStep{ThumbTrack, 0};
-        return;
-    case ViewerKey::Left:
-        if (caret.column > 0) --caret.column;
-        if (caret.column <= firstColumnInView && view.scrollX != 0) {
-            outcome.horizontal =
-                ScrollStep{ThumbTrack, std::max<std::int64_t>(view.charWidth * (caret.column - 3), 0)};
-        }
-        return;
-    case ViewerKey::Right:
-        ++caret.column;
-        if (caret.column >= lastColumnInView) {
-            outcome.horizontal = ScrollStep{ThumbTrack, view.scrollX + 3 * view.charWidth};
-        }
-        return;
-    case ViewerKey::Up:
-        if (caret.line > 0) --caret.line;
-        if (caret.line <= view.topLine) outcome.vertical = ScrollStep{LineUp};
-        return;
-    case ViewerKey::Down:
-        if (caret.line < text.lineCount) ++caret.line;
-        if (caret.line >= view.topLine + view.visibleLines) outcome.vertical = ScrollStep{LineDown};
-        return;
-    default: return;
+        case ViewerKey::PageUp:
+            caret.line = std::max<std::int64_t>(caret.line - (view.visibleLines - 1), 0);
+            outcome.vertical = ScrollStep{PageUp};
+            outcome.repaint = Repaint::Whole;
+            return;
+        case ViewerKey::PageDown:
+            caret.line = std::min(caret.line + view.visibleLines, text.lineCount);
+            outcome.vertical = ScrollStep{PageDown};
+            outcome.repaint = Repaint::Whole;
+            return;
+        case ViewerKey::End:
+            caret.column = text.lineLength(caret.line);
+            if (caret.column >= lastColumnInView) {
+                outcome.horizontal = ScrollStep{ThumbTrack, view.charWidth * (caret.column - 3)};
+            }
+            return;
+        case ViewerKey::Home:
+            caret.column = 0;
+            outcome.horizontal = ScrollStep{ThumbTrack, 0};
+            return;
+        case ViewerKey::Left:
+            if (caret.column > 0) --caret.column;
+            if (caret.column <= firstColumnInView && view.scrollX != 0) {
+                outcome.horizontal = ScrollStep{
+                    ThumbTrack, std::max<std::int64_t>(view.charWidth * (caret.column - 3), 0)};
+            }
+            return;
+        case ViewerKey::Right:
+            ++caret.column;
+            if (caret.column >= lastColumnInView) {
+                outcome.horizontal = ScrollStep{ThumbTrack, view.scrollX + 3 * view.charWidth};
+            }
+            return;
+        case ViewerKey::Up:
+            if (caret.line > 0) --caret.line;
+            if (caret.line <= view.topLine) outcome.vertical = ScrollStep{LineUp};
+            return;
+        case ViewerKey::Down:
+            if (caret.line < text.lineCount) ++caret.line;
+            if (caret.line >= view.topLine + view.visibleLines)
+                outcome.vertical = ScrollStep{LineDown};
+            return;
+        default: return;
     }
 }
 
 }  // namespace
 
 std::optional<std::int64_t> TopLineShowingCaret(std::int64_t caretLine, const ViewPlace& view) {
-    if (caretLine >= view.topLine && caretLine <= view.topLine + view.visibleLines) return std::nullopt;
+    if (caretLine >= view.topLine && caretLine <= view.topLine + view.visibleLines)
+        return std::nullopt;
     return std::max<std::int64_t>(caretLine - view.visibleLines / 2, 0);
 }
 
@@ -99,22 +101,19 @@ KeyOutcome PressKey(const CaretText& text, const CaretState& state, const ViewPl
     KeyOutcome outcome;
     outcome.state = state;
     switch (press.key) {
-    case ViewerKey::Shift:
-        if (!state.hasSelection) outcome.state.anchor = state.caret;
-        outcome.state.selecting = true;
-        return outcome;
-    case ViewerKey::Character:
-        if (state.hasSelection || state.selecting) {
-            outcome.state.hasSelection = outcome.state.selecting = false;
-            outcome.repaint = Repaint::Whole;
-        }
-        outcome.passOn = true;
-        return outcome;
-    case ViewerKey::Other:
-        outcome.passOn = true;
-        return outcome;
-    default:
-        break;
+        case ViewerKey::Shift:
+            if (!state.hasSelection) outcome.state.anchor = state.caret;
+            outcome.state.selecting = true;
+            return outcome;
+        case ViewerKey::Character:
+            if (state.hasSelection || state.selecting) {
+                outcome.state.hasSelection = outcome.state.selecting = false;
+                outcome.repaint = Repaint::Whole;
+            }
+            outcome.passOn = true;
+            return outcome;
+        case ViewerKey::Other: outcome.passOn = true; return outcome;
+        default: break;
     }
 
     // `selecting` stays as it is: Shift or the mouse button still holds it.

@@ -15,7 +15,19 @@ namespace viewer {
 
 /// The keys the viewer acts on. Any other key is a Character when it types
 /// text, else Other.
-enum class ViewerKey { Left, Right, Up, Down, Home, End, PageUp, PageDown, Shift, Character, Other };
+enum class ViewerKey {
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Shift,
+    Character,
+    Other
+};
 
 struct KeyPress {
     ViewerKey key = ViewerKey::Other;

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/base/text_table.h"
+#include "core/search/wildcard.h"
 #include "platform/paths.h"
 #include "platform/text_codec.h"
 #include "platform/whole_file.h"
-#include "core/search/wildcard.h"
 
 namespace viewer {
 namespace {
@@ -58,9 +58,8 @@ void ApplyLine(HilightRuleSets& sets, HilightRuleSet*& current, std::string_view
     const std::size_t keyStart = line.find_first_not_of('=');
     if (keyStart == std::string_view::npos) return;  // empty, or nothing but '='
     const std::size_t equals = line.find('=', keyStart);
-    const std::string_view key = line.substr(keyStart, equals == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : equals - keyStart);
+    const std::string_view key = line.substr(
+        keyStart, equals == std::string_view::npos ? std::string_view::npos : equals - keyStart);
     // A key without '=' has an empty value, which changes nothing below.
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
@@ -93,7 +92,8 @@ void PrepareList(std::vector<std::string>& list, bool caseSensitive) {
 }
 
 void MarkLeadBytes(HilightRuleSet& set, const std::vector<std::string>& list, std::uint8_t bit) {
-    for (const std::string& item : list) set.leadBytes[static_cast<unsigned char>(item.front())] |= bit;
+    for (const std::string& item : list)
+        set.leadBytes[static_cast<unsigned char>(item.front())] |= bit;
 }
 
 }  // namespace
@@ -107,7 +107,9 @@ HilightRuleSets& HilightRuleSets::operator=(HilightRuleSets&& other) noexcept {
     return *this;
 }
 
-HilightRuleSets::~HilightRuleSets() { app::DeleteEntries(sets); }
+HilightRuleSets::~HilightRuleSets() {
+    app::DeleteEntries(sets);
+}
 
 std::string HilightFilePath() {
     std::string user = platform::UserDataFolder();

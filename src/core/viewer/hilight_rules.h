@@ -20,13 +20,14 @@ namespace viewer {
 /// and sorts them by unsigned byte values, a string before every longer string
 /// it begins. The colouriser needs a prepared set.
 struct HilightRuleSet {
-    std::vector<std::string> patterns;            ///< "muster": file order, never sorted or lower-cased
-    std::vector<std::string> keywords;            ///< "woerter"
+    std::vector<std::string> patterns;  ///< "muster": file order, never sorted or lower-cased
+    std::vector<std::string> keywords;  ///< "woerter"
     std::vector<std::string> stringDelimiters;    ///< "string"
     std::vector<std::string> blockCommentStarts;  ///< "startkom"
     std::vector<std::string> blockCommentEnds;    ///< "endekom"
     std::vector<std::string> lineCommentStarts;   ///< "zeilenkom"
-    std::vector<std::string> charCommentStarts;   ///< "zeichenkom": a comment where a line's text begins
+    std::vector<std::string>
+        charCommentStarts;  ///< "zeichenkom": a comment where a line's text begins
     std::string operators;  ///< "operator": every byte is one operator character
     /// For each character code 0-127, the position in the sorted `keywords` of
     /// the first keyword beginning with it, or -1. Keywords beginning with a
@@ -42,10 +43,10 @@ struct HilightRuleSet {
     std::size_t longestBlockCommentEnd = 0;
 
     enum LeadByte : std::uint8_t {
-        OperatorByte = 1,      ///< the byte is one of `operators`
-        CharCommentByte = 2,   ///< first byte of a character-comment marker
-        LineCommentByte = 4,   ///< first byte of a line-comment marker
-        StringByte = 8,        ///< first byte of a string delimiter
+        OperatorByte = 1,     ///< the byte is one of `operators`
+        CharCommentByte = 2,  ///< first byte of a character-comment marker
+        LineCommentByte = 4,  ///< first byte of a line-comment marker
+        StringByte = 8,       ///< first byte of a string delimiter
     };
 
     bool isOperator(unsigned char byte) const { return (leadBytes[byte] & OperatorByte) != 0; }

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/text_codec.h"
 #include "core/search/file_result.h"
 #include "core/search/literal_finder.h"
+#include "platform/text_codec.h"
 
 namespace viewer {
 namespace {
@@ -51,7 +51,8 @@ public:
     std::size_t skip(std::string_view text, std::size_t from) const {
         if (count_ <= 3) {
             const char* end = text.data() + text.size();
-            return static_cast<std::size_t>(search::FindAnyOf(text.data() + from, end, few_) - text.data());
+            return static_cast<std::size_t>(search::FindAnyOf(text.data() + from, end, few_) -
+                                            text.data());
         }
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         while (from < text.size() && !table_[bytes[from]]) ++from;
@@ -142,7 +143,8 @@ void ScanBlockComments(search::FileResult& file, std::string_view text, bool use
             state = State::outside;  // a string never reaches past its line
         } else if (classes[byte] == DelimiterStart) {
             // Not reached in a comment: stopInComment holds no delimiter byte.
-            if (const std::string* delimiter = FirstPrefix(rules.stringDelimiters, text.substr(i))) {
+            if (const std::string* delimiter =
+                    FirstPrefix(rules.stringDelimiters, text.substr(i))) {
                 if (state == State::outside) {
                     state = State::inString;
                     openDelimiter = delimiter;
@@ -159,8 +161,7 @@ void ScanBlockComments(search::FileResult& file, std::string_view text, bool use
         } else if (classes[byte] == CommentEndByte) {
             // Reached inside a comment only.
             if (const std::string* end = FirstPrefix(rules.blockCommentEnds, text.substr(i))) {
-                pending.push_back(
-                    {commentStart, static_cast<std::int64_t>(i + end->size()) - 1});
+                pending.push_back({commentStart, static_cast<std::int64_t>(i + end->size()) - 1});
                 state = State::outside;
             }
         }
@@ -181,9 +182,11 @@ ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,
     if (size == 0) return {0, FileTextSlot};
 
     if (!commentRanges.empty()) {
-        const Reach reach = FirstRangeReaching(commentRanges, fileOffset, rules.longestBlockCommentEnd);
+        const Reach reach =
+            FirstRangeReaching(commentRanges, fileOffset, rules.longestBlockCommentEnd);
         if (reach.index < reach.limit) {
-            const auto rest = static_cast<std::uint64_t>(commentRanges[reach.index].end - fileOffset) + 1;
+            const auto rest =
+                static_cast<std::uint64_t>(commentRanges[reach.index].end - fileOffset) + 1;
             return {static_cast<std::size_t>(std::min<std::uint64_t>(size, rest)), CommentSlot};
         }
     }
@@ -242,7 +245,8 @@ ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,
     if ((lead & HilightRuleSet::OperatorByte) != 0) return {1, OperatorSlot};
 
     std::size_t end = 1;
-    while (end < size && text[end] != ' ' && !rules.isOperator(static_cast<unsigned char>(text[end]))) {
+    while (end < size && text[end] != ' ' &&
+           !rules.isOperator(static_cast<unsigned char>(text[end]))) {
         ++end;
     }
     return {end, FileTextSlot};

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "core/base/text_table.h"
+#include "core/search/file_result.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
-#include "core/search/file_result.h"
 
 namespace viewer {
 namespace {

@@ -37,7 +37,8 @@ std::int64_t LineStart(const search::FileResult& file, std::string_view text, st
 std::int64_t LineLength(std::string_view text, std::int64_t start);
 
 /// The raw bytes of 0-based `line` (without its line end).
-std::string_view LineBytes(const search::FileResult& file, std::string_view text, std::int64_t line);
+std::string_view LineBytes(const search::FileResult& file, std::string_view text,
+                           std::int64_t line);
 
 /// The line as the viewer shows it, one byte per column: DOS text turned
 /// into Windows text when `showAscii` is on, every tab one blank.

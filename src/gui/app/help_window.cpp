@@ -35,11 +35,12 @@ bool HelpWindow::load(const QString& path) {
 
 bool HelpWindow::ShowContext(const QString& path, int context) {
     if (!load(path)) return false;
-    anchor_ = context != 0 && HelpHasContext(std::string_view(html_.constData(),
-                                                              static_cast<std::size_t>(html_.size())),
-                                             context)
-                  ? QString::fromStdString(HelpAnchorFor(context))
-                  : ContentsAnchor;
+    anchor_ =
+        context != 0 && HelpHasContext(std::string_view(html_.constData(),
+                                                        static_cast<std::size_t>(html_.size())),
+                                       context)
+            ? QString::fromStdString(HelpAnchorFor(context))
+            : ContentsAnchor;
     show();
     raise();
     activateWindow();

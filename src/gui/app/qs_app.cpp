@@ -6,9 +6,9 @@
 #include <QScreen>
 
 #include "core/app/help_file.h"
+#include "core/base/text_table.h"
 #include "gui/app/help_window.h"
 #include "gui/app/qs_dialog.h"
-#include "core/base/text_table.h"
 #include "gui/base/colour_glue.h"
 #include "gui/base/help_command.h"
 #include "gui/base/language_dialogs.h"
@@ -60,11 +60,13 @@ void CQsApp::report(const std::string& message) const {
 }
 
 bool CQsApp::InitInstance() {
-    const settings::ReportMessage reporter = [this](const std::string& message) { report(message); };
+    const settings::ReportMessage reporter = [this](const std::string& message) {
+        report(message);
+    };
     const settings::SystemColors system = gui::SystemColorsFrom(QApplication::palette());
-    config_ = environment_.hilightPath
-                  ? std::make_unique<settings::CQsConfig>(system, reporter, *environment_.hilightPath)
-                  : std::make_unique<settings::CQsConfig>(system, reporter);
+    config_ = environment_.hilightPath ? std::make_unique<settings::CQsConfig>(
+                                             system, reporter, *environment_.hilightPath)
+                                       : std::make_unique<settings::CQsConfig>(system, reporter);
     if (environment_.settingsLocations) {
         settings::ReadSettings(*config_, *environment_.settingsLocations, DesktopRect(), reporter);
     } else {
@@ -72,7 +74,8 @@ bool CQsApp::InitInstance() {
     }
 
     if (config_->Language() == -1)
-        config_->SetLanguage(environment_.askLanguage ? environment_.askLanguage() : gui::CDlgSelLanguage::Ask());
+        config_->SetLanguage(environment_.askLanguage ? environment_.askLanguage()
+                                                      : gui::CDlgSelLanguage::Ask());
     SetLanguage(config_->Language());
     helpFile_ = HelpFilePath(config_->Language());
     if (environment_.helpFolder)
@@ -91,7 +94,9 @@ bool CQsApp::InitInstance() {
 int CQsApp::ExitInstance() {
     if (config_ == nullptr) return 0;
     delete mainForm_;
-    const settings::ReportMessage reporter = [this](const std::string& message) { report(message); };
+    const settings::ReportMessage reporter = [this](const std::string& message) {
+        report(message);
+    };
     if (environment_.settingsLocations) {
         settings::WriteSettings(*config_, *environment_.settingsLocations, reporter);
     } else {
@@ -112,9 +117,11 @@ int CQsApp::Run() {
 
 int CQsApp::HelpContextOfWidget(const QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
-        if (const int control = NumberAfter(widget->objectName(), QStringLiteral("ctl_")); control != 0)
+        if (const int control = NumberAfter(widget->objectName(), QStringLiteral("ctl_"));
+            control != 0)
             return HelpContextOf(0, control);
-        if (const int window = NumberAfter(widget->objectName(), QStringLiteral("dlg_")); window != 0)
+        if (const int window = NumberAfter(widget->objectName(), QStringLiteral("dlg_"));
+            window != 0)
             return HelpContextOf(0, window);
         if (widget->isWindow()) break;
     }
@@ -133,7 +140,8 @@ void CQsApp::HelpContents() {
 
 bool CQsApp::showHelp(int context) {
     if (help_ == nullptr) help_ = new HelpWindow();
-    help_->setWindowTitle(QString::fromUtf8(Language() == German ? "Deltrove V2.0 Hilfe" : "Deltrove V2.0 Help"));
+    help_->setWindowTitle(
+        QString::fromUtf8(Language() == German ? "Deltrove V2.0 Hilfe" : "Deltrove V2.0 Help"));
     const QString path = QString::fromStdString(helpFile_);
     if (help_->ShowContext(path, context)) return true;
     const std::string message = Language() == German

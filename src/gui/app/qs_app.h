@@ -5,16 +5,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "gui/app/help_window.h"
-#include "gui/app/qs_dialog.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_record.h"
+#include "gui/app/help_window.h"
+#include "gui/app/qs_dialog.h"
 
 class QWidget;
 

@@ -12,15 +12,15 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "core/base/text_table.h"
 #include "core/app/window_description.h"
+#include "core/base/text_table.h"
+#include "core/search/folder_walk.h"
+#include "core/search/search_job.h"
 #include "gui/base/dialog_units.h"
 #include "gui/base/help_command.h"
 #include "gui/base/window_place.h"
-#include "platform/text_codec.h"
 #include "gui/results/result_dialog.h"
-#include "core/search/folder_walk.h"
-#include "core/search/search_job.h"
+#include "platform/text_codec.h"
 
 namespace app {
 
@@ -42,13 +42,13 @@ struct Placement {
 };
 
 constexpr Placement Places[] = {
-    {LabelPatterns, 2, 4, 51, 8},   {PatternCombo, 53, 2, 265, 12},
-    {LabelText, 2, 20, 45, 8},      {TextCombo, 53, 18, 265, 12},
+    {LabelPatterns, 2, 4, 51, 8},     {PatternCombo, 53, 2, 265, 12},
+    {LabelText, 2, 20, 45, 8},        {TextCombo, 53, 18, 265, 12},
     {SearchPathRadio, 2, 36, 48, 10}, {FolderCombo, 53, 34, 265, 12},
-    {BrowseButton, 267, 49, 51, 13}, {WholeComputerRadio, 2, 50, 106, 11},
-    {SubfolderBox, 3, 63, 137, 10}, {CaseBox, 149, 64, 155, 10},
-    {StartButton, 3, 77, 59, 14},   {OptionsButton, 67, 77, 59, 14},
-    {HelpButton, 195, 77, 59, 14},  {CloseButton, 259, 77, 59, 14},
+    {BrowseButton, 267, 49, 51, 13},  {WholeComputerRadio, 2, 50, 106, 11},
+    {SubfolderBox, 3, 63, 137, 10},   {CaseBox, 149, 64, 155, 10},
+    {StartButton, 3, 77, 59, 14},     {OptionsButton, 67, 77, 59, 14},
+    {HelpButton, 195, 77, 59, 14},    {CloseButton, 259, 77, 59, 14},
 };
 
 // Accelerator table 109: Alt+letter to command. It comes before the
@@ -59,8 +59,8 @@ struct Accelerator {
 };
 
 constexpr Accelerator Accelerators[] = {
-    {Qt::Key_D, BrowseButton}, {Qt::Key_P, SearchPathRadio}, {Qt::Key_U, SubfolderBox},
-    {Qt::Key_A, WholeComputerRadio}, {Qt::Key_S, StartButton}, {Qt::Key_E, OptionsButton},
+    {Qt::Key_D, BrowseButton},       {Qt::Key_P, SearchPathRadio}, {Qt::Key_U, SubfolderBox},
+    {Qt::Key_A, WholeComputerRadio}, {Qt::Key_S, StartButton},     {Qt::Key_E, OptionsButton},
     {Qt::Key_B, CloseButton},
 };
 
@@ -139,7 +139,8 @@ void CQsDialog::createControls() {
     options_ = MakeButton<QPushButton>(this, OptionsButton);
     help_ = MakeButton<QPushButton>(this, HelpButton);
     close_ = MakeButton<QPushButton>(this, CloseButton);
-    for (QPushButton* button : {browse_, start_, options_, help_, close_}) button->setAutoDefault(false);
+    for (QPushButton* button : {browse_, start_, options_, help_, close_})
+        button->setAutoDefault(false);
     patternsLabel->setBuddy(patterns_);
     textLabel->setBuddy(text_);
 
@@ -150,9 +151,9 @@ void CQsDialog::createControls() {
     connect(wholeComputer_, &QRadioButton::toggled, this, [this] { searchPlaceChanged(); });
     browse_->setEnabled(DirectoryPickerAvailable);
     options_->setEnabled(OptionsAvailable);
-    const QWidget* const order[] = {patterns_, text_,           searchPath_, folders_,
-                                    browse_,   wholeComputer_,  subfolders_, caseSensitive_,
-                                    start_,    options_,        help_,       close_};
+    const QWidget* const order[] = {patterns_, text_,          searchPath_, folders_,
+                                    browse_,   wholeComputer_, subfolders_, caseSensitive_,
+                                    start_,    options_,       help_,       close_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
     addAccelerators();
@@ -174,7 +175,8 @@ void CQsDialog::OnInitDialog() {
     for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
         const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
         for (const Accelerator& accelerator : Accelerators)
-            if (mnemonic == QKeySequence(Qt::ALT | accelerator.key)) button->setShortcut(QKeySequence());
+            if (mnemonic == QKeySequence(Qt::ALT | accelerator.key))
+                button->setShortcut(QKeySequence());
     }
     searchPath_->setChecked(true);
     subfolders_->setChecked(true);
@@ -227,7 +229,8 @@ void CQsDialog::placeControls() {
             rect.setHeight(hint.height());
         } else {
             rect.setWidth(std::max(rect.width(), hint.width()));
-            if (hint.height() > rect.height()) rect.adjust(0, -(hint.height() - rect.height()) / 2, 0, 0);
+            if (hint.height() > rect.height())
+                rect.adjust(0, -(hint.height() - rect.height()) / 2, 0, 0);
             rect.setHeight(std::max(rect.height(), hint.height()));
         }
         control->setGeometry(rect);
@@ -246,32 +249,26 @@ void CQsDialog::searchPlaceChanged() {
 
 void CQsDialog::RunCommand(int command) {
     switch (command) {
-    case StartButton:
-        StartSearch();
-        break;
-    case SearchPathRadio:
-        searchPath_->setChecked(true);
-        searchPath_->setFocus();
-        break;
-    case WholeComputerRadio:
-        wholeComputer_->setChecked(true);
-        wholeComputer_->setFocus();
-        break;
-    case SubfolderBox:
-        if (subfolders_->isEnabled()) {
-            subfolders_->toggle();
-            subfolders_->setFocus();
-        }
-        break;
-    case HelpButton:
-        emit helpContentsRequested();
-        break;
-    case CloseButton:
-        CloseForm();
-        break;
-    default:
-        // Browse and Options: their dialogs are not part of the program yet.
-        break;
+        case StartButton: StartSearch(); break;
+        case SearchPathRadio:
+            searchPath_->setChecked(true);
+            searchPath_->setFocus();
+            break;
+        case WholeComputerRadio:
+            wholeComputer_->setChecked(true);
+            wholeComputer_->setFocus();
+            break;
+        case SubfolderBox:
+            if (subfolders_->isEnabled()) {
+                subfolders_->toggle();
+                subfolders_->setFocus();
+            }
+            break;
+        case HelpButton: emit helpContentsRequested(); break;
+        case CloseButton: CloseForm(); break;
+        default:
+            // Browse and Options: their dialogs are not part of the program yet.
+            break;
     }
 }
 
@@ -375,7 +372,8 @@ void CQsDialog::clearFlagsBeyondCount() {
 }
 
 void CQsDialog::refreshAll(bool refreshTips) {
-    for (long long k = 1; k <= windows_.count(); ++k) windows_.at(k)->UpdateWindowButtons(refreshTips);
+    for (long long k = 1; k <= windows_.count(); ++k)
+        windows_.at(k)->UpdateWindowButtons(refreshTips);
 }
 
 void CQsDialog::NoteActivation(results::CResultDialog* window, bool active) {
@@ -417,8 +415,8 @@ void CQsDialog::CloseForm() {
     if (closing_) return;
     closing_ = true;
     const QRect frame = frameGeometry();
-    config_.SetMainWnd({frame.left(), frame.top(), frame.left() + frame.width(),
-                        frame.top() + frame.height()});
+    config_.SetMainWnd(
+        {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()});
     const std::pair<QComboBox*, settings::HistoryKind> histories[] = {
         {patterns_, settings::HistoryKind::FileName},
         {text_, settings::HistoryKind::SearchText},
@@ -426,7 +424,8 @@ void CQsDialog::CloseForm() {
     };
     for (const auto& [combo, kind] : histories) {
         const QString edited = combo->currentText();
-        if (!edited.isEmpty() && !ContainsIgnoringCase(*combo, edited)) combo->insertItem(0, edited);
+        if (!edited.isEmpty() && !ContainsIgnoringCase(*combo, edited))
+            combo->insertItem(0, edited);
         config_.ClearList(kind);
         for (const QString& entry : Entries(*combo)) config_.AddToList(kind, entry.toStdString());
     }

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <string>
 
 #include "core/base/ptr_list.h"
+#include "core/settings/settings_record.h"
 #include "gui/base/language_dialogs.h"
 #include "gui/results/result_window_host.h"
-#include "core/settings/settings_record.h"
 
 class QCheckBox;
 class QComboBox;
@@ -113,7 +112,7 @@ private:
 
     settings::CQsConfig& config_;
     PtrList<results::CResultDialog> windows_;
-    std::array<int, MaxResultWindows + 1> activeFlags_{};   // index 1..9
+    std::array<int, MaxResultWindows + 1> activeFlags_{};  // index 1..9
     std::array<QString, MaxResultWindows + 1> descriptions_{};
     QString savedCaption_;
     bool closing_ = false;

@@ -14,16 +14,16 @@ using settings::SystemColorCount;
 // for them as they did in the classic grey scheme.
 //
 //  number  system colour            group     role             why
-//   0      scroll bar               Active    Button           the scroll bar's trough is button grey
-//   1      desktop background       Active    Mid              no desktop in Qt; a neutral mid shade
-//   2      active caption           Active    Highlight        the active title bar is the accent colour
-//   3      inactive caption         Active    Mid              an inactive title bar is a muted grey
-//   4      menu background          Active    Window           menus sit on the window background
-//   5      window (edit, list)      Active    Base             background of text entry and list views
-//   6      window frame             Active    Shadow           the thin dark frame around windows
-//   7      menu text                Active    WindowText       text drawn on Window
-//   8      window text              Active    Text             text drawn on Base
-//   9      caption text             Active    HighlightedText  text on the accent colour
+//   0      scroll bar               Active    Button           the scroll bar's trough is button
+//   grey 1      desktop background       Active    Mid              no desktop in Qt; a neutral mid
+//   shade 2      active caption           Active    Highlight        the active title bar is the
+//   accent colour 3      inactive caption         Active    Mid              an inactive title bar
+//   is a muted grey 4      menu background          Active    Window           menus sit on the
+//   window background 5      window (edit, list)      Active    Base             background of text
+//   entry and list views 6      window frame             Active    Shadow           the thin dark
+//   frame around windows 7      menu text                Active    WindowText       text drawn on
+//   Window 8      window text              Active    Text             text drawn on Base 9 caption
+//   text             Active    HighlightedText  text on the accent colour
 //  10      active border            Active    Button           sizing borders are button grey
 //  11      inactive border          Active    Button
 //  12      application workspace    Active    Mid              the empty area behind child windows

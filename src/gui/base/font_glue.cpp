@@ -31,21 +31,21 @@ constexpr int ClearTypeQuality = 5;
 
 QFont::StyleHint HintOfFamily(int pitchAndFamily) {
     switch (pitchAndFamily & FamilyMask) {
-    case FamilyRoman: return QFont::Serif;
-    case FamilySwiss: return QFont::SansSerif;
-    case FamilyModern: return QFont::TypeWriter;
-    case FamilyScript: return QFont::Cursive;
-    case FamilyDecorative: return QFont::Decorative;
-    default: return QFont::AnyStyle;
+        case FamilyRoman: return QFont::Serif;
+        case FamilySwiss: return QFont::SansSerif;
+        case FamilyModern: return QFont::TypeWriter;
+        case FamilyScript: return QFont::Cursive;
+        case FamilyDecorative: return QFont::Decorative;
+        default: return QFont::AnyStyle;
     }
 }
 
 QFont::StyleStrategy StrategyOfQuality(int quality) {
     switch (quality) {
-    case NonAntialiasedQuality: return QFont::NoAntialias;
-    case AntialiasedQuality:
-    case ClearTypeQuality: return QFont::PreferAntialias;
-    default: return QFont::PreferDefault;
+        case NonAntialiasedQuality: return QFont::NoAntialias;
+        case AntialiasedQuality:
+        case ClearTypeQuality: return QFont::PreferAntialias;
+        default: return QFont::PreferDefault;
     }
 }
 
@@ -106,8 +106,7 @@ settings::LogFont FromQFont(const QFont& font, const settings::LogFont& base, Fo
     settings::LogFont result = base;
     result.faceName = font.family().toStdString();
     const int pixels = PixelSizeOf(font);
-    const bool baseGivesSize =
-        base.height != 0 && PixelSizeOf(ToQFont(base, use)) == pixels;
+    const bool baseGivesSize = base.height != 0 && PixelSizeOf(ToQFont(base, use)) == pixels;
     result.height = baseGivesSize ? base.height : -pixels;
     const bool defaultWeight = base.weight == 0 && font.weight() == QFont().weight();
     result.weight = defaultWeight ? 0 : font.weight();
@@ -116,7 +115,7 @@ settings::LogFont FromQFont(const QFont& font, const settings::LogFont& base, Fo
     result.strikeOut = font.strikeOut() ? 1 : 0;
     const QFont::StyleStrategy strategy = AntialiasBits(font.styleStrategy());
     if (AntialiasBits(StrategyOfQuality(base.quality)) != strategy) {
-        result.quality = strategy & QFont::NoAntialias        ? NonAntialiasedQuality
+        result.quality = strategy & QFont::NoAntialias       ? NonAntialiasedQuality
                          : strategy & QFont::PreferAntialias ? AntialiasedQuality
                                                              : 0;
     }

@@ -32,8 +32,7 @@ CIconButton::CIconButton(QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(ButtonWidth, ButtonHeight);
 }
 
-CIconButton::CIconButton(int normalIcon, int disabledIcon, QWidget* parent)
-    : CIconButton(parent) {
+CIconButton::CIconButton(int normalIcon, int disabledIcon, QWidget* parent) : CIconButton(parent) {
     SetIcons(IconPixmap(normalIcon), disabledIcon == 0 ? QPixmap() : IconPixmap(disabledIcon));
 }
 

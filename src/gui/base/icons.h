@@ -24,8 +24,12 @@ inline constexpr int IconAbortDisabled = 1176;
 inline constexpr int IconMaximize = 1178;
 
 /// Window button k (1..9): normal icon 1180 + k, disabled icon 1190 + k.
-constexpr int WindowButtonIcon(int k) { return 1180 + k; }
-constexpr int WindowButtonDisabledIcon(int k) { return 1190 + k; }
+constexpr int WindowButtonIcon(int k) {
+    return 1180 + k;
+}
+constexpr int WindowButtonDisabledIcon(int k) {
+    return 1190 + k;
+}
 
 /// The resource path of icon `number` (":/icons/....png"), or an empty text
 /// when the program has no icon of that number.

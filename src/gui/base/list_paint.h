@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QString>
-
 #include <string_view>
 
 #include "core/settings/settings_record.h"

@@ -18,7 +18,8 @@ bool IsSearchMessage(const QEvent& event) {
            type == search::WM_SEARCH_DONE;
 }
 
-WindowMessageTarget::WindowMessageTarget(QObject* receiver) : QObject(receiver), receiver_(receiver) {
+WindowMessageTarget::WindowMessageTarget(QObject* receiver)
+    : QObject(receiver), receiver_(receiver) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &WindowMessageTarget::deliveryTimeout);
 }

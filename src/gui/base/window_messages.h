@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
-
 #include <deque>
 #include <memory>
 #include <mutex>

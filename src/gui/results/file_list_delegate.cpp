@@ -6,9 +6,9 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-#include "gui/results/file_list_model.h"
-#include "gui/base/list_paint.h"
 #include "core/search/file_result.h"
+#include "gui/base/list_paint.h"
+#include "gui/results/file_list_model.h"
 
 namespace results {
 
@@ -29,12 +29,12 @@ void DrawFocusRect(QPainter& painter, const QRect& rect, const QWidget* widget) 
 }
 
 void FileListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
-                                const FileRowGeometry& geometry,
-                                const search::FileResult& record, RowPaintState state,
-                                const QWidget* widget) const {
+                                const FileRowGeometry& geometry, const search::FileResult& record,
+                                RowPaintState state, const QWidget* widget) const {
     ++paintedRows_;
     const QRect& row = geometry.rect;
-    const int slot = state.selected ? FileCursorSlot : (record.isFile ? FileRowSlot : FolderRowSlot);
+    const int slot =
+        state.selected ? FileCursorSlot : (record.isFile ? FileRowSlot : FolderRowSlot);
     painter.save();
     painter.fillRect(row, SlotBrush(config_, slot, state.focused));
     if (state.focusRect) DrawFocusRect(painter, row, widget);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QStyledItemDelegate>
-
 #include <array>
 
 #include "core/settings/settings_record.h"

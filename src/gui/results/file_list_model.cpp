@@ -4,14 +4,13 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QMetaObject>
-
 #include <algorithm>
 #include <new>
 #include <unordered_map>
 
 #include "core/base/text_table.h"
-#include "gui/base/list_paint.h"
 #include "core/search/file_result.h"
+#include "gui/base/list_paint.h"
 
 namespace results {
 
@@ -147,9 +146,8 @@ void FileListModel::SortBy(int command) {
         after.reserve(before.size());
         for (qsizetype i = 0; i < before.size(); ++i) {
             const auto found = rowOf.find(records[static_cast<std::size_t>(i)]);
-            after.push_back(found == rowOf.end()
-                                ? QModelIndex()
-                                : index(found->second, before[i].column()));
+            after.push_back(found == rowOf.end() ? QModelIndex()
+                                                 : index(found->second, before[i].column()));
         }
         changePersistentIndexList(before, after);
     }

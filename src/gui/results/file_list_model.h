@@ -6,7 +6,6 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QTimer>
-
 #include <array>
 #include <vector>
 

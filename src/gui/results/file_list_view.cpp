@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "core/base/text_table.h"
-#include "gui/base/font_glue.h"
 #include "core/results/compare_rows.h"
+#include "gui/base/font_glue.h"
 #include "gui/results/file_list_delegate.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/list_menus.h"

@@ -2,13 +2,12 @@
 #include "gui/results/hit_list_delegate.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <span>
 
-#include "gui/results/hit_list_model.h"
-#include "gui/base/list_paint.h"
 #include "core/search/file_result.h"
+#include "gui/base/list_paint.h"
+#include "gui/results/hit_list_model.h"
 #include "gui/viewer/line_painter.h"
 
 namespace results {
@@ -52,7 +51,8 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
     const viewer::LinePlace place{lineLeft, row.top(), row.height()};
     if (config_.UseHilighting() != 0 && rules != nullptr && !hit.isError()) {
         linePainter.PaintColoured(*rules, bytes, line, hit.offset - hit.startColumn,
-                                  std::span<const viewer::CommentRange>(record.commentRanges), place);
+                                  std::span<const viewer::CommentRange>(record.commentRanges),
+                                  place);
     } else {
         linePainter.PaintPlain(line, textColor, place);
     }

@@ -4,21 +4,21 @@
 
 #include <QStyledItemDelegate>
 
-#include "gui/results/file_list_delegate.h"
 #include "core/settings/settings_record.h"
+#include "gui/results/file_list_delegate.h"
 
 namespace search {
 class FileResult;
 struct SearchHit;
-}
+}  // namespace search
 
 namespace results {
 
 struct HitRowGeometry {
-    QRect rect;          ///< the whole row, across the list
-    int left = 0;        ///< x of column 0's left edge
-    int rowWidth = 0;    ///< width of the Row column
-    int columnWidth = 0; ///< width of the Column column
+    QRect rect;           ///< the whole row, across the list
+    int left = 0;         ///< x of column 0's left edge
+    int rowWidth = 0;     ///< width of the Row column
+    int columnWidth = 0;  ///< width of the Column column
 };
 
 /// Colour slots of the hit list.

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "core/base/text_table.h"
-#include "platform/text_codec.h"
-#include "gui/base/list_paint.h"
 #include "core/search/file_result.h"
+#include "gui/base/list_paint.h"
+#include "platform/text_codec.h"
 
 namespace results {
 

@@ -3,7 +3,6 @@
 
 #include <QAbstractTableModel>
 #include <QString>
-
 #include <array>
 #include <string>
 #include <string_view>
@@ -13,7 +12,7 @@
 namespace search {
 class FileResult;
 struct SearchHit;
-}
+}  // namespace search
 
 namespace results {
 

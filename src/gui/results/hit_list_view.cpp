@@ -3,7 +3,6 @@
 
 #include <QHeaderView>
 #include <QPainter>
-
 #include <algorithm>
 
 #include "core/base/text_table.h"
@@ -19,7 +18,8 @@ constexpr std::size_t FirstHitColumnEntry = 5;  // ColumnSettings entries 5..7
 }
 
 HitListView::HitListView(settings::CQsConfig& config, HitListModel& model, QWidget* parent)
-    : ReportListView(config, HitTextSlot, FirstHitColumnEntry, HitListModel::ColumnCount, QPoint(2, 2), parent),
+    : ReportListView(config, HitTextSlot, FirstHitColumnEntry, HitListModel::ColumnCount,
+                     QPoint(2, 2), parent),
       model_(model),
       delegate_(new HitListDelegate(config, this)) {
     // The line column always fills the list, and a longer line is cut at its edge.

@@ -3,7 +3,6 @@
 
 #include <QMenu>
 #include <QPoint>
-
 #include <functional>
 
 namespace results {

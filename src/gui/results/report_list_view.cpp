@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "gui/results/list_menus.h"
 #include "gui/base/list_paint.h"
+#include "gui/results/list_menus.h"
 
 namespace results {
 

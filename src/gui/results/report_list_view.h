@@ -8,7 +8,6 @@
 #include <QPoint>
 #include <QPointer>
 #include <QTreeView>
-
 #include <cstddef>
 
 #include "core/settings/settings_record.h"

@@ -10,6 +10,9 @@
 #include <QShortcut>
 
 #include "core/base/text_table.h"
+#include "core/search/file_result.h"
+#include "core/viewer/hilight_rules.h"
+#include "core/viewer/viewer_text.h"
 #include "gui/base/font_glue.h"
 #include "gui/base/help_command.h"
 #include "gui/base/icon_button.h"
@@ -24,10 +27,7 @@
 #include "gui/results/result_status_bar.h"
 #include "gui/results/result_window_host.h"
 #include "gui/results/splitter_band.h"
-#include "core/search/file_result.h"
-#include "core/viewer/hilight_rules.h"
 #include "gui/viewer/show_text.h"
-#include "core/viewer/viewer_text.h"
 
 namespace results {
 
@@ -129,8 +129,10 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
             [this] { fileSelectionChanged(); });
     connect(hitList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { hitSelectionChanged(); });
-    connect(fileList_, &FileListView::menuCommand, this, [this](int command) { RunCommand(command); });
-    connect(hitList_, &HitListView::menuCommand, this, [this](int command) { RunCommand(command); });
+    connect(fileList_, &FileListView::menuCommand, this,
+            [this](int command) { RunCommand(command); });
+    connect(hitList_, &HitListView::menuCommand, this,
+            [this](int command) { RunCommand(command); });
 
     // Until the first result arrives the list shows that nothing was found.
     records_.emplace_back(search::FileResult::NewHeading(
@@ -139,7 +141,8 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     band_ = new SplitterBand(this);
 
-    viewer_->SetStatusWriter([this](int pane, const QString& text) { statusBar_->SetPaneText(pane, text); });
+    viewer_->SetStatusWriter(
+        [this](int pane, const QString& text) { statusBar_->SetPaneText(pane, text); });
     connect(viewer_, &viewer::CShowText::searchForText, this,
             [this](const QString& text) { host_.SearchForText(text); });
 
@@ -192,10 +195,12 @@ void CResultDialog::createButtons() {
         toolTips_->AddTool(button, gui::TableText(app::MessageGroup, layout.tipItem));
         toolButtons_[i] = button;
     }
-    toolButtons_[static_cast<std::size_t>(ToolIndex(MaximizeCommand))]->SetPressedFlag(&viewerMaximised_);
+    toolButtons_[static_cast<std::size_t>(ToolIndex(MaximizeCommand))]->SetPressedFlag(
+        &viewerMaximised_);
 
     for (int k = 1; k <= ResultWindowHost::MaxResultWindows; ++k) {
-        auto* button = new gui::CIconButton(gui::WindowButtonIcon(k), gui::WindowButtonDisabledIcon(k), this);
+        auto* button =
+            new gui::CIconButton(gui::WindowButtonIcon(k), gui::WindowButtonDisabledIcon(k), this);
         const int command = WindowCommandBase + k;
         button->setObjectName(gui::ControlName(command));
         button->setGeometry(WindowButtonLeft + WindowButtonStep * (k - 1), ButtonTop,
@@ -280,36 +285,27 @@ void CResultDialog::CancelSearch() {
 }
 
 void CResultDialog::RunCommand(int command) {
-    if (command > WindowCommandBase && command <= WindowCommandBase + ResultWindowHost::MaxResultWindows) {
+    if (command > WindowCommandBase &&
+        command <= WindowCommandBase + ResultWindowHost::MaxResultWindows) {
         host_.SwitchToResultWindow(this, command - WindowCommandBase);
         return;
     }
     switch (command) {
-    case MaximizeCommand:
-        viewerMaximised_ = viewerMaximised_ != 0 ? 0 : 1;
-        ToolButton(MaximizeCommand).update();
-        layoutPanes();
-        break;
-    case AbortCommand:
-        CancelSearch();
-        break;
-    case CopyCommand:
-    case ViewerCopyCommand:
-        viewer_->CopySelection();
-        break;
-    case MarkAllCommand:
-        viewer_->MarkAll();
-        break;
-    case ChangeFileListFont:
-        changeListFont(true);
-        break;
-    case ChangeHitListFont:
-        changeListFont(false);
-        break;
-    default:
-        // Saving, printing and the colour commands act only through their
-        // buttons and menu items, which are disabled.
-        break;
+        case MaximizeCommand:
+            viewerMaximised_ = viewerMaximised_ != 0 ? 0 : 1;
+            ToolButton(MaximizeCommand).update();
+            layoutPanes();
+            break;
+        case AbortCommand: CancelSearch(); break;
+        case CopyCommand:
+        case ViewerCopyCommand: viewer_->CopySelection(); break;
+        case MarkAllCommand: viewer_->MarkAll(); break;
+        case ChangeFileListFont: changeListFont(true); break;
+        case ChangeHitListFont: changeListFont(false); break;
+        default:
+            // Saving, printing and the colour commands act only through their
+            // buttons and menu items, which are disabled.
+            break;
     }
 }
 
@@ -320,7 +316,8 @@ void CResultDialog::changeListFont(bool fileList) {
                                             QFontDialog::DontUseNativeDialog);
     if (!chosen) return;
     const settings::LogFont described = gui::FromQFont(font, current);
-    const bool stored = fileList ? config_.SetDateiFont(described) : config_.SetFoundFont(described);
+    const bool stored =
+        fileList ? config_.SetDateiFont(described) : config_.SetFoundFont(described);
     if (stored) host_.RefreshResultWindows();
 }
 
@@ -334,17 +331,14 @@ bool CResultDialog::event(QEvent* event) {
 
 void CResultDialog::handleMessage(search::Message& message) {
     switch (message.number) {
-    case search::WM_SEARCH_STATUS:
-        if (message.text != nullptr) showStatus(QString::fromStdString(*message.text));
-        break;
-    case search::WM_SEARCH_RESULT:
-        if (message.result != nullptr) addResult(std::move(message.result));
-        break;
-    case search::WM_SEARCH_DONE:
-        searchEnded();
-        break;
-    default:
-        break;
+        case search::WM_SEARCH_STATUS:
+            if (message.text != nullptr) showStatus(QString::fromStdString(*message.text));
+            break;
+        case search::WM_SEARCH_RESULT:
+            if (message.result != nullptr) addResult(std::move(message.result));
+            break;
+        case search::WM_SEARCH_DONE: searchEnded(); break;
+        default: break;
     }
 }
 
@@ -354,7 +348,8 @@ void CResultDialog::showStatus(const QString& text) {
         mainForm->setWindowTitle(text);
     } else if (isMinimized()) {
         setWindowTitle(text);
-    } else if (searchEnded_ || !statusShown_.isValid() || statusShown_.elapsed() >= StatusIntervalMs) {
+    } else if (searchEnded_ || !statusShown_.isValid() ||
+               statusShown_.elapsed() >= StatusIntervalMs) {
         // The text after the end is the last one: it shows at once.
         statusTimer_.stop();
         statusBar_->SetPaneText(0, text);
@@ -444,7 +439,8 @@ void CResultDialog::textPrepared(search::FileResult* record) {
     if (hitModel_->rowCount() > 0) {
         // Selecting the first hit shows it; it may be selected already.
         hitList_->setCurrentIndex(hitModel_->index(0, 0));
-        if (viewer_->ShownResult() != record || viewer_->CurrentHit() != 1) viewer_->ViewerShow(record, 1);
+        if (viewer_->ShownResult() != record || viewer_->CurrentHit() != 1)
+            viewer_->ViewerShow(record, 1);
     } else {
         viewer_->ViewerShow(record, -1);
     }
@@ -458,7 +454,8 @@ void CResultDialog::hitSelectionChanged() {
     const search::SearchHit* hit = hitModel_->HitAt(number - 1);
     if (hit == nullptr) return;
     statusBar_->SetPaneText(1, QString::fromStdString(viewer::RowPaneText(hit->line)));
-    statusBar_->SetPaneText(2, QString::fromStdString(viewer::ColumnPaneText(static_cast<std::int64_t>(hit->startColumn) + 1)));
+    statusBar_->SetPaneText(2, QString::fromStdString(viewer::ColumnPaneText(
+                                   static_cast<std::int64_t>(hit->startColumn) + 1)));
     auto* record = const_cast<search::FileResult*>(hitModel_->ShownResult());
     if (viewer_->Loaded() && record != nullptr) viewer_->ViewerShow(record, number);
 }

@@ -4,22 +4,21 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
-
 #include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "gui/base/window_messages.h"
-#include "gui/results/viewer_loader.h"
 #include "core/search/search_job.h"
 #include "core/search/search_worker.h"
 #include "core/settings/settings_record.h"
+#include "gui/base/window_messages.h"
+#include "gui/results/viewer_loader.h"
 
 class QShortcut;
 

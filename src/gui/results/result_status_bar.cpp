@@ -3,7 +3,6 @@
 #include "gui/results/result_status_bar.h"
 
 #include <QLabel>
-
 #include <algorithm>
 
 namespace results {

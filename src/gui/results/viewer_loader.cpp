@@ -3,12 +3,12 @@
 #include "gui/results/viewer_loader.h"
 
 #include "core/base/text_table.h"
-#include "gui/base/language_dialogs.h"
-#include "gui/results/result_status_bar.h"
 #include "core/search/file_result.h"
 #include "core/settings/settings_record.h"
 #include "core/viewer/line_colouriser.h"
 #include "core/viewer/viewer_text.h"
+#include "gui/base/language_dialogs.h"
+#include "gui/results/result_status_bar.h"
 
 namespace results {
 
@@ -61,7 +61,8 @@ void ViewerLoader::readNextPart() {
         finishReading();
         return;
     }
-    statusBar_.SetPaneText(2, QString::fromStdString(viewer::LoadPercentText(reader_->BytesRead(), reader_->Size())));
+    statusBar_.SetPaneText(
+        2, QString::fromStdString(viewer::LoadPercentText(reader_->BytesRead(), reader_->Size())));
     statusBar_.repaint();
     if (!reader_->ReadNextPart()) {
         fail();
@@ -112,7 +113,8 @@ void ViewerLoader::startPreparation(search::FileResult& record) {
     preparation_ = std::thread([this, scratch, textToPrepare, useHilighting] {
         viewer::BuildLineIndex(*scratch, *textToPrepare);
         viewer::ScanBlockComments(*scratch, *textToPrepare, useHilighting);
-        QMetaObject::invokeMethod(this, [this] { preparationDone(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { preparationDone(); }, Qt::QueuedConnection);
     });
 }
 

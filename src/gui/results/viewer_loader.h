@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,7 +37,8 @@ class ViewerLoader : public QObject {
 public:
     /// Writes the progress into panes 1 and 2 of `statusBar`; the preparation
     /// takes the `UseHilighting` setting of `config` as it is then.
-    ViewerLoader(settings::CQsConfig& config, ResultStatusBar& statusBar, QObject* parent = nullptr);
+    ViewerLoader(settings::CQsConfig& config, ResultStatusBar& statusBar,
+                 QObject* parent = nullptr);
     /// Cancels a load in progress.
     ~ViewerLoader() override;
 

@@ -2,12 +2,11 @@
 #include "gui/viewer/line_painter.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
+#include "core/viewer/line_colouriser.h"
 #include "gui/base/list_paint.h"
 #include "platform/text_codec.h"
-#include "core/viewer/line_colouriser.h"
 
 namespace viewer {
 
@@ -31,38 +30,40 @@ QRectF Cell(qreal x, qreal width, const LinePlace& place) {
 
 }  // namespace
 
-int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view bytes, const QString& line,
-                               std::int64_t lineOffset, std::span<const CommentRange> commentRanges,
-                               const LinePlace& place, const std::function<bool(qsizetype)>& selected) {
+int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view bytes,
+                               const QString& line, std::int64_t lineOffset,
+                               std::span<const CommentRange> commentRanges, const LinePlace& place,
+                               const std::function<bool(qsizetype)>& selected) {
     const QFontMetricsF metrics(painter_.font());
     const std::string lower = platform::LowerAnsi(bytes);
     qreal x = place.x;
-    ColorLine(rules, bytes, lower, lineOffset, commentRanges,
-              [&](int slot, std::size_t start, std::size_t length) {
-                  const QColor foreground = results::SlotForeground(config_, slot);
-                  if (selected) {
-                      // Cell by cell, so that a selection may begin inside a run.
-                      const QBrush runBrush = results::SlotBrush(config_, slot, focused_);
-                      const QBrush markBrush = results::SlotBrush(config_, TextMarkingSlot, false);
-                      painter_.setPen(foreground);
-                      for (std::size_t i = start; i < start + length; ++i) {
-                          const QString cell = line.mid(static_cast<qsizetype>(i), 1);
-                          const qreal width = metrics.horizontalAdvance(cell);
-                          painter_.fillRect(Cell(x, width, place),
-                                            selected(static_cast<qsizetype>(i)) ? markBrush : runBrush);
-                          DrawAt(painter_, metrics_, x, place.top, cell);
-                          x += width;
-                      }
-                      return;
-                  }
-                  const QString run =
-                      line.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(length));
-                  const qreal width = metrics.horizontalAdvance(run);
-                  painter_.fillRect(Cell(x, width, place), results::SlotBrush(config_, slot, focused_));
-                  painter_.setPen(foreground);
-                  DrawAt(painter_, metrics_, x, place.top, run);
-                  x += width;
-              });
+    ColorLine(
+        rules, bytes, lower, lineOffset, commentRanges,
+        [&](int slot, std::size_t start, std::size_t length) {
+            const QColor foreground = results::SlotForeground(config_, slot);
+            if (selected) {
+                // Cell by cell, so that a selection may begin inside a run.
+                const QBrush runBrush = results::SlotBrush(config_, slot, focused_);
+                const QBrush markBrush = results::SlotBrush(config_, TextMarkingSlot, false);
+                painter_.setPen(foreground);
+                for (std::size_t i = start; i < start + length; ++i) {
+                    const QString cell = line.mid(static_cast<qsizetype>(i), 1);
+                    const qreal width = metrics.horizontalAdvance(cell);
+                    painter_.fillRect(Cell(x, width, place),
+                                      selected(static_cast<qsizetype>(i)) ? markBrush : runBrush);
+                    DrawAt(painter_, metrics_, x, place.top, cell);
+                    x += width;
+                }
+                return;
+            }
+            const QString run =
+                line.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(length));
+            const qreal width = metrics.horizontalAdvance(run);
+            painter_.fillRect(Cell(x, width, place), results::SlotBrush(config_, slot, focused_));
+            painter_.setPen(foreground);
+            DrawAt(painter_, metrics_, x, place.top, run);
+            x += width;
+        });
     return qRound(x - place.x);
 }
 

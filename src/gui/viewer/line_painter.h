@@ -6,14 +6,13 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
 
-#include "core/settings/settings_record.h"
 #include "core/base/comment_range.h"
+#include "core/settings/settings_record.h"
 #include "core/viewer/hilight_rules.h"
 
 class QPainter;

@@ -11,17 +11,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <climits>
 #include <optional>
 
 #include "core/base/text_table.h"
+#include "core/search/file_result.h"
+#include "core/viewer/line_colouriser.h"
 #include "gui/base/font_glue.h"
 #include "gui/base/language_dialogs.h"
 #include "gui/base/list_paint.h"
-#include "core/search/file_result.h"
-#include "core/viewer/line_colouriser.h"
 #include "gui/viewer/line_painter.h"
 
 namespace viewer {
@@ -93,14 +92,18 @@ CShowText::CShowText(settings::CQsConfig& config, QWidget* parent)
         if (settingBars_) return;
         QScrollBar* bar = verticalScrollBar();
         switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: VerticalScroll(LineUp); break;
-        case QAbstractSlider::SliderSingleStepAdd: VerticalScroll(LineDown); break;
-        case QAbstractSlider::SliderPageStepSub: VerticalScroll(PageUp); break;
-        case QAbstractSlider::SliderPageStepAdd: VerticalScroll(PageDown); break;
-        case QAbstractSlider::SliderMove: VerticalScroll(ThumbTrack, bar->sliderPosition()); break;
-        case QAbstractSlider::SliderToMinimum: VerticalScroll(ThumbTrack, 0); break;
-        case QAbstractSlider::SliderToMaximum: VerticalScroll(ThumbTrack, bar->maximum()); break;
-        default: break;
+            case QAbstractSlider::SliderSingleStepSub: VerticalScroll(LineUp); break;
+            case QAbstractSlider::SliderSingleStepAdd: VerticalScroll(LineDown); break;
+            case QAbstractSlider::SliderPageStepSub: VerticalScroll(PageUp); break;
+            case QAbstractSlider::SliderPageStepAdd: VerticalScroll(PageDown); break;
+            case QAbstractSlider::SliderMove:
+                VerticalScroll(ThumbTrack, bar->sliderPosition());
+                break;
+            case QAbstractSlider::SliderToMinimum: VerticalScroll(ThumbTrack, 0); break;
+            case QAbstractSlider::SliderToMaximum:
+                VerticalScroll(ThumbTrack, bar->maximum());
+                break;
+            default: break;
         }
         settingBars_ = true;
         bar->setSliderPosition(ClampToInt(topLine_));
@@ -113,12 +116,14 @@ CShowText::CShowText(settings::CQsConfig& config, QWidget* parent)
         if (settingBars_) return;
         QScrollBar* bar = horizontalScrollBar();
         switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: HorizontalScroll(LineUp); break;
-        case QAbstractSlider::SliderSingleStepAdd: HorizontalScroll(LineDown); break;
-        case QAbstractSlider::SliderPageStepSub: HorizontalScroll(PageUp); break;
-        case QAbstractSlider::SliderPageStepAdd: HorizontalScroll(PageDown); break;
-        case QAbstractSlider::SliderMove: HorizontalScroll(ThumbTrack, bar->sliderPosition()); break;
-        default: break;
+            case QAbstractSlider::SliderSingleStepSub: HorizontalScroll(LineUp); break;
+            case QAbstractSlider::SliderSingleStepAdd: HorizontalScroll(LineDown); break;
+            case QAbstractSlider::SliderPageStepSub: HorizontalScroll(PageUp); break;
+            case QAbstractSlider::SliderPageStepAdd: HorizontalScroll(PageDown); break;
+            case QAbstractSlider::SliderMove:
+                HorizontalScroll(ThumbTrack, bar->sliderPosition());
+                break;
+            default: break;
         }
         settingBars_ = true;
         bar->setSliderPosition(scrollX_);
@@ -190,7 +195,9 @@ void CShowText::takeFont(const QFont& font) {
     const QFontMetrics metrics(font_);
     lineHeight_ = std::max(1, metrics.height());
     charWidth_ = std::max(1, metrics.averageCharWidth());
-    pastEndWidth_ = QFontInfo(font_).fixedPitch() ? std::max(1, metrics.horizontalAdvance(QLatin1Char(' '))) : 2;
+    pastEndWidth_ = QFontInfo(font_).fixedPitch()
+                        ? std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')))
+                        : 2;
     widestLine_ = 0;
     scrollRangeX_ = 0;
     updateScrollBars();
@@ -240,7 +247,8 @@ int CShowText::textWidth(std::int64_t line, std::int64_t columns) const {
     // turned into a text of its own.
     if (lineLength(line) > LongLine) return ClampToInt(columns * charWidth_);
     // Fractional widths, as the line is painted.
-    return qRound(QFontMetricsF(font_).horizontalAdvance(displayLine(line).left(static_cast<qsizetype>(columns))));
+    return qRound(QFontMetricsF(font_).horizontalAdvance(
+        displayLine(line).left(static_cast<qsizetype>(columns))));
 }
 
 // --- Scrolling ---
@@ -320,30 +328,25 @@ void CShowText::VerticalScroll(int code, std::int64_t position) {
     const std::int64_t lines = LineCount();
     std::int64_t d = 0;
     switch (code) {
-    case LineUp:
-        if (topLine_ <= 0) return;
-        d = -1;
-        break;
-    case LineDown:
-        if (topLine_ >= lines) return;
-        d = 1;
-        break;
-    case PageUp:
-        if (topLine_ <= 0) return;
-        d = -std::min(visibleLines_ - 1, topLine_);
-        break;
-    case PageDown:
-        if (topLine_ >= lines) return;
-        d = std::min(lines - topLine_, visibleLines_ - 1);
-        break;
-    case ThumbPosition:
-        d = verticalScrollBar()->value() - topLine_;
-        break;
-    case ThumbTrack:
-        d = position - topLine_;
-        break;
-    default:
-        break;
+        case LineUp:
+            if (topLine_ <= 0) return;
+            d = -1;
+            break;
+        case LineDown:
+            if (topLine_ >= lines) return;
+            d = 1;
+            break;
+        case PageUp:
+            if (topLine_ <= 0) return;
+            d = -std::min(visibleLines_ - 1, topLine_);
+            break;
+        case PageDown:
+            if (topLine_ >= lines) return;
+            d = std::min(lines - topLine_, visibleLines_ - 1);
+            break;
+        case ThumbPosition: d = verticalScrollBar()->value() - topLine_; break;
+        case ThumbTrack: d = position - topLine_; break;
+        default: break;
     }
     // A page of one line would move by nothing; a position before the first
     // line is the first line.
@@ -360,28 +363,25 @@ void CShowText::HorizontalScroll(int code, int position) {
     if (viewport()->width() >= scrollRangeX_) return;
     int change = 0;
     switch (code) {
-    case LineUp:
-        if (scrollX_ <= 0) return;
-        change = -std::min(charWidth_, scrollX_);
-        break;
-    case LineDown:
-        if (scrollX_ >= scrollRangeX_) return;
-        change = std::min(scrollRangeX_ - scrollX_, charWidth_);
-        break;
-    case PageUp:
-        if (scrollX_ <= 0) return;
-        change = -std::min(pageWidth_, scrollX_);
-        break;
-    case PageDown:
-        if (scrollX_ >= scrollRangeX_) return;
-        change = std::min(scrollRangeX_ - scrollX_, pageWidth_);
-        break;
-    case ThumbPosition:
-    case ThumbTrack:
-        change = position - scrollX_;
-        break;
-    default:
-        break;
+        case LineUp:
+            if (scrollX_ <= 0) return;
+            change = -std::min(charWidth_, scrollX_);
+            break;
+        case LineDown:
+            if (scrollX_ >= scrollRangeX_) return;
+            change = std::min(scrollRangeX_ - scrollX_, charWidth_);
+            break;
+        case PageUp:
+            if (scrollX_ <= 0) return;
+            change = -std::min(pageWidth_, scrollX_);
+            break;
+        case PageDown:
+            if (scrollX_ >= scrollRangeX_) return;
+            change = std::min(scrollRangeX_ - scrollX_, pageWidth_);
+            break;
+        case ThumbPosition:
+        case ThumbTrack: change = position - scrollX_; break;
+        default: break;
     }
     // Never before the first pixel nor beyond the range (a key may ask for it).
     scrollX_ = std::clamp(scrollX_ + change, 0, scrollRangeX_);
@@ -430,7 +430,8 @@ void CShowText::paintEvent(QPaintEvent* event) {
         if (start >= static_cast<std::int64_t>(text.size()) && line > 0) break;
         const std::int64_t length = lengthAt(start);
         const int y = ClampToInt((line - topLine_) * lineHeight_);
-        const std::string_view raw = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+        const std::string_view raw =
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
         const bool longLine = length > LongLine;
         // A long line is cut to the columns in view; `firstColumn` is where the cut begins.
         std::int64_t firstColumn = 0;
@@ -448,17 +449,18 @@ void CShowText::paintEvent(QPaintEvent* event) {
             return IsSelected(line, firstColumn + column);
         };
         const std::function<bool(qsizetype)> selection =
-            showSelection ? std::function<bool(qsizetype)>(selected) : std::function<bool(qsizetype)>();
+            showSelection ? std::function<bool(qsizetype)>(selected)
+                          : std::function<bool(qsizetype)>();
         int width = 0;
         if (area.top() < y + 2 * lineHeight_ + 1 && y <= area.bottom()) {
             ++paintedLines_;
             if (rules != nullptr && !longLine) {
-                width = linePainter.PaintColoured(*rules, bytes, display, start,
-                                                  std::span<const CommentRange>(record.commentRanges),
-                                                  place, selection);
+                width = linePainter.PaintColoured(
+                    *rules, bytes, display, start,
+                    std::span<const CommentRange>(record.commentRanges), place, selection);
             } else {
-                width = linePainter.PaintPlain(display, results::SlotForeground(config_, FileViewTextSlot),
-                                               place, selection);
+                width = linePainter.PaintPlain(
+                    display, results::SlotForeground(config_, FileViewTextSlot), place, selection);
             }
             if (longLine) width = ClampToInt(length * charWidth_);
             widestLine_ = std::max(widestLine_, width);
@@ -472,9 +474,10 @@ void CShowText::paintEvent(QPaintEvent* event) {
             const int slot = hitAt - 1 == currentHit_ ? CurrentHitMarkSlot : HitMarkSlot;
             const std::int64_t column = hit.offset >= start ? hit.offset - start : hit.startColumn;
             const std::int64_t markStart = column - firstColumn;
-            linePainter.PaintMark(display, static_cast<qsizetype>(markStart),
-                                  static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot,
-                                  false, place);
+            linePainter.PaintMark(
+                display, static_cast<qsizetype>(markStart),
+                static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot, false,
+                place);
         }
         const std::size_t next = text.find('\n', static_cast<std::size_t>(start + length));
         start = next == std::string_view::npos ? static_cast<std::int64_t>(text.size())
@@ -512,7 +515,8 @@ void CShowText::PlaceCaret() {
         // (the keys allow lineCount); it is drawn on the last line then.
         std::int64_t caretLine = caretState_.caret.line;
         const std::string_view text(*text_);
-        if (caretLine > 0 && LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
+        if (caretLine > 0 &&
+            LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
             (text.empty() || text.back() != '\n'))
             --caretLine;
         const std::int64_t length = lineLength(caretLine);
@@ -569,7 +573,8 @@ void CShowText::PointToCaret(QPoint point) {
 
 void CShowText::CopySelection() {
     if (!caretState_.hasSelection || fileResult_ == nullptr || !loaded_) return;
-    const ByteRange range = SelectionBytes(*fileResult_, *text_, caretState_.anchor, caretState_.caret);
+    const ByteRange range =
+        SelectionBytes(*fileResult_, *text_, caretState_.anchor, caretState_.caret);
     if (range.last <= range.first) return;
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard == nullptr) {
@@ -586,7 +591,8 @@ void CShowText::MarkAll() {
     TextPosition& caret = caretState_.caret;
     caretState_.anchor = TextPosition{};
     caret.line = LineCount();
-    caret.column = static_cast<std::int64_t>(text_->size()) - LineStart(*fileResult_, *text_, caret.line);
+    caret.column =
+        static_cast<std::int64_t>(text_->size()) - LineStart(*fileResult_, *text_, caret.line);
     caretState_.hasSelection = true;
     repaintAll();
 }
@@ -604,7 +610,8 @@ void CShowText::keyPressEvent(QKeyEvent* event) {
     }
     // The view comes back to the caret first; the key then works on the bars
     // as that leaves them (they may move the top line and the sideways offset).
-    if (const std::optional<std::int64_t> top = TopLineShowingCaret(caretState_.caret.line, viewPlace())) {
+    if (const std::optional<std::int64_t> top =
+            TopLineShowingCaret(caretState_.caret.line, viewPlace())) {
         topLine_ = *top;
         updateScrollBars();
         repaintAll();
@@ -615,15 +622,17 @@ void CShowText::keyPressEvent(QKeyEvent* event) {
     const KeyOutcome outcome = PressKey(text, caretState_, viewPlace(), press);
 
     caretState_ = outcome.state;
-    if (outcome.horizontal) HorizontalScroll(outcome.horizontal->code, ClampToInt(outcome.horizontal->position));
+    if (outcome.horizontal)
+        HorizontalScroll(outcome.horizontal->code, ClampToInt(outcome.horizontal->position));
     if (outcome.vertical) VerticalScroll(outcome.vertical->code, outcome.vertical->position);
     switch (outcome.repaint) {
-    case Repaint::Nothing: break;
-    case Repaint::CaretLines:
-        viewport()->update(QRect(0, ClampToInt((caretState_.caret.line - topLine_ - 1) * lineHeight_), 2048,
-                                 3 * lineHeight_));
-        break;
-    case Repaint::Whole: repaintAll(); break;
+        case Repaint::Nothing: break;
+        case Repaint::CaretLines:
+            viewport()->update(
+                QRect(0, ClampToInt((caretState_.caret.line - topLine_ - 1) * lineHeight_), 2048,
+                      3 * lineHeight_));
+            break;
+        case Repaint::Whole: repaintAll(); break;
     }
     if (outcome.passOn) {
         QAbstractScrollArea::keyPressEvent(event);
@@ -715,11 +724,15 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
         if (command == CopyCommand) action->setEnabled(state.hasSelection);
         if (command == ChangeColorCommand) action->setEnabled(ColorCommandAvailable);
         if (command == SearchSelectionCommand) {
-            const bool oneLine = state.hasSelection && state.anchor.line == state.caret.line && fileResult_ != nullptr;
+            const bool oneLine = state.hasSelection && state.anchor.line == state.caret.line &&
+                                 fileResult_ != nullptr;
             action->setEnabled(oneLine);
             if (oneLine) {
-                const QString selected = results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret));
-                action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected + QStringLiteral(" '")).left(MaxMenuCaption));
+                const QString selected = results::DecodeAnsi(
+                    SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret));
+                action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected +
+                                 QStringLiteral(" '"))
+                                    .left(MaxMenuCaption));
             }
         }
     }
@@ -730,27 +743,23 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
 void CShowText::RunCommand(int command) {
     const CaretState& state = caretState_;
     switch (command) {
-    case CopyCommand:
-        CopySelection();
-        break;
-    case MarkAllCommand:
-        MarkAll();
-        break;
-    case ChangeFontCommand:
-        changeFont();
-        break;
-    case SearchSelectionCommand:
-        if (state.hasSelection && state.anchor.line == state.caret.line && fileResult_ != nullptr && loaded_)
-            emit searchForText(results::DecodeAnsi(SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret)));
-        break;
-    default:
-        break;
+        case CopyCommand: CopySelection(); break;
+        case MarkAllCommand: MarkAll(); break;
+        case ChangeFontCommand: changeFont(); break;
+        case SearchSelectionCommand:
+            if (state.hasSelection && state.anchor.line == state.caret.line &&
+                fileResult_ != nullptr && loaded_)
+                emit searchForText(results::DecodeAnsi(
+                    SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret)));
+            break;
+        default: break;
     }
 }
 
 void CShowText::changeFont() {
     bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, font_, this, QString(), QFontDialog::DontUseNativeDialog);
+    const QFont font =
+        QFontDialog::getFont(&chosen, font_, this, QString(), QFontDialog::DontUseNativeDialog);
     if (!chosen) return;
     const settings::LogFont described = gui::FromQFont(font, config_.Font(), gui::FontUse::Viewer);
     // SetFont announces the font to the main form, which hands it to every viewer.

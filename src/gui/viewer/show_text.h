@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -21,7 +20,7 @@
 namespace search {
 class FileResult;
 struct SearchHit;
-}
+}  // namespace search
 
 namespace viewer {
 
