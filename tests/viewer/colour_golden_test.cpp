@@ -35,12 +35,12 @@ std::vector<std::string> InputNames() {
 
 const char* SlotName(int slot) {
     switch (slot) {
-        case viewer::FileTextSlot: return "text";
-        case viewer::KeywordSlot: return "keyword";
-        case viewer::OperatorSlot: return "operator";
-        case viewer::NumberSlot: return "number";
-        case viewer::StringSlot: return "string";
-        case viewer::CommentSlot: return "comment";
+        case settings::FileViewTextSlot: return "text";
+        case settings::KeywordSlot: return "keyword";
+        case settings::OperatorSlot: return "operator";
+        case settings::NumberSlot: return "number";
+        case settings::StringSlot: return "string";
+        case settings::CommentSlot: return "comment";
         default: return nullptr;
     }
 }

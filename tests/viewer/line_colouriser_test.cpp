@@ -27,12 +27,12 @@ using Lines = std::vector<std::string>;
 
 const char* SlotName(int slot) {
     switch (slot) {
-        case viewer::FileTextSlot: return "txt";
-        case viewer::KeywordSlot: return "kw";
-        case viewer::OperatorSlot: return "op";
-        case viewer::NumberSlot: return "num";
-        case viewer::StringSlot: return "str";
-        case viewer::CommentSlot: return "com";
+        case settings::FileViewTextSlot: return "txt";
+        case settings::KeywordSlot: return "kw";
+        case settings::OperatorSlot: return "op";
+        case settings::NumberSlot: return "num";
+        case settings::StringSlot: return "str";
+        case settings::CommentSlot: return "com";
         default: return "?";
     }
 }
@@ -392,11 +392,11 @@ TEST(NextColorRun, ACommentRunStopsAtTheEndOfTheText) {
     // Offsets 10..13 of the file, inside the comment.
     viewer::ColorRun run =
         viewer::NextColorRun(*sets.sets.first(), "abcd", "abcd", 10, ranges, atLineStart);
-    EXPECT_EQ(run.slot, viewer::CommentSlot);
+    EXPECT_EQ(run.slot, settings::CommentSlot);
     EXPECT_EQ(run.length, 4u);
     EXPECT_TRUE(atLineStart);  // a run inside a block comment leaves the flag
     run = viewer::NextColorRun(*sets.sets.first(), "abcd", "abcd", 38, ranges, atLineStart);
-    EXPECT_EQ(run.slot, viewer::CommentSlot);
+    EXPECT_EQ(run.slot, settings::CommentSlot);
     EXPECT_EQ(run.length, 3u);
 }
 
@@ -481,43 +481,43 @@ viewer::ColorRun ModelRun(const HilightRuleSet& rules, std::string_view text,
         if (r.start <= offset) {
             return {
                 std::min<std::size_t>(text.size(), static_cast<std::size_t>(r.end - offset + 1)),
-                viewer::CommentSlot};
+                settings::CommentSlot};
         }
         break;
     }
     if (text[0] == ' ') {
         std::size_t n = 0;
         while (n < text.size() && text[n] == ' ') ++n;
-        return {n, viewer::FileTextSlot};
+        return {n, settings::FileViewTextSlot};
     }
     if (atLineStart) {
         atLineStart = false;
-        if (startsWithAny(rules.charCommentStarts)) return {text.size(), viewer::CommentSlot};
+        if (startsWithAny(rules.charCommentStarts)) return {text.size(), settings::CommentSlot};
     }
-    if (startsWithAny(rules.lineCommentStarts)) return {text.size(), viewer::CommentSlot};
+    if (startsWithAny(rules.lineCommentStarts)) return {text.size(), settings::CommentSlot};
     if (const std::string* d = startsWithAny(rules.stringDelimiters)) {
         const std::size_t close = text.find(*d, d->size());
         return {close == std::string_view::npos ? text.size() : close + d->size(),
-                viewer::StringSlot};
+                settings::StringSlot};
     }
     const std::string_view compared = rules.caseSensitive ? text : lower;
     for (const std::string& k : rules.keywords) {
         if (static_cast<unsigned char>(k[0]) >= 128 || !compared.starts_with(k)) continue;
         if (k.size() == compared.size() || compared[k.size()] == ' ' ||
             isOperator(compared[k.size()])) {
-            return {k.size(), viewer::KeywordSlot};
+            return {k.size(), settings::KeywordSlot};
         }
     }
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     if (isDigit(text[0])) {
         std::size_t n = 0;
         while (n < text.size() && isDigit(text[n])) ++n;
-        return {n, viewer::NumberSlot};
+        return {n, settings::NumberSlot};
     }
-    if (isOperator(text[0])) return {1, viewer::OperatorSlot};
+    if (isOperator(text[0])) return {1, settings::OperatorSlot};
     std::size_t n = 1;
     while (n < text.size() && text[n] != ' ' && !isOperator(text[n])) ++n;
-    return {n, viewer::FileTextSlot};
+    return {n, settings::FileViewTextSlot};
 }
 
 struct RunTriple {

@@ -3,12 +3,13 @@
 
 #include <cstdint>
 
+#include "core/base/text_table.h"
 #include "platform/paths.h"
 
 namespace app {
 
 std::string HelpFilePath(int language) {
-    return platform::ProgramFolder() + (language == 0 ? "deltro.hlp" : "english.hlp");
+    return platform::ProgramFolder() + (language == app::German ? "deltro.hlp" : "english.hlp");
 }
 
 std::string HelpAnchorFor(int context) {

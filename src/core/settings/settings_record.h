@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/colour_slots.h"
 #include "core/settings/colour_palette.h"
 #include "core/settings/log_font.h"
 #include "core/viewer/hilight_rules.h"
@@ -35,10 +36,6 @@ struct SlotColors {
 
     bool operator==(const SlotColors&) const = default;
 };
-
-inline constexpr int ColorSlotCount = 15;
-/// The slot whose background a focused control paints with when UseFocus is on.
-inline constexpr int ActiveBackgroundSlot = 13;
 
 enum class SlotPart { foreground = 0, background = 1 };
 

@@ -179,7 +179,7 @@ ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,
                       std::string_view lowerText, std::int64_t fileOffset,
                       std::span<const CommentRange> commentRanges, bool& atLineStart) {
     const std::size_t size = text.size();
-    if (size == 0) return {0, FileTextSlot};
+    if (size == 0) return {0, settings::FileViewTextSlot};
 
     if (!commentRanges.empty()) {
         const Reach reach =
@@ -187,14 +187,15 @@ ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,
         if (reach.index < reach.limit) {
             const auto rest =
                 static_cast<std::uint64_t>(commentRanges[reach.index].end - fileOffset) + 1;
-            return {static_cast<std::size_t>(std::min<std::uint64_t>(size, rest)), CommentSlot};
+            return {static_cast<std::size_t>(std::min<std::uint64_t>(size, rest)),
+                    settings::CommentSlot};
         }
     }
 
     const auto first = static_cast<unsigned char>(text.front());
     if (first == ' ') {
         const std::size_t end = text.find_first_not_of(' ');
-        return {end == std::string_view::npos ? size : end, FileTextSlot};
+        return {end == std::string_view::npos ? size : end, settings::FileViewTextSlot};
     }
 
     const std::uint8_t lead = rules.leadBytes[first];
@@ -202,17 +203,18 @@ ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,
         atLineStart = false;
         if ((lead & HilightRuleSet::CharCommentByte) != 0 &&
             FirstPrefix(rules.charCommentStarts, text) != nullptr) {
-            return {size, CommentSlot};
+            return {size, settings::CommentSlot};
         }
     }
     if ((lead & HilightRuleSet::LineCommentByte) != 0 &&
         FirstPrefix(rules.lineCommentStarts, text) != nullptr) {
-        return {size, CommentSlot};
+        return {size, settings::CommentSlot};
     }
     if ((lead & HilightRuleSet::StringByte) != 0) {
         if (const std::string* delimiter = FirstPrefix(rules.stringDelimiters, text)) {
             const std::size_t close = text.find(*delimiter, delimiter->size());
-            return {close == std::string_view::npos ? size : close + delimiter->size(), StringSlot};
+            return {close == std::string_view::npos ? size : close + delimiter->size(),
+                    settings::StringSlot};
         }
     }
 
@@ -231,7 +233,7 @@ ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,
                 const std::size_t after = keyword.size();
                 if (after == compared.size() || compared[after] == ' ' ||
                     rules.isOperator(static_cast<unsigned char>(compared[after]))) {
-                    return {after, KeywordSlot};
+                    return {after, settings::KeywordSlot};
                 }
             }
         }
@@ -240,16 +242,16 @@ ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,
     if (first >= '0' && first <= '9') {
         std::size_t end = 1;
         while (end < size && text[end] >= '0' && text[end] <= '9') ++end;
-        return {end, NumberSlot};
+        return {end, settings::NumberSlot};
     }
-    if ((lead & HilightRuleSet::OperatorByte) != 0) return {1, OperatorSlot};
+    if ((lead & HilightRuleSet::OperatorByte) != 0) return {1, settings::OperatorSlot};
 
     std::size_t end = 1;
     while (end < size && text[end] != ' ' &&
            !rules.isOperator(static_cast<unsigned char>(text[end]))) {
         ++end;
     }
-    return {end, FileTextSlot};
+    return {end, settings::FileViewTextSlot};
 }
 
 ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,

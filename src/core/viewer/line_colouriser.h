@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/colour_slots.h"
 #include "core/base/comment_range.h"
 #include "core/viewer/hilight_rules.h"
 
@@ -18,19 +19,11 @@ class FileResult;
 
 namespace viewer {
 
-/// Colour slots (entries of the colour table) that runs are painted with.
-inline constexpr int FileTextSlot = 5;
-inline constexpr int KeywordSlot = 8;
-inline constexpr int OperatorSlot = 9;
-inline constexpr int NumberSlot = 10;
-inline constexpr int StringSlot = 11;
-inline constexpr int CommentSlot = 12;
-
 /// One run of a line: `length` bytes from the position asked for, painted
 /// with colour slot `slot`; the painter looks up the slot's colours.
 struct ColorRun {
     std::size_t length = 0;
-    int slot = FileTextSlot;
+    int slot = settings::FileViewTextSlot;
 };
 
 /// Finds the block comments of `text`, the whole file, with the file's rule

@@ -33,8 +33,9 @@ void FileListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
                                 RowPaintState state, const QWidget* widget) const {
     ++paintedRows_;
     const QRect& row = geometry.rect;
-    const int slot =
-        state.selected ? FileCursorSlot : (record.isFile ? FileRowSlot : FolderRowSlot);
+    const int slot = state.selected
+                         ? settings::FileCursorSlot
+                         : (record.isFile ? settings::FileRowSlot : settings::FolderRowSlot);
     painter.save();
     painter.fillRect(row, SlotBrush(config_, slot, state.focused));
     if (state.focusRect) DrawFocusRect(painter, row, widget);

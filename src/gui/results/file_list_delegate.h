@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 #include <array>
 
+#include "core/base/colour_slots.h"
 #include "core/settings/settings_record.h"
 
 namespace search {
@@ -25,11 +26,6 @@ struct RowPaintState {
     bool focusRect = false;  ///< the row is the current one of a focused list
     bool focused = false;    ///< UseFocus is on and the list has the keyboard focus
 };
-
-/// Colour slots of the file list.
-inline constexpr int FileRowSlot = 0;
-inline constexpr int FolderRowSlot = 1;
-inline constexpr int FileCursorSlot = 2;
 
 class FileListDelegate : public QStyledItemDelegate {
     Q_OBJECT

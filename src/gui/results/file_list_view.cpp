@@ -14,7 +14,8 @@
 namespace results {
 
 FileListView::FileListView(settings::CQsConfig& config, FileListModel& model, QWidget* parent)
-    : ReportListView(config, FileRowSlot, 0, FileListModel::ColumnCount, QPoint(2, 10), parent),
+    : ReportListView(config, settings::FileRowSlot, 0, FileListModel::ColumnCount, QPoint(2, 10),
+                     parent),
       model_(model),
       delegate_(new FileListDelegate(config, this)) {
     setItemDelegate(delegate_);

@@ -23,12 +23,13 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
     const QRect& row = geometry.rect;
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.fillRect(row, SlotBrush(config_, HitTextSlot, state.focused));
+    painter.fillRect(row, SlotBrush(config_, settings::HitTextSlot, state.focused));
     const int lineLeft = geometry.left + geometry.rowWidth + geometry.columnWidth;
     if (state.selected)
         painter.fillRect(QRect(QPoint(row.left(), row.top()), QPoint(lineLeft - 1, row.bottom())),
-                         SlotBrush(config_, HitCursorSlot, state.focused));
-    const QColor textColor = SlotForeground(config_, state.selected ? HitCursorSlot : HitTextSlot);
+                         SlotBrush(config_, settings::HitCursorSlot, state.focused));
+    const QColor textColor =
+        SlotForeground(config_, state.selected ? settings::HitCursorSlot : settings::HitTextSlot);
     painter.setPen(textColor);
 
     // Row and Column, right-aligned.
@@ -59,7 +60,8 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
 
     // The hit, over the line in the hit colours.
     linePainter.PaintMark(line, hit.startColumn, hit.endColumn,
-                          state.selected ? CurrentHitMarkSlot : HitMarkSlot, true, place);
+                          state.selected ? settings::CurrentHitMarkSlot : settings::HitMarkSlot,
+                          true, place);
 
     if (state.focusRect) DrawFocusRect(painter, row, widget);
     painter.restore();

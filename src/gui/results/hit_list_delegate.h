@@ -4,6 +4,7 @@
 
 #include <QStyledItemDelegate>
 
+#include "core/base/colour_slots.h"
 #include "core/settings/settings_record.h"
 #include "gui/results/file_list_delegate.h"
 
@@ -20,12 +21,6 @@ struct HitRowGeometry {
     int rowWidth = 0;     ///< width of the Row column
     int columnWidth = 0;  ///< width of the Column column
 };
-
-/// Colour slots of the hit list.
-inline constexpr int HitTextSlot = 3;
-inline constexpr int HitCursorSlot = 4;
-inline constexpr int HitMarkSlot = 6;
-inline constexpr int CurrentHitMarkSlot = 7;
 
 class HitListDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -18,7 +18,7 @@ constexpr std::size_t FirstHitColumnEntry = 5;  // ColumnSettings entries 5..7
 }
 
 HitListView::HitListView(settings::CQsConfig& config, HitListModel& model, QWidget* parent)
-    : ReportListView(config, HitTextSlot, FirstHitColumnEntry, HitListModel::ColumnCount,
+    : ReportListView(config, settings::HitTextSlot, FirstHitColumnEntry, HitListModel::ColumnCount,
                      QPoint(2, 2), parent),
       model_(model),
       delegate_(new HitListDelegate(config, this)) {

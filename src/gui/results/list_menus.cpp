@@ -2,20 +2,18 @@
 #include "gui/results/list_menus.h"
 
 #include "core/results/compare_rows.h"
+#include "gui/base/menu_items.h"
 
 namespace results {
 
 namespace {
 
-struct MenuItem {
-    int command;
-    const char* german;
-    const char* english;
-};
+using gui::AddMenuItem;
+using gui::MenuItem;
 
 constexpr MenuItem SortItems[] = {
     {SortNone, "Keine", "None"},
-    {0, nullptr, nullptr},  // separator
+    gui::MenuSeparator,
     {SortByName, "Dateiname", "Filename"},
     {SortByHitCount, "Anzahl der Fundstellen", "Search Hit Count"},
     {SortBySize, "Dateigröße", "Filesize"},
@@ -23,30 +21,18 @@ constexpr MenuItem SortItems[] = {
     {SortByCreation, "Erstellungsdatum", "Creation Date"},
 };
 
-QString TextOf(const MenuItem& item, int language) {
-    return QString::fromUtf8(language == 0 ? item.german : item.english);
-}
-
-QAction* AddCommand(QMenu& menu, const MenuItem& item, int language) {
-    QAction* action = menu.addAction(TextOf(item, language));
-    action->setData(item.command);
-    return action;
-}
-
 }  // namespace
 
 QMenu* MakeFileListMenu(int language, int sortCommand, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    AddCommand(*menu, {ChangeFileListFont, "Font ändern   ", "Change Font"}, language);
-    AddCommand(*menu, {ChangeFileListColors, "Farben ändern ", "Change Color "}, language)
+    AddMenuItem(*menu, {ChangeFileListFont, "Font ändern   ", "Change Font"}, language);
+    AddMenuItem(*menu, {ChangeFileListColors, "Farben ändern ", "Change Color "}, language)
         ->setEnabled(ColourCommandsAvailable);
-    QMenu* sortMenu = menu->addMenu(TextOf({0, "Sortierung nach ", "Sort by"}, language));
+    QMenu* sortMenu =
+        menu->addMenu(gui::MenuItemText({0, "Sortierung nach ", "Sort by"}, language));
     for (const MenuItem& item : SortItems) {
-        if (item.command == 0) {
-            sortMenu->addSeparator();
-            continue;
-        }
-        QAction* action = AddCommand(*sortMenu, item, language);
+        QAction* action = AddMenuItem(*sortMenu, item, language);
+        if (action == nullptr) continue;
         action->setCheckable(true);
         action->setChecked(item.command == sortCommand);
     }
@@ -55,9 +41,9 @@ QMenu* MakeFileListMenu(int language, int sortCommand, QWidget* parent) {
 
 QMenu* MakeHitListMenu(int language, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    AddCommand(*menu, {ChangeHitListColors, "Farbe ändern", "Change Color"}, language)
+    AddMenuItem(*menu, {ChangeHitListColors, "Farbe ändern", "Change Color"}, language)
         ->setEnabled(ColourCommandsAvailable);
-    AddCommand(*menu, {ChangeHitListFont, "Font ändern", "Change Font"}, language);
+    AddMenuItem(*menu, {ChangeHitListFont, "Font ändern", "Change Font"}, language);
     return menu;
 }
 

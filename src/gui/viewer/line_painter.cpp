@@ -44,7 +44,8 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view byt
             if (selected) {
                 // Cell by cell, so that a selection may begin inside a run.
                 const QBrush runBrush = results::SlotBrush(config_, slot, focused_);
-                const QBrush markBrush = results::SlotBrush(config_, TextMarkingSlot, false);
+                const QBrush markBrush =
+                    results::SlotBrush(config_, settings::TextMarkingSlot, false);
                 painter_.setPen(foreground);
                 for (std::size_t i = start; i < start + length; ++i) {
                     const QString cell = line.mid(static_cast<qsizetype>(i), 1);
@@ -71,7 +72,7 @@ int LinePainter::PaintPlain(const QString& line, QColor color, const LinePlace& 
                             const std::function<bool(qsizetype)>& selected) {
     const QFontMetricsF metrics(painter_.font());
     if (selected) {
-        const QBrush markBrush = results::SlotBrush(config_, TextMarkingSlot, false);
+        const QBrush markBrush = results::SlotBrush(config_, settings::TextMarkingSlot, false);
         qreal x = place.x;
         for (qsizetype i = 0; i < line.size(); ++i) {
             const qreal width = metrics.horizontalAdvance(line.mid(i, 1));

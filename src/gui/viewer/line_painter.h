@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/base/colour_slots.h"
 #include "core/base/comment_range.h"
 #include "core/settings/settings_record.h"
 #include "core/viewer/hilight_rules.h"
@@ -18,12 +19,6 @@
 class QPainter;
 
 namespace viewer {
-
-/// Colour slots of the viewer and the hit marks.
-inline constexpr int FileViewTextSlot = 5;
-inline constexpr int HitMarkSlot = 6;
-inline constexpr int CurrentHitMarkSlot = 7;
-inline constexpr int TextMarkingSlot = 14;
 
 /// Where and how a line is painted.
 struct LinePlace {

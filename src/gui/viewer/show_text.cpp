@@ -21,6 +21,7 @@
 #include "gui/base/font_glue.h"
 #include "gui/base/language_dialogs.h"
 #include "gui/base/list_paint.h"
+#include "gui/base/menu_items.h"
 #include "gui/viewer/line_painter.h"
 
 namespace viewer {
@@ -33,18 +34,12 @@ constexpr int MaxMenuCaption = 255;
 // syntax colours: colouring needs the line from its start.
 constexpr std::int64_t LongLine = 64 * 1024;
 
-struct MenuItem {
-    int command;
-    const char* german;
-    const char* english;
-};
-
-constexpr MenuItem MenuItems[] = {
+constexpr gui::MenuItem MenuItems[] = {
     {CopyCommand, "Kopieren", "Copy"},
     {SearchSelectionCommand, "Starte Suche nach ... ", "Start Search on ... "},
-    {0, nullptr, nullptr},
+    gui::MenuSeparator,
     {MarkAllCommand, "Alles markieren", "Mark all"},
-    {0, nullptr, nullptr},
+    gui::MenuSeparator,
     {ChangeColorCommand, "Farben ändern", "Change Color"},
     {ChangeFontCommand, "Font ändern ", "Change Font "},
 };
@@ -397,7 +392,7 @@ void CShowText::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const bool focused = focusedLook();
     const QRect area = caretState_.selecting ? viewport()->rect() : event->rect();
-    painter.fillRect(area, results::SlotBrush(config_, FileViewTextSlot, focused));
+    painter.fillRect(area, results::SlotBrush(config_, settings::FileViewTextSlot, focused));
     paintedLines_ = 0;
     if (!loaded_ || fileResult_ == nullptr || !fileResult_->isFile) return;
 
@@ -460,7 +455,8 @@ void CShowText::paintEvent(QPaintEvent* event) {
                     std::span<const CommentRange>(record.commentRanges), place, selection);
             } else {
                 width = linePainter.PaintPlain(
-                    display, results::SlotForeground(config_, FileViewTextSlot), place, selection);
+                    display, results::SlotForeground(config_, settings::FileViewTextSlot), place,
+                    selection);
             }
             if (longLine) width = ClampToInt(length * charWidth_);
             widestLine_ = std::max(widestLine_, width);
@@ -471,7 +467,8 @@ void CShowText::paintEvent(QPaintEvent* event) {
             if (hit.line - 1 > line) break;
             ++hitAt;
             if (hit.line - 1 < line) continue;
-            const int slot = hitAt - 1 == currentHit_ ? CurrentHitMarkSlot : HitMarkSlot;
+            const int slot =
+                hitAt - 1 == currentHit_ ? settings::CurrentHitMarkSlot : settings::HitMarkSlot;
             const std::int64_t column = hit.offset >= start ? hit.offset - start : hit.startColumn;
             const std::int64_t markStart = column - firstColumn;
             linePainter.PaintMark(
@@ -485,7 +482,7 @@ void CShowText::paintEvent(QPaintEvent* event) {
     }
     if (hasFocus()) {
         painter.fillRect(QRect(caretPoint_, QSize(2, lineHeight_)),
-                         results::SlotForeground(config_, FileViewTextSlot));
+                         results::SlotForeground(config_, settings::FileViewTextSlot));
     }
     // A line wider than the window was painted: the horizontal bar learns
     // its width now, not only at the next scroll or resize.
@@ -711,14 +708,10 @@ void CShowText::focusOutEvent(QFocusEvent* event) {
 void CShowText::contextMenuEvent(QContextMenuEvent* event) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool german = app::Language() == app::German;
     const CaretState& state = caretState_;
-    for (const MenuItem& item : MenuItems) {
-        if (item.command == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromUtf8(german ? item.german : item.english));
+    for (const gui::MenuItem& item : MenuItems) {
+        QAction* action = gui::AddMenuItem(*menu, item, app::Language());
+        if (action == nullptr) continue;
         const int command = item.command;
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         if (command == CopyCommand) action->setEnabled(state.hasSelection);
