@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,7 +46,14 @@ void MakeCorpus(const std::string& root) {
     const std::string marker = root + "/.corpus-done-2";
     if (access(marker.c_str(), F_OK) == 0) return;
     std::fprintf(stderr, "making %d files in %s ...\n", Folders * FilesPerFolder, root.c_str());
-    mkdir(root.c_str(), 0755);
+    // The corpus folder and every folder above it: a search over a folder
+    // that was never made would stop at the message box of its bad path.
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error) {
+        std::fprintf(stderr, "cannot make %s: %s\n", root.c_str(), error.message().c_str());
+        std::exit(2);
+    }
     for (int folder = 0; folder < Folders; ++folder) {
         char name[64];
         std::snprintf(name, sizeof name, "/f%03d", folder);

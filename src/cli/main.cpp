@@ -1,6 +1,4 @@
 // deltrove-find: runs one search without a display and prints its results.
-#include <malloc.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +14,7 @@
 #include "core/search/search_worker.h"
 #include "platform/file_output.h"
 #include "platform/file_system.h"
+#include "platform/memory_reuse.h"
 #include "platform/stop_signals.h"
 #include "platform/text_codec.h"
 
@@ -110,8 +109,7 @@ int main(int argc, char** argv) {
 
     // Hit records come and go in parts of a few hundred kilobytes; keeping the
     // freed memory for the next part spares a page fault for every page.
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    platform::KeepFreedMemoryForReuse(32 * 1024 * 1024);
 
     // A reader that goes away shows up as EPIPE from write, not as a signal;
     // a file-size limit shows up as EFBIG, reported like a full disk.

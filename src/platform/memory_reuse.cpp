@@ -1,0 +1,16 @@
+// KeepFreedMemoryForReuse on the GNU C library's allocator.
+#include "platform/memory_reuse.h"
+
+#include <malloc.h>
+
+#include <climits>
+
+namespace platform {
+
+void KeepFreedMemoryForReuse(std::size_t bytes) {
+    const int limit = bytes > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(bytes);
+    mallopt(M_TRIM_THRESHOLD, limit);
+    mallopt(M_MMAP_THRESHOLD, limit);
+}
+
+}  // namespace platform
