@@ -238,6 +238,24 @@ TEST_P(HelpFiles, IsWellFormedEnough) {
     EXPECT_EQ(opened, closed);
 }
 
+TEST_P(HelpFiles, ShowsNoInternalNotes) {
+    const std::string html = ReadSourceFile(GetParam());
+    ASSERT_FALSE(html.empty());
+    // Notes about other uses of a help number, and links that show the number.
+    for (const char* note : {"Elsewhere", "elsewhere", "help number", "An anderer Stelle",
+                             "anderer Stelle", "Hilfenummer", "↑", "class=\"also\""}) {
+        EXPECT_EQ(html.find(note), std::string::npos) << GetParam() << " holds " << note;
+    }
+    // No topic shows a help number as text, such as "ctx-115" outside an
+    // attribute.
+    for (std::size_t at = html.find("ctx-"); at != std::string::npos;
+         at = html.find("ctx-", at + 1)) {
+        const char before = at == 0 ? ' ' : html[at - 1];
+        EXPECT_TRUE(before == '"' || before == '#')
+            << GetParam() << " shows " << html.substr(at, 10);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, HelpFiles, ::testing::Values("english.hlp", "deltro.hlp"));
 
 TEST(HelpFile, GermanFileHasUmlautsAndEnglishFileIsEnglish) {

@@ -24,6 +24,7 @@
 #include "gui/gui_tests.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_view.h"
+#include "gui/results/list_menus.h"
 #include "gui/results/result_dialog.h"
 #include "gui/viewer/show_text.h"
 #include "gui/window_fixtures.h"
@@ -52,6 +53,11 @@ private slots:
     void f1OpensTheHelpAtTheFocusedControl();
     void theHelpButtonOpensTheContents();
     void everyControlHasHelpInBothLanguages();
+    void escapeClosesTheHelp();
+    void theHelpOpensBesideTheFormOnTheScreenAtAReadableSize();
+    void helpPlace_data();
+    void helpPlace();
+    void theHelpSaysWhatIsNotAvailableYet();
     void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead_data();
     void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead();
 
@@ -225,6 +231,133 @@ void ProgramTest::everyControlHasHelpInBothLanguages() {
                      qPrintable(QStringLiteral("%1 %2").arg(name).arg(context)));
     }
     program.ExitInstance();
+}
+
+void ProgramTest::escapeClosesTheHelp() {
+    app::CQsApp program(environment());
+    QVERIFY(program.InitInstance());
+    program.HelpContents();
+    app::HelpWindow* help = program.Help();
+    QVERIFY(help != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QVERIFY(help->isHidden());
+    // Escape with a modifier is no close key; the help opens again after Escape.
+    program.HelpContents();
+    QVERIFY(help->isVisible());
+    QTest::keyClick(help, Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(help->isVisible());
+    QTest::keyClick(help, Qt::Key_Escape);
+    QVERIFY(help->isHidden());
+    program.ExitInstance();
+}
+
+void ProgramTest::theHelpOpensBesideTheFormOnTheScreenAtAReadableSize() {
+    app::CQsApp program(environment());
+    QVERIFY(program.InitInstance());
+    app::CQsDialog* form = program.MainForm();
+    const QRect area = form->screen()->availableGeometry();
+    // With the form at the screen's right edge, and again at its top left.
+    for (const bool atLeft : {false, true}) {
+        if (atLeft) form->move(area.topLeft());
+        if (atLeft) QTRY_COMPARE(form->frameGeometry().topLeft(), area.topLeft());
+        program.HelpContents();
+        app::HelpWindow* help = program.Help();
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isVisible());
+        const QRect frame = help->frameGeometry();
+        QCOMPARE(frame, app::HelpWindowPlace(form->frameGeometry(), area));
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        QVERIFY(frame.width() >= std::min(app::MinimumHelpWidth, area.width()));
+        QVERIFY(frame.height() >= std::min(app::MinimumHelpHeight, area.height()));
+        // The test screen has room below the form, so the help covers none of it.
+        QVERIFY(!frame.intersects(form->frameGeometry()));
+        // A shown help keeps the place the user gave it.
+        help->move(frame.topLeft() + QPoint(3, 4));
+        program.HelpContents();
+        QCOMPARE(help->frameGeometry().topLeft(), frame.topLeft() + QPoint(3, 4));
+        help->close();
+    }
+    program.ExitInstance();
+}
+
+void ProgramTest::helpPlace_data() {
+    QTest::addColumn<QRect>("form");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QString>("side");
+    const QRect wide(0, 0, 1920, 1080);
+    QTest::newRow("form top right: left of it") << QRect(1420, 0, 500, 300) << wide << "left";
+    QTest::newRow("form top left: below it") << QRect(0, 0, 500, 300) << wide << "below";
+    QTest::newRow("tall form at the left: right of it")
+        << QRect(0, 0, 500, 1000) << wide << "right";
+    QTest::newRow("tall wide form at the bottom: above it")
+        << QRect(0, 700, 1500, 380) << QRect(0, 0, 1920, 1500) << "above";
+    QTest::newRow("screen with an offset")
+        << QRect(2900, 40, 500, 300) << QRect(1920, 24, 1600, 1176) << "left";
+    QTest::newRow("small screen: readable, over as little of the form as can be")
+        << QRect(400, 0, 400, 300) << QRect(0, 0, 800, 600) << "over";
+    QTest::newRow("tiny screen: the whole screen")
+        << QRect(0, 0, 400, 300) << QRect(0, 0, 500, 400) << "over";
+}
+
+void ProgramTest::helpPlace() {
+    QFETCH(QRect, form);
+    QFETCH(QRect, screen);
+    QFETCH(QString, side);
+    const QRect place = app::HelpWindowPlace(form, screen);
+    QVERIFY(screen.contains(place));
+    QVERIFY(place.width() >= std::min(app::MinimumHelpWidth, screen.width()));
+    QVERIFY(place.height() >= std::min(app::MinimumHelpHeight, screen.height()));
+    QVERIFY(place.width() <= app::PreferredHelpWidth);
+    QVERIFY(place.height() <= app::PreferredHelpHeight);
+    if (side == "over") {
+        QVERIFY(place.intersects(form));
+        const int room = std::max(form.left() - screen.left(), screen.right() - form.right());
+        QCOMPARE((place & form).width(), std::min(form.width(), place.width() - room));
+        return;
+    }
+    QVERIFY(!place.intersects(form));
+    if (side == "left") QVERIFY(place.right() < form.left() && form.left() - place.right() <= 10);
+    if (side == "right") QVERIFY(place.left() > form.right() && place.left() - form.right() <= 10);
+    if (side == "below") QVERIFY(place.top() > form.bottom() && place.top() - form.bottom() <= 10);
+    if (side == "above") QVERIFY(place.bottom() < form.top() && form.top() - place.bottom() <= 10);
+    // Beside the form it starts level with it where the screen allows.
+    if (side == "left" || side == "right") QCOMPARE(place.top(), form.top());
+    if (side == "below" || side == "above") QCOMPARE(place.left(), form.left());
+}
+
+void ProgramTest::theHelpSaysWhatIsNotAvailableYet() {
+    // Each feature that is not built yet, with the topics of its controls.
+    struct Feature {
+        bool available;
+        std::vector<int> contexts;
+    };
+    const std::vector<Feature> features = {
+        {app::DirectoryPickerAvailable, {109, 139}},
+        {app::OptionsAvailable, {122, 125, 225, 3022}},
+        {results::ResultOutputAvailable, {1162, 1165, 1168}},
+        {results::ColourCommandsAvailable, {121, 203, 226}},
+    };
+    for (const auto& [name, phrase] : {std::pair{"/english.hlp", "Not available yet"},
+                                       std::pair{"/deltro.hlp", "Noch nicht verfügbar"}}) {
+        QFile file(QStringLiteral(DELTROVE_DATA_DIR) + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (const Feature& feature : features) {
+            for (const int context : feature.contexts) {
+                const qsizetype start =
+                    html.indexOf(QStringLiteral("<section id=\"ctx-%1\"").arg(context));
+                QVERIFY(start >= 0);
+                const QString topic = html.mid(start, html.indexOf("</section>", start) - start);
+                QVERIFY2(topic.contains(QString::fromUtf8(phrase)) == !feature.available,
+                         qPrintable(QStringLiteral("%1 %2").arg(name).arg(context)));
+            }
+        }
+    }
 }
 
 void ProgramTest::extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead_data() {
