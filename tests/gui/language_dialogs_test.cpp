@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,24 @@ protected:
         titleAtInit = language->title();
     }
 };
+
+// The caption's width in the title-bar font, bold as window managers draw it,
+// plus the least room the frame's icon and close button take.
+int CaptionRoom(const QString& caption) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 100;
+}
+
+// A dialog frame: a title and a close button, neither minimise nor maximise.
+void VerifyDialogFrame(const QWidget& window) {
+    const Qt::WindowFlags flags = window.windowFlags();
+    QCOMPARE(window.windowType(), Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
 
 // Clicks a radio button on its label, where a user would.
 void ClickRadio(QWidget* radio) {
@@ -214,6 +233,48 @@ private slots:
             labelFound = labelFound || label->text() == QStringLiteral("Select Language");
         }
         QVERIFY(labelFound);
+    }
+
+    void languageDialogHasAFixedDialogFrameWideEnoughForItsCaption() {
+        gui::CDlgSelLanguage dialog;
+        VerifyDialogFrame(dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY2(dialog.width() >= CaptionRoom(dialog.windowTitle()),
+                 qPrintable(QStringLiteral("width %1").arg(dialog.width())));
+        // The controls keep the room they need inside the widened dialog.
+        for (QWidget* control : {gui::FindControl(&dialog, 209), gui::FindControl(&dialog, 1)}) {
+            QVERIFY(control->width() >= control->sizeHint().width());
+            QVERIFY(dialog.rect().contains(control->geometry()));
+        }
+    }
+
+    void aFixedDialogIsWidenedToItsGermanCaption() {
+        app::SetLanguage(app::German);
+        PickerDialog narrow(PickerGroup);
+        narrow.setFixedSize(60, 40);
+        VerifyDialogFrame(narrow);
+        narrow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+        QCOMPARE(narrow.windowTitle(), Utf8("Verzeichnis auswählen"));
+        QVERIFY2(narrow.width() >= CaptionRoom(narrow.windowTitle()),
+                 qPrintable(QStringLiteral("width %1").arg(narrow.width())));
+        QCOMPARE(narrow.minimumWidth(), narrow.maximumWidth());
+        QCOMPARE(narrow.height(), 40);
+
+        // A dialog already wide enough keeps its size; one that may grow gets
+        // the caption's width as its least width.
+        PickerDialog wide(PickerGroup);
+        wide.setFixedSize(900, 40);
+        wide.show();
+        QCOMPARE(wide.size(), QSize(900, 40));
+        PickerDialog growing(PickerGroup);
+        growing.resize(60, 40);
+        growing.show();
+        QVERIFY(growing.minimumWidth() >= CaptionRoom(growing.windowTitle()));
+        QVERIFY(growing.width() >= growing.minimumWidth());
+        QCOMPARE(growing.maximumWidth(), QWIDGETSIZE_MAX);
     }
 
     void okWithEnglishPreselectedGivesEnglish() {

@@ -2,13 +2,16 @@
 #include "gui/base/language_dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/base/text_table.h"
 
@@ -34,6 +37,24 @@ void SetControlText(QWidget* control, const QString& text) {
 
 void ShowMessage(QWidget* parent, const QString& text) {
     QMessageBox::warning(parent, QString::fromLatin1(ApplicationName), text);
+}
+
+int TitleFitWidth(const QString& caption) {
+    // The font Qt offers for title bars; without a platform theme it is the
+    // application's font.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + TitleBarRoom;
+}
+
+void WidenToTitle(QWidget* window) {
+    if (window == nullptr) return;
+    const int needed = TitleFitWidth(window->windowTitle());
+    if (window->minimumWidth() == window->maximumWidth()) {
+        if (window->minimumWidth() < needed) window->setFixedWidth(needed);
+        return;
+    }
+    if (window->minimumWidth() < needed) window->setMinimumWidth(needed);
 }
 
 QString TableText(int group, int item) {
@@ -70,6 +91,7 @@ CDlgLanguage::CDlgLanguage(int resourceNumber, QWidget* parent)
     : QDialog(parent), resourceNumber_(resourceNumber) {
     // The dialog's number names it, as a control's number names the control.
     setObjectName(QStringLiteral("dlg_%1").arg(resourceNumber));
+    setWindowFlags(FixedDialogFlags);
 }
 
 void CDlgLanguage::InitDialog() {
@@ -77,6 +99,12 @@ void CDlgLanguage::InitDialog() {
     initialised_ = true;
     ApplyTexts(this, resourceNumber_);
     OnInitDialog();
+    WidenToTitle(this);
+}
+
+void CDlgLanguage::setVisible(bool visible) {
+    if (visible) InitDialog();
+    QDialog::setVisible(visible);
 }
 
 void CDlgLanguage::showEvent(QShowEvent* event) {
@@ -101,7 +129,7 @@ void CPPLanguage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-CDlgSelLanguage::CDlgSelLanguage(QWidget* parent) : QDialog(parent) {
+CDlgSelLanguage::CDlgSelLanguage(QWidget* parent) : QDialog(parent, FixedDialogFlags) {
     setObjectName(QStringLiteral("dlg_%1").arg(ResourceNumber));
     setWindowTitle(QStringLiteral("Deltrove"));
 
@@ -123,7 +151,10 @@ CDlgSelLanguage::CDlgSelLanguage(QWidget* parent) : QDialog(parent) {
     layout->addWidget(english_);
     layout->addWidget(german_);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Fixed at the layout's size, wide enough for the caption; a layout that
+    // fixed the size itself would undo the widening.
+    const QSize size = layout->sizeHint();
+    setFixedSize(std::max(size.width(), TitleFitWidth(windowTitle())), size.height());
 }
 
 int CDlgSelLanguage::ChosenLanguage() const {

@@ -17,6 +17,27 @@ inline const char* const ApplicationName = "Deltrove V2.0";
 /// application's name, over `parent`.
 void ShowMessage(QWidget* parent, const QString& text);
 
+/// The window flags of a fixed dialog: a dialog frame with a title, a system
+/// menu and a close button, without minimise and maximise buttons.
+inline constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+    Qt::MSWindowsFixedSizeDialogHint;
+
+/// Room beside the caption in a window's title bar: the frame's icon, borders
+/// and buttons, also the minimise and maximise buttons that some window
+/// managers draw on every window whatever its hints say.
+inline constexpr int TitleBarRoom = 140;  // px
+
+/// The narrowest width at which a window frame shows `caption` whole: the
+/// caption's width in the title-bar font, measured bold as window managers
+/// commonly draw it, plus TitleBarRoom.
+int TitleFitWidth(const QString& caption);
+
+/// Widens `window` to at least TitleFitWidth of its caption, never narrows it.
+/// A window of fixed width stays fixed at the wider width; another one gets it
+/// as its minimum width.
+void WidenToTitle(QWidget* window);
+
 /// A text of the text table, (group, item), in the current language; empty
 /// when the table has no such entry.
 QString TableText(int group, int item);
@@ -35,9 +56,11 @@ QWidget* FindControl(QWidget* window, int control);
 void ApplyTexts(QWidget* window, int group);
 
 /// Base of the program's dialogs. Built with the dialog's resource number,
-/// which is also its text group. When it first initialises (the first time it
-/// is shown, or an explicit InitDialog) it applies the group's texts and then
-/// runs OnInitDialog.
+/// which is also its text group, and with a fixed dialog's frame
+/// (FixedDialogFlags; a derived window sets flags of its own after this). When
+/// it first initialises (the first time it is shown, or an explicit
+/// InitDialog) it applies the group's texts, runs OnInitDialog and then widens
+/// itself to its caption (WidenToTitle).
 class CDlgLanguage : public QDialog {
     Q_OBJECT
 
@@ -48,8 +71,13 @@ public:
     int Group() const { return resourceNumber_; }
     bool IsInitialised() const { return initialised_; }
 
-    /// Applies the texts and runs OnInitDialog, once; later calls do nothing.
+    /// Applies the texts, runs OnInitDialog and widens the dialog to its
+    /// caption, once; later calls do nothing.
     void InitDialog();
+
+    /// Initialises the dialog before it is first shown, so that it is placed
+    /// with its final caption and size.
+    void setVisible(bool visible) override;
 
 protected:
     /// Derived dialogs set up their controls' state here; the texts are in place.
@@ -91,7 +119,8 @@ private:
 /// The language dialog of the first start (resource 208). Its texts are fixed,
 /// not taken from the table: caption "Deltrove", label "Select Language", the
 /// radio buttons "English" (209) and "Deutsch" (210) and OK. English is
-/// selected when it opens.
+/// selected when it opens. A fixed dialog (FixedDialogFlags) of its layout's
+/// size, widened to its caption.
 class CDlgSelLanguage : public QDialog {
     Q_OBJECT
 
