@@ -1,5 +1,6 @@
 // The file viewer in a real result window: loading, showing hits, keys,
-// mouse selection, copying, marking all, the search on a word and fonts.
+// mouse selection, a double-click on a word, copying, marking all, the search
+// on a word and fonts.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -34,6 +35,15 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton
     QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), button, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+// A double-click as the system delivers it: press, release, double-click,
+// release, all at one point of the viewer.
+void DoubleClick(QWidget* port, QPoint point) {
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, point);
 }
 
 // 600 lines "line 1" .. "line 600" in CR LF, "needle" on lines 3 and 500.
@@ -89,6 +99,7 @@ private slots:
     void pastTheEndColumnsAndCopyingStopsAtTheLineEnd();
     void markAllSelectsEverything();
     void aWordStartsANewSearch();
+    void aDoubleClickSelectsTheWordUnderThePointer();
     void theViewerFontReachesEveryWindow();
     void aFileThatCannotBeReadIsReported();
     void aWideLineInViewWidensTheHorizontalRange();
@@ -337,6 +348,69 @@ void ViewerTest::aWordStartsANewSearch() {
     QCOMPARE(second->Job().enteredText, std::string("second"));
     QCOMPARE(form_->Combo(app::TextCombo).currentText(), QStringLiteral("second"));
     QVERIFY(WaitForSearchEnd(*second));
+}
+
+void ViewerTest::aDoubleClickSelectsTheWordUnderThePointer() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QWidget* port = viewer.viewport();
+    const int second = viewer.LineHeight() + viewer.LineHeight() / 2;  // "second line"
+    const int first = viewer.LineHeight() / 2;                         // "ab", a tab, "cd needle"
+
+    // On the "i" of "line": the word from column 7 to 11, caret at its end.
+    DoubleClick(port, QPoint(ColumnX(viewer, 8), second));
+    QVERIFY(viewer.HasSelection());
+    QVERIFY(!viewer.Selecting());
+    QCOMPARE(viewer.Anchor(), (viewer::TextPosition{1, 7}));
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 11}));
+    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row       2"));
+    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column      12"));
+    QTest::mouseClick(&window->ToolButton(results::CopyCommand), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
+    // A move after the double-click drags nothing.
+    SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 2), second), Qt::NoButton,
+              Qt::NoButton);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 11}));
+
+    // "Search on" takes the word.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, second),
+                                port->mapToGlobal(QPoint(5, second)));
+    QApplication::sendEvent(port, &menuEvent);
+    QMenu* menu = viewer.OpenMenu();
+    QVERIFY(menu != nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    QVERIFY2(texts.contains(QStringLiteral("Search on ' line '")), qPrintable(texts.join('|')));
+    menu->close();
+
+    // The tab ends a word: "cd" on the first line, its first character hit.
+    DoubleClick(port, QPoint(ColumnX(viewer, 3), first));
+    QVERIFY(viewer.HasSelection());
+    QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 3}));
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 5}));
+
+    // On the space between two words: the click's effect only, no selection.
+    DoubleClick(port, QPoint(ColumnX(viewer, 6), second));
+    QVERIFY(!viewer.HasSelection());
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 6}));
+    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column       7"));
+
+    // Beyond the line end: no selection either, the caret where clicked.
+    DoubleClick(port, QPoint(ColumnX(viewer, 30), second));
+    QVERIFY(!viewer.HasSelection());
+    QCOMPARE(viewer.Caret().line, 1);
+    QVERIFY(viewer.Caret().column > 11);
+
+    // A drag still selects as before.
+    SendMouse(port, QEvent::MouseButtonPress, QPoint(ColumnX(viewer, 1), second), Qt::LeftButton,
+              Qt::LeftButton);
+    SendMouse(port, QEvent::MouseMove, QPoint(ColumnX(viewer, 4), second), Qt::NoButton,
+              Qt::LeftButton);
+    SendMouse(port, QEvent::MouseButtonRelease, QPoint(ColumnX(viewer, 4), second), Qt::LeftButton,
+              Qt::NoButton);
+    QCOMPARE(viewer.Anchor(), (viewer::TextPosition{1, 1}));
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 4}));
 }
 
 void ViewerTest::theViewerFontReachesEveryWindow() {

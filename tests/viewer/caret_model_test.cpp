@@ -1,6 +1,7 @@
 // The viewer's caret model: every key with and without Ctrl and Shift at the
 // ends of lines and texts, page moves near the ends, the view following the
-// caret, and the selection steps of Shift and the mouse button.
+// caret, the selection steps of Shift and the mouse button, and the word a
+// double-click selects.
 #include "core/viewer/caret_model.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +406,76 @@ TEST(PressButton, StartsASelectionOrOnlyRemovesOne) {
         EXPECT_EQ(click.state, c.after);
         EXPECT_EQ(click.capture, c.capture);
     }
+}
+
+TEST(WordAt, FindsTheRunOfWordBytesAroundTheColumn) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::int64_t column;
+        std::optional<viewer::WordSpan> word;
+    };
+    const Case cases[] = {
+        {"in the middle of a word", "ab cd_9x ef", 5, viewer::WordSpan{3, 8}},
+        {"on its first byte", "ab cd_9x ef", 3, viewer::WordSpan{3, 8}},
+        {"on its last byte", "ab cd_9x ef", 7, viewer::WordSpan{3, 8}},
+        {"the first word of the line", "ab cd", 0, viewer::WordSpan{0, 2}},
+        {"the last word of the line", "ab cd", 4, viewer::WordSpan{3, 5}},
+        {"digits and '_' alone", "x=_42;", 3, viewer::WordSpan{2, 5}},
+        {"a tab ends a word", "ab\tcd", 3, viewer::WordSpan{3, 5}},
+        {"dots and hyphens end a word", "a.bc-d", 2, viewer::WordSpan{2, 4}},
+        {"Windows-1252 letters: \xC4, \xE4, \xDE, \xFE, \x8A, \x9A, \x9F, \xFF",
+         "(x\xC4\xE4\xDE\xFE\x8A\x9A\x9F\xFFy)", 4, viewer::WordSpan{1, 11}},
+        {"on a space", "ab cd", 2, std::nullopt},
+        {"on punctuation", "ab,cd", 2, std::nullopt},
+        {"the multiplication sign is no letter",
+         "a\xD7"
+         "b",
+         1, std::nullopt},
+        {"the division sign is no letter",
+         "a\xF7"
+         "b",
+         1, std::nullopt},
+        {"a no-break space is no letter",
+         "a\xA0"
+         "b",
+         1, std::nullopt},
+        {"at the line end", "ab", 2, std::nullopt},
+        {"past the line end", "ab", 7, std::nullopt},
+        {"an empty line", "", 0, std::nullopt},
+        {"a negative column", "ab", -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<viewer::WordSpan>& expected = c.word;
+        const std::optional<viewer::WordSpan> word = viewer::WordAt(c.line, c.column);
+        ASSERT_EQ(word.has_value(), expected.has_value());
+        if (word) {
+            EXPECT_EQ(word->first, expected->first);
+            EXPECT_EQ(word->last, expected->last);
+        }
+    }
+}
+
+TEST(IsWordByte, TakesTheLettersOfTheLowerCasingTable) {
+    int words = 0;
+    for (int byte = 0; byte < 256; ++byte)
+        if (viewer::IsWordByte(static_cast<unsigned char>(byte))) ++words;
+    // 26 + 26 letters, 10 digits, '_', 30 + 30 accented letters of 0xC0-0xFE
+    // without 0xD7 and 0xF7 and 0xDF, and Š Œ Ž Ÿ with š œ ž ÿ.
+    EXPECT_EQ(words, 26 + 26 + 10 + 1 + 30 + 30 + 4 + 4);
+    EXPECT_FALSE(viewer::IsWordByte('-'));
+    EXPECT_FALSE(viewer::IsWordByte('@'));
+    EXPECT_FALSE(viewer::IsWordByte(0x80));  // the euro sign
+}
+
+TEST(SelectWord, MakesTheWordUnderTheCaretAFinishedSelection) {
+    // A click before the double-click left a selection being made.
+    const CaretState clicked = Selecting(At(4, 5), 4, 5);
+    EXPECT_EQ(viewer::SelectWord(clicked, "ab cd_9x ef"), Selected(At(4, 8), 4, 3));
+    // On a space or past the end, the click's state stays.
+    EXPECT_EQ(viewer::SelectWord(Selecting(At(4, 2), 4, 2), "ab cd"), std::nullopt);
+    EXPECT_EQ(viewer::SelectWord(Selecting(At(4, 9), 4, 9), "ab cd"), std::nullopt);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Caret motion and selection of the file viewer: the key table and the
-// selection steps of Shift and the mouse button.
+// selection steps of Shift, the mouse button and the double-click.
 #include "core/viewer/caret_model.h"
 
 #include <algorithm>
+#include <array>
+
+#include "platform/text_codec.h"
 
 namespace viewer {
 namespace {
@@ -88,6 +91,19 @@ void PlainMove(ViewerKey key, const CaretText& text, const ViewPlace& view, KeyO
     }
 }
 
+// The letters of the lower-casing table: every byte it changes, and every
+// byte it changes another one into.
+std::array<bool, 256> TableLetters() {
+    std::array<bool, 256> letters{};
+    const unsigned char* lower = platform::LowerAnsiTable();
+    for (int byte = 0; byte < 256; ++byte) {
+        if (lower[byte] == byte) continue;
+        letters[static_cast<std::size_t>(byte)] = true;
+        letters[lower[byte]] = true;
+    }
+    return letters;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> TopLineShowingCaret(std::int64_t caretLine, const ViewPlace& view) {
@@ -148,6 +164,35 @@ ClickOutcome PressButton(CaretState state) {
         outcome.state.selecting = false;
     }
     return outcome;
+}
+
+bool IsWordByte(unsigned char byte) {
+    static const std::array<bool, 256> letters = TableLetters();
+    if (byte == '_' || (byte >= '0' && byte <= '9')) return true;
+    return letters[byte];
+}
+
+std::optional<WordSpan> WordAt(std::string_view line, std::int64_t column) {
+    const auto length = static_cast<std::int64_t>(line.size());
+    const auto isWord = [line](std::int64_t at) {
+        return IsWordByte(static_cast<unsigned char>(line[static_cast<std::size_t>(at)]));
+    };
+    if (column < 0 || column >= length || !isWord(column)) return std::nullopt;
+    WordSpan span{column, column + 1};
+    while (span.first > 0 && isWord(span.first - 1)) --span.first;
+    while (span.last < length && isWord(span.last)) ++span.last;
+    return span;
+}
+
+std::optional<CaretState> SelectWord(const CaretState& state, std::string_view line) {
+    const std::optional<WordSpan> word = WordAt(line, state.caret.column);
+    if (!word) return std::nullopt;
+    CaretState selected = state;
+    selected.anchor = TextPosition{state.caret.line, word->first};
+    selected.caret = TextPosition{state.caret.line, word->last};
+    selected.selecting = false;
+    selected.hasSelection = true;
+    return selected;
 }
 
 }  // namespace viewer

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/viewer/scroll_code.h"
 #include "core/viewer/viewer_text.h"
@@ -120,5 +121,27 @@ struct ClickOutcome {
 /// A click starts a selection at the caret unless one is being made; a click
 /// while a finished selection exists only removes it.
 ClickOutcome PressButton(CaretState state);
+
+/// Whether a Windows-1252 byte belongs to a word: an ASCII letter or digit,
+/// '_', or a letter of the lower-casing table (a byte it changes or a byte it
+/// yields for another one, such as 0xC4 and 0xE4).
+bool IsWordByte(unsigned char byte);
+
+/// The columns [first, last) of a line's word.
+struct WordSpan {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool operator==(const WordSpan&) const = default;
+};
+
+/// The word of `line` (its bytes as displayed, without the line end) that
+/// holds `column`: the longest run of word bytes around it. Nothing when
+/// `column` lies on a byte that is no word byte or at or past the line's end.
+std::optional<WordSpan> WordAt(std::string_view line, std::int64_t column);
+
+/// A double-click with the caret already moved to it, on `line`, the caret's
+/// line as displayed: the word there becomes a finished selection, anchor at
+/// its start and caret at its end. Nothing when no word is under the caret.
+std::optional<CaretState> SelectWord(const CaretState& state, std::string_view line);
 
 }  // namespace viewer

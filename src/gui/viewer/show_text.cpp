@@ -692,6 +692,28 @@ void CShowText::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void CShowText::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !loaded_ || fileResult_ == nullptr) {
+        mousePressEvent(event);
+        return;
+    }
+    PointToCaret(event->position().toPoint());
+    const std::string line = DisplayLine(LineBytes(*fileResult_, *text_, caretState_.caret.line),
+                                         config_.ShowASCII() != 0);
+    const std::optional<CaretState> word = SelectWord(caretState_, line);
+    if (!word) {
+        mousePressEvent(event);
+        return;
+    }
+    // The word is a finished selection at once: the button coming up changes
+    // nothing, and a move while it is held does not drag.
+    caretState_ = *word;
+    capturing_ = false;
+    setFocus(Qt::MouseFocusReason);
+    PlaceCaret();
+    repaintAll();
+}
+
 void CShowText::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     PlaceCaret();
