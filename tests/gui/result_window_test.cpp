@@ -90,6 +90,7 @@ private slots:
     void extremeStoredPlacesGiveAVisibleUsableWindow();
     void toolButtonsHaveTheirTipsAndStates();
     void columnClicksSortWithFoldersAboveTheirFiles();
+    void theSortColumnShowsTheAscendingIndicator();
     void theFileListFontCommandChangesEveryWindow();
 
 private:
@@ -425,6 +426,49 @@ void ResultWindowTest::columnClicksSortWithFoldersAboveTheirFiles() {
                       QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
     QCOMPARE(files.SortCommand(), results::SortBySize);
     QCOMPARE(rows(), (QStringList{"a", "mid.c", "b", "zeta.c", "alpha.c"}));
+}
+
+void ResultWindowTest::theSortColumnShowsTheAscendingIndicator() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    results::FileListView& list = window->FileList();
+    QHeaderView* header = list.header();
+    const auto shows = [header](int column) {
+        return header->isSortIndicatorShown() && header->sortIndicatorSection() == column &&
+               header->sortIndicatorOrder() == Qt::AscendingOrder;
+    };
+    const auto showsNone = [header] {
+        return !header->isSortIndicatorShown() || header->sortIndicatorSection() < 0;
+    };
+    const auto click = [header](int column) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    // Arrival order at the start: no heading is marked.
+    QVERIFY(showsNone());
+    // Each heading, clicked once and then again: ascending every time, the
+    // view never sorting the rows itself.
+    QVERIFY(!list.isSortingEnabled());
+    for (int column = 0; column < results::FileListModel::ColumnCount; ++column) {
+        click(column);
+        QVERIFY2(shows(column), qPrintable(QString::number(column)));
+        click(column);
+        QVERIFY2(shows(column), qPrintable(QString::number(column)));
+    }
+    // The context menu's sort commands move the indicator too; "None" hides it.
+    list.RunMenuCommand(results::SortByName);
+    QVERIFY(shows(0));
+    list.RunMenuCommand(results::SortByCreation);
+    QVERIFY(shows(4));
+    list.RunMenuCommand(results::SortNone);
+    QVERIFY(showsNone());
+    QCOMPARE(window->FileModel().SortCommand(), results::SortNone);
+    // A click after "None" marks its heading again.
+    click(2);
+    QVERIFY(shows(2));
+    QCOMPARE(window->FileModel().SortCommand(), results::SortBySize);
 }
 
 void ResultWindowTest::theFileListFontCommandChangesEveryWindow() {

@@ -1,4 +1,5 @@
-// The file list's view: uniform rows painted whole, the settings' widths.
+// The file list's view: uniform rows painted whole, the settings' widths, the
+// sort indicator on the heading of the current sort.
 #include "gui/results/file_list_view.h"
 
 #include <QHeaderView>
@@ -26,7 +27,26 @@ FileListView::FileListView(settings::CQsConfig& config, FileListModel& model, QW
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         const int command = SortCommandForColumn(column);
         if (command != 0) model_.SortBy(command);
+        // A click flips the header's own indicator; the order stays ascending.
+        showSortIndicator();
     });
+    // Every sort ends in layoutChanged, whoever asked for it.
+    connect(&model_, &QAbstractItemModel::layoutChanged, this, &FileListView::showSortIndicator);
+    showSortIndicator();
+}
+
+int FileListView::SortColumn(int command) {
+    if (command < SortByName || command > SortByCreation) return -1;
+    return command - SortByName;
+}
+
+void FileListView::showSortIndicator() {
+    // The view's own sorting stays off (QTreeView::isSortingEnabled), so the
+    // indicator only shows the order and never sorts the model.
+    const int column = SortColumn(model_.SortCommand());
+    QHeaderView* heading = header();
+    heading->setSortIndicatorShown(column >= 0);
+    heading->setSortIndicator(column, Qt::AscendingOrder);
 }
 
 void FileListView::ApplyFont() {

@@ -14,7 +14,8 @@ class FileListView : public ReportListView {
 
 public:
     /// Shows `model` (not owned) with the widths of ColumnSettings entries
-    /// 0..4; a click on a heading sorts by that column.
+    /// 0..4; a click on a heading sorts by that column, and that heading
+    /// shows the ascending sort indicator.
     FileListView(settings::CQsConfig& config, FileListModel& model, QWidget* parent = nullptr);
 
     FileListDelegate& rowPainter() const { return *delegate_; }
@@ -27,12 +28,20 @@ public:
     /// the others go to menuCommand.
     void RunMenuCommand(int command) override;
 
+    /// The column whose heading shows the sort of `command`: 0 for
+    /// SortByName .. 4 for SortByCreation; -1 for SortNone or any other value.
+    static int SortColumn(int command);
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     QMenu* makeMenu() override;
 
 private:
+    /// Puts the ascending indicator on the heading of the model's sort, or
+    /// hides it when the rows are in arrival order.
+    void showSortIndicator();
+
     FileListModel& model_;
     FileListDelegate* delegate_;
 };
