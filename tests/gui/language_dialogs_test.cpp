@@ -4,18 +4,26 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "core/base/text_table.h"
+#include "gui/app/qs_app.h"
 #include "gui/gui_tests.h"
+#include "gui/window_fixtures.h"
 
 namespace {
 
@@ -117,6 +125,23 @@ void VerifyDialogFrame(const QWidget& window) {
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// A program whose settings live in `folder` and that answers the language
+// question of the first start with `language`.
+app::CQsApp::Environment ProgramIn(const QString& folder, int language) {
+    app::CQsApp::Environment environment;
+    const std::string root = folder.toStdString();
+    environment.settingsLocations = settings::SettingsLocations{root + "/", root + "/", root + "/"};
+    environment.hilightPath = gui_tests::HilightFile();
+    environment.report = [](const std::string&) {};
+    environment.askLanguage = [language] { return language; };
+    return environment;
+}
+
+QString CancelText() {
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    return buttons.button(QDialogButtonBox::Cancel)->text();
 }
 
 // Clicks a radio button on its label, where a user would.
@@ -275,6 +300,30 @@ private slots:
         QVERIFY(growing.minimumWidth() >= CaptionRoom(growing.windowTitle()));
         QVERIFY(growing.width() >= growing.minimumWidth());
         QCOMPARE(growing.maximumWidth(), QWIDGETSIZE_MAX);
+    }
+
+    void qtsOwnDialogsSpeakTheProgramsLanguage() {
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFile::exists(folder + QStringLiteral("/qtbase_de.qm")))
+            QSKIP("Qt's German translations (Debian: qt6-translations-l10n) are not installed");
+        QTemporaryDir settingsFolder;
+        QVERIFY(settingsFolder.isValid());
+        {
+            app::CQsApp program(ProgramIn(settingsFolder.path(), app::German));
+            QVERIFY(program.InitInstance());
+            QCOMPARE(CancelText(), QStringLiteral("Abbrechen"));
+            QFontDialog fonts;
+            fonts.setOption(QFontDialog::DontUseNativeDialog);
+            QCOMPARE(fonts.windowTitle(), Utf8("Schriftart auswählen"));
+            program.ExitInstance();
+        }
+        // Qt's texts are the program's while it runs, not the process's.
+        QCOMPARE(CancelText(), QStringLiteral("Cancel"));
+        QVERIFY(QDir().mkpath(settingsFolder.path() + QStringLiteral("/en")));
+        app::CQsApp english(ProgramIn(settingsFolder.path() + QStringLiteral("/en"), app::English));
+        QVERIFY(english.InitInstance());
+        QCOMPARE(CancelText(), QStringLiteral("Cancel"));
+        english.ExitInstance();
     }
 
     void okWithEnglishPreselectedGivesEnglish() {

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include "core/app/help_file.h"
 #include "core/base/text_table.h"
@@ -77,6 +79,7 @@ bool CQsApp::InitInstance() {
         config_->SetLanguage(environment_.askLanguage ? environment_.askLanguage()
                                                       : gui::CDlgSelLanguage::Ask());
     SetLanguage(config_->Language());
+    installQtTranslations();
     helpFile_ = HelpFilePath(config_->Language());
     if (environment_.helpFolder)
         helpFile_ = *environment_.helpFolder + helpFile_.substr(helpFile_.rfind('/') + 1);
@@ -89,6 +92,23 @@ bool CQsApp::InitInstance() {
     mainForm_->show();
     mainForm_->repaint();
     return true;
+}
+
+void CQsApp::installQtTranslations() {
+    if (qtTranslator_ != nullptr) {
+        QCoreApplication::removeTranslator(qtTranslator_.get());
+        qtTranslator_.reset();
+    }
+    if (Language() != German) return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    // qtbase holds the texts of the widgets' dialogs; qt is the older catalogue
+    // of all modules, which some installations ship instead.
+    if (!translator->load(QStringLiteral("qtbase_de"), folder) &&
+        !translator->load(QStringLiteral("qt_de"), folder))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    qtTranslator_ = std::move(translator);
 }
 
 int CQsApp::ExitInstance() {

@@ -15,6 +15,7 @@
 #include "gui/app/help_window.h"
 #include "gui/app/qs_dialog.h"
 
+class QTranslator;
 class QWidget;
 
 namespace app {
@@ -42,7 +43,8 @@ public:
     /// The application object of the process, or nullptr.
     static CQsApp* Instance();
 
-    /// Settings record, settings file, language, help file path, main form.
+    /// Settings record, settings file, language, Qt's own translations for
+    /// that language, help file path, main form.
     bool InitInstance();
     /// Writes the settings file and releases the record; gives the exit code 0.
     int ExitInstance();
@@ -70,11 +72,17 @@ signals:
 private:
     void report(const std::string& message) const;
     bool showHelp(int context);
+    /// Makes Qt's own dialogs and buttons speak the program's language: for
+    /// German, Qt's German catalogue from Qt's translations folder when it is
+    /// installed; English needs none.
+    void installQtTranslations();
 
     Environment environment_;
     std::unique_ptr<settings::CQsConfig> config_;
     QPointer<CQsDialog> mainForm_;
     QPointer<HelpWindow> help_;
+    /// Qt's catalogue for the language, installed while the object lives.
+    std::unique_ptr<QTranslator> qtTranslator_;
     std::string helpFile_;
 };
 
