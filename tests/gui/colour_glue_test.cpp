@@ -3,6 +3,7 @@
 #include "gui/base/colour_glue.h"
 
 #include <QTest>
+#include <utility>
 
 #include "gui/gui_tests.h"
 #include "settings/settings_test_support.h"
@@ -126,6 +127,95 @@ private slots:
         for (int i = CColorPalette::FirstFree; i < CColorPalette::Size; ++i) {
             QCOMPARE(config->Palette().GetColor(i), Rgb(0, 0, 0));
         }
+    }
+
+    void contrastRatioFollowsTheLuminanceFormula() {
+        QCOMPARE(gui::ContrastRatio(Rgb(0, 0, 0), Rgb(255, 255, 255)), 21.0);
+        QCOMPARE(gui::ContrastRatio(Rgb(255, 255, 255), Rgb(0, 0, 0)), 21.0);
+        QCOMPARE(gui::ContrastRatio(Rgb(10, 20, 30), Rgb(10, 20, 30)), 1.0);
+        // Grey 128 on white is the classic grey text: about 3.95.
+        QVERIFY(qAbs(gui::ContrastRatio(Rgb(128, 128, 128), Rgb(255, 255, 255)) - 3.949) < 0.01);
+        // Green weighs most, blue least.
+        QVERIFY(gui::RelativeLuminance(Rgb(0, 255, 0)) > gui::RelativeLuminance(Rgb(255, 0, 0)));
+        QVERIFY(gui::RelativeLuminance(Rgb(255, 0, 0)) > gui::RelativeLuminance(Rgb(0, 0, 255)));
+    }
+
+    void weakSystemPairsTakeTheClassicValues_data() {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<settings::ColorRef>("value");
+        QTest::addColumn<int>("changedRole");
+        QTest::addColumn<settings::ColorRef>("expected");
+        using settings::ColorRef;
+        // A weak pair takes the classic value of the role that makes it readable.
+        QTest::newRow("highlight text white on light-grey highlight")
+            << int(settings::COLOR_HIGHLIGHT) << ColorRef(Rgb(200, 200, 200))
+            << int(settings::COLOR_HIGHLIGHT) << ColorRef(Rgb(0, 0, 128));
+        QTest::newRow("highlight text light grey on navy highlight")
+            << int(settings::COLOR_HIGHLIGHTTEXT) << ColorRef(Rgb(40, 40, 90))
+            << int(settings::COLOR_HIGHLIGHTTEXT) << ColorRef(Rgb(255, 255, 255));
+        QTest::newRow("grey text nearly white under white highlight text")
+            << int(settings::COLOR_GRAYTEXT) << ColorRef(Rgb(230, 230, 230))
+            << int(settings::COLOR_GRAYTEXT) << ColorRef(Rgb(128, 128, 128));
+        QTest::newRow("menu text light grey on white window")
+            << int(settings::COLOR_MENUTEXT) << ColorRef(Rgb(200, 200, 200))
+            << int(settings::COLOR_MENUTEXT) << ColorRef(Rgb(0, 0, 0));
+        QTest::newRow("window nearly black under black menu text")
+            << int(settings::COLOR_WINDOW) << ColorRef(Rgb(30, 30, 30))
+            << int(settings::COLOR_WINDOW) << ColorRef(Rgb(255, 255, 255));
+        // Strong pairs keep their colours.
+        QTest::newRow("dark-red highlight kept")
+            << int(settings::COLOR_HIGHLIGHT) << ColorRef(Rgb(150, 0, 0))
+            << int(settings::COLOR_HIGHLIGHT) << ColorRef(Rgb(150, 0, 0));
+        QTest::newRow("cream window kept")
+            << int(settings::COLOR_WINDOW) << ColorRef(Rgb(255, 250, 235))
+            << int(settings::COLOR_WINDOW) << ColorRef(Rgb(255, 250, 235));
+        QTest::newRow("dark grey text kept")
+            << int(settings::COLOR_GRAYTEXT) << ColorRef(Rgb(100, 100, 100))
+            << int(settings::COLOR_GRAYTEXT) << ColorRef(Rgb(100, 100, 100));
+    }
+
+    void weakSystemPairsTakeTheClassicValues() {
+        QFETCH(int, role);
+        QFETCH(settings::ColorRef, value);
+        QFETCH(int, changedRole);
+        QFETCH(settings::ColorRef, expected);
+        settings::SystemColors colors = settings::ClassicSystemColors();
+        colors[static_cast<std::size_t>(role)] = value;
+        const settings::SystemColors readable = gui::ReadableSystemColors(colors);
+        QCOMPARE(readable[static_cast<std::size_t>(changedRole)], expected);
+        for (int number = 0; number < settings::SystemColorCount; ++number) {
+            if (number == changedRole) continue;
+            QCOMPARE(readable[static_cast<std::size_t>(number)],
+                     colors[static_cast<std::size_t>(number)]);
+        }
+    }
+
+    void weakQtPaletteGivesReadablePairsAndAStrongOneIsKept() {
+        // A desktop theme with white on light-grey selection and pale grey text.
+        QPalette weak = ClassicQPalette();
+        weak.setColor(QPalette::Active, QPalette::Highlight, QColor(205, 205, 210));
+        weak.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+        weak.setColor(QPalette::Disabled, QPalette::Text, QColor(235, 235, 235));
+        const settings::SystemColors fixed = gui::ReadableSystemColorsFrom(weak);
+        QCOMPARE(fixed[settings::COLOR_HIGHLIGHT], Rgb(0, 0, 128));
+        QCOMPARE(fixed[settings::COLOR_HIGHLIGHTTEXT], Rgb(255, 255, 255));
+        QCOMPARE(fixed[settings::COLOR_GRAYTEXT], Rgb(128, 128, 128));
+        for (const auto& [text, back] :
+             {std::pair{settings::COLOR_MENUTEXT, settings::COLOR_WINDOW},
+              std::pair{settings::COLOR_HIGHLIGHTTEXT, settings::COLOR_HIGHLIGHT},
+              std::pair{settings::COLOR_HIGHLIGHTTEXT, settings::COLOR_GRAYTEXT}}) {
+            QVERIFY(gui::ContrastRatio(fixed[static_cast<std::size_t>(text)],
+                                       fixed[static_cast<std::size_t>(back)]) >= 3.0);
+        }
+
+        // A dark theme whose pairs are all strong stays exactly as it is.
+        QPalette dark = ClassicQPalette();
+        dark.setColor(QPalette::Active, QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Active, QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Active, QPalette::Highlight, QColor(40, 90, 160));
+        dark.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(90, 90, 90));
+        QCOMPARE(gui::ReadableSystemColorsFrom(dark), gui::SystemColorsFrom(dark));
     }
 
     void unusualWindowColourBecomesAFreeColour() {

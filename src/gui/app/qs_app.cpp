@@ -65,7 +65,7 @@ bool CQsApp::InitInstance() {
     const settings::ReportMessage reporter = [this](const std::string& message) {
         report(message);
     };
-    const settings::SystemColors system = gui::SystemColorsFrom(QApplication::palette());
+    const settings::SystemColors system = gui::ReadableSystemColorsFrom(QApplication::palette());
     config_ = environment_.hilightPath ? std::make_unique<settings::CQsConfig>(
                                              system, reporter, *environment_.hilightPath)
                                        : std::make_unique<settings::CQsConfig>(system, reporter);

@@ -1,7 +1,10 @@
 // Colour conversions and the system colours taken from the application's palette.
 #include "gui/base/colour_glue.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 
 namespace gui {
 
@@ -11,29 +14,12 @@ using settings::SystemColorCount;
 
 // Each system colour number and the QPalette colour nearest to it in meaning.
 // Qt knows no desktop, caption or border colours; the button shades stand in
-// for them as they did in the classic grey scheme.
-//
-//  number  system colour            group     role             why
-//   0      scroll bar               Active    Button           the scroll bar's trough is button
-//   grey 1      desktop background       Active    Mid              no desktop in Qt; a neutral mid
-//   shade 2      active caption           Active    Highlight        the active title bar is the
-//   accent colour 3      inactive caption         Active    Mid              an inactive title bar
-//   is a muted grey 4      menu background          Active    Window           menus sit on the
-//   window background 5      window (edit, list)      Active    Base             background of text
-//   entry and list views 6      window frame             Active    Shadow           the thin dark
-//   frame around windows 7      menu text                Active    WindowText       text drawn on
-//   Window 8      window text              Active    Text             text drawn on Base 9 caption
-//   text             Active    HighlightedText  text on the accent colour
-//  10      active border            Active    Button           sizing borders are button grey
-//  11      inactive border          Active    Button
-//  12      application workspace    Active    Mid              the empty area behind child windows
-//  13      highlight                Active    Highlight        selected items
-//  14      highlight text           Active    HighlightedText  text of selected items
-//  15      button face              Active    Button
-//  16      button shadow            Active    Dark             the shaded edge of a raised button
-//  17      grey (disabled) text     Disabled  Text             text of a disabled control
-//  18      button text              Active    ButtonText
-//  19      inactive caption text    Inactive  HighlightedText  text on an inactive title bar
+// for them as they did in the classic grey scheme. The scroll bar's trough and
+// the borders are button grey; the desktop, the inactive caption and the
+// application workspace a neutral mid shade; the active caption the accent
+// colour; menus sit on the window background, lists on Base; menu text is
+// drawn on Window, window text on Base; caption and highlight text are the
+// text on the accent colour; grey text is the text of a disabled control.
 constexpr std::array<SystemColorRole, SystemColorCount> Roles{{
     {settings::COLOR_SCROLLBAR, QPalette::Active, QPalette::Button},
     {settings::COLOR_BACKGROUND, QPalette::Active, QPalette::Mid},
@@ -56,6 +42,20 @@ constexpr std::array<SystemColorRole, SystemColorCount> Roles{{
     {settings::COLOR_BTNTEXT, QPalette::Active, QPalette::ButtonText},
     {settings::COLOR_INACTIVECAPTIONTEXT, QPalette::Inactive, QPalette::HighlightedText},
 }};
+
+// The text colour and its background in every pair that the default slots
+// paint with system colours.
+constexpr std::array<std::pair<int, int>, 3> TextPairs{{
+    {settings::COLOR_MENUTEXT, settings::COLOR_WINDOW},
+    {settings::COLOR_HIGHLIGHTTEXT, settings::COLOR_HIGHLIGHT},
+    {settings::COLOR_HIGHLIGHTTEXT, settings::COLOR_GRAYTEXT},
+}};
+
+// One channel of 0..255 as linear light (the sRGB transfer curve).
+double LinearChannel(std::uint8_t channel) {
+    const double value = channel / 255.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
 
 }  // namespace
 
@@ -98,6 +98,55 @@ settings::SystemColors SystemColorsFrom(const QPalette& palette) {
             FromQColor(palette.color(entry.group, entry.role));
     }
     return colors;
+}
+
+}  // namespace gui
+
+namespace gui {
+
+double RelativeLuminance(settings::ColorRef color) {
+    return 0.2126 * LinearChannel(settings::RedOf(color)) +
+           0.7152 * LinearChannel(settings::GreenOf(color)) +
+           0.0722 * LinearChannel(settings::BlueOf(color));
+}
+
+double ContrastRatio(settings::ColorRef first, settings::ColorRef second) {
+    const double a = RelativeLuminance(first);
+    const double b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+settings::SystemColors ReadableSystemColors(const settings::SystemColors& colors) {
+    const settings::SystemColors classic = settings::ClassicSystemColors();
+    settings::SystemColors result = colors;
+    auto readable = [&](int text, int back) {
+        return ContrastRatio(result[static_cast<std::size_t>(text)],
+                             result[static_cast<std::size_t>(back)]) >= MinimumContrast;
+    };
+    // Each round only puts classic values in place, and a pair of classic
+    // values is readable, so the rounds end after at most one per role.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (const auto& [text, back] : TextPairs) {
+            if (readable(text, back)) continue;
+            changed = true;
+            const auto textIndex = static_cast<std::size_t>(text);
+            const auto backIndex = static_cast<std::size_t>(back);
+            const settings::ColorRef oldText = result[textIndex];
+            result[textIndex] = classic[textIndex];
+            if (readable(text, back)) continue;
+            result[textIndex] = oldText;
+            result[backIndex] = classic[backIndex];
+            if (readable(text, back)) continue;
+            result[textIndex] = classic[textIndex];
+        }
+    }
+    return result;
+}
+
+settings::SystemColors ReadableSystemColorsFrom(const QPalette& palette) {
+    return ReadableSystemColors(SystemColorsFrom(palette));
 }
 
 }  // namespace gui

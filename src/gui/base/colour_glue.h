@@ -39,4 +39,24 @@ const SystemColorRole& SystemColorRoleOf(int number);
 /// The system colours 0..19 as `palette` gives them (see SystemColorRoleOf).
 settings::SystemColors SystemColorsFrom(const QPalette& palette);
 
+/// The WCAG relative luminance of a colour, in [0, 1].
+double RelativeLuminance(settings::ColorRef color);
+
+/// The WCAG contrast ratio of two colours, in [1, 21], whichever is lighter.
+double ContrastRatio(settings::ColorRef first, settings::ColorRef second);
+
+/// The contrast ratio under which a text and its background are too weak.
+inline constexpr double MinimumContrast = 3.0;
+
+/// `colors` with every weak pair made readable: for each text colour and the
+/// background the default slots draw it on (menu text on window, highlight
+/// text on highlight, highlight text on grey text), a pair whose contrast is
+/// under MinimumContrast takes the classic value of its text, else of its
+/// background, else of both (see settings::ClassicSystemColors), until every
+/// pair is readable. A readable pair keeps its colours.
+settings::SystemColors ReadableSystemColors(const settings::SystemColors& colors);
+
+/// SystemColorsFrom(palette) made readable by ReadableSystemColors.
+settings::SystemColors ReadableSystemColorsFrom(const QPalette& palette);
+
 }  // namespace gui
