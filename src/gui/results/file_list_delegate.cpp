@@ -49,7 +49,12 @@ void FileListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
         return;
     }
     if (!record.hits.isEmpty()) name.prepend(QStringLiteral("  "));
+    // Every cell is clipped to its column, so a long name stops at the next.
+    const QRect nameCell(geometry.left, row.top(), geometry.columnWidths[0], row.height());
+    painter.save();
+    painter.setClipRect(nameCell, Qt::IntersectClip);
     DrawTextAt(painter, metrics, geometry.left + 4, row.top() - 1, name);
+    painter.restore();
 
     int right = geometry.columnWidths[0];
     for (int column = 1; column < FileListModel::ColumnCount; ++column) {
@@ -58,8 +63,12 @@ void FileListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
         const QString text =
             FitColumnText(FileListModel::ColumnText(record, column), width, metrics);
         if (text.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(QRect(geometry.left + right - width, row.top(), width, row.height()),
+                            Qt::IntersectClip);
         DrawTextAt(painter, metrics, geometry.left + right - metrics.horizontalAdvance(text) - 3,
                    row.top() - 1, text);
+        painter.restore();
     }
     painter.restore();
 }

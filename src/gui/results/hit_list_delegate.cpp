@@ -55,7 +55,9 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
                                   std::span<const viewer::CommentRange>(record.commentRanges),
                                   place);
     } else {
-        linePainter.PaintPlain(line, textColor, place);
+        // The line lies on the row's background, not on the selected cells,
+        // so it takes that background's text colour in every state.
+        linePainter.PaintPlain(line, SlotForeground(config_, settings::HitTextSlot), place);
     }
 
     // The hit, over the line in the hit colours.
