@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <climits>
 
 #include "core/base/text_table.h"
@@ -21,6 +22,7 @@
 #include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
+#include "gui/results/hit_list_model.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/list_menus.h"
 #include "gui/results/result_dialog.h"
@@ -92,6 +94,9 @@ private slots:
     void columnClicksSortWithFoldersAboveTheirFiles();
     void theSortColumnShowsTheAscendingIndicator();
     void theFileListFontCommandChangesEveryWindow();
+    void firstStartWidthsShowHeadingsAndUsualValues_data();
+    void firstStartWidthsShowHeadingsAndUsualValues();
+    void storedWidthsStayAsStoredAndHeadingsElide();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -489,6 +494,75 @@ void ResultWindowTest::theFileListFontCommandChangesEveryWindow() {
     QCOMPARE(config_->DateiFont().height, -23);
     QCOMPARE(second->FileList().font().pixelSize(), 23);
     QCOMPARE(first->FileList().font().pixelSize(), 23);
+}
+
+namespace {
+
+// Checks that each column of `view` with a usual value is at least as wide as
+// its heading and that value in the list's font, and that the record holds the width.
+void CheckMeasuredWidths(const settings::CQsConfig& config, const results::ReportListView& view,
+                         std::size_t firstEntry, const QStringList& usualValues) {
+    const QFontMetrics metrics(view.font());
+    for (int column = 0; column < usualValues.size(); ++column) {
+        if (usualValues[column].isEmpty()) continue;
+        const int width = view.header()->sectionSize(column);
+        const QString heading = view.model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(width >= metrics.horizontalAdvance(heading), qPrintable(heading));
+        QVERIFY2(width >= metrics.horizontalAdvance(usualValues[column]), qPrintable(heading));
+        QCOMPARE(config.ColumnSettings()[firstEntry + static_cast<std::size_t>(column)], width);
+    }
+    QCOMPARE(view.header()->textElideMode(), Qt::ElideRight);
+}
+
+}  // namespace
+
+void ResultWindowTest::firstStartWidthsShowHeadingsAndUsualValues_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << app::English;
+    QTest::newRow("German") << app::German;
+}
+
+void ResultWindowTest::firstStartWidthsShowHeadingsAndUsualValues() {
+    QFETCH(int, language);
+    app::SetLanguage(language);
+    auto config = MakeWindowConfig();
+    QCOMPARE(config->SettingsLoaded(), 0);
+    const QString dateTime = QStringLiteral("88.88.8888,88:88");
+    {
+        results::FileListModel model;
+        results::FileListView view(*config, model);
+        CheckMeasuredWidths(*config, view, 0,
+                            {QString(), QStringLiteral("888888"), QStringLiteral("8888888888"),
+                             dateTime, dateTime});
+    }
+    {
+        results::HitListModel model(*config);
+        results::HitListView view(*config, model);
+        CheckMeasuredWidths(*config, view, 5,
+                            {QStringLiteral("88888888"), QStringLiteral("8888888")});
+    }
+    app::SetLanguage(app::English);
+}
+
+void ResultWindowTest::storedWidthsStayAsStoredAndHeadingsElide() {
+    auto config = MakeWindowConfig();
+    config->SetSettingsLoaded(1);
+    auto& widths = config->ColumnSettings();
+    const std::array<int, 7> stored = {123, 7, 9, 11, 13, 17, 19};
+    for (std::size_t entry = 0; entry < stored.size(); ++entry) widths[entry] = stored[entry];
+    results::FileListModel fileModel;
+    results::FileListView fileView(*config, fileModel);
+    for (int column = 0; column < results::FileListModel::ColumnCount; ++column)
+        QCOMPARE(fileView.header()->sectionSize(column), stored[static_cast<std::size_t>(column)]);
+    results::HitListModel hitModel(*config);
+    results::HitListView hitView(*config, hitModel);
+    QCOMPARE(hitView.header()->sectionSize(0), stored[5]);
+    QCOMPARE(hitView.header()->sectionSize(1), stored[6]);
+    for (std::size_t entry = 0; entry < stored.size(); ++entry)
+        QCOMPARE(config->ColumnSettings()[entry], stored[entry]);
+    // A heading wider than its 7-pixel column is elided, not cut.
+    QCOMPARE(fileView.header()->textElideMode(), Qt::ElideRight);
+    QCOMPARE(hitView.header()->textElideMode(), Qt::ElideRight);
 }
 
 std::unique_ptr<QObject> MakeResultWindowTest() {

@@ -22,7 +22,10 @@ FileListView::FileListView(settings::CQsConfig& config, FileListModel& model, QW
     setItemDelegate(delegate_);
     ApplyFont();
     setModel(&model_);
-    takeColumnWidths();
+    // The widest usual values: a 6-digit count, a 10-digit size, a date and time.
+    const QString dateTime = QStringLiteral("88.88.8888,88:88");
+    takeColumnWidths(
+        {QString(), QStringLiteral("888888"), QStringLiteral("8888888888"), dateTime, dateTime});
     header()->setSectionsClickable(true);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         const int command = SortCommandForColumn(column);

@@ -27,7 +27,8 @@ HitListView::HitListView(settings::CQsConfig& config, HitListModel& model, QWidg
     setItemDelegate(delegate_);
     ApplyFont();
     setModel(&model_);
-    takeColumnWidths();
+    // An 8-digit line number and a 7-digit column; the line column fills the rest.
+    takeColumnWidths({QStringLiteral("88888888"), QStringLiteral("8888888"), QString()});
 }
 
 void HitListView::ApplyFont() {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QTreeView>
 #include <cstddef>
 
@@ -44,8 +45,14 @@ protected:
     ReportListView(settings::CQsConfig& config, int backgroundSlot, std::size_t firstWidthEntry,
                    int columnCount, QPoint menuOffset, QWidget* parent);
 
-    /// Sets the stored column widths; called once the model is set.
-    void takeColumnWidths();
+    /// Sets the column widths; called once the model is set. Widths read from
+    /// the settings file or set in the record stay as they are. At a first
+    /// start (no settings file read, the record's built-in widths) each column
+    /// gets the width of its heading or of `usualValues[column]` in the list's
+    /// font, whichever is wider, plus the cell's margins, and ColumnSettings
+    /// takes these widths; a column whose usual value is empty keeps at least
+    /// its built-in width.
+    void takeColumnWidths(const QStringList& usualValues);
     /// A new context menu (deleted when closed) with its commands' actions.
     virtual QMenu* makeMenu() = 0;
 
