@@ -37,71 +37,51 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view byt
     const QFontMetricsF metrics(painter_.font());
     const std::string lower = platform::LowerAnsi(bytes);
     qreal x = place.x;
-    ColorLine(rules, bytes, lower, lineOffset, commentRanges,
-              [&](int slot, std::size_t start, std::size_t length) {
-                  const QColor foreground = results::SlotForeground(config_, slot);
-                  if (selected) {
-                      // Cell by cell, so that a selection may begin inside a run.
-                      const QBrush runBrush = results::SlotBrush(config_, slot, focused_);
-                      const QBrush markBrush =
-                          results::SlotBrush(config_, settings::TextMarkingSlot, false);
-                      const QColor markForeground =
-                          results::SlotForeground(config_, settings::TextMarkingSlot);
-                      for (std::size_t i = start; i < start + length; ++i) {
-                          const QString cell = line.mid(static_cast<qsizetype>(i), 1);
-                          const qreal width = metrics.horizontalAdvance(cell);
-                          const bool marked = selected(static_cast<qsizetype>(i));
-                          painter_.fillRect(Cell(x, width, place), marked ? markBrush : runBrush);
-                          painter_.setPen(marked ? markForeground : foreground);
-                          DrawAt(painter_, metrics_, x, place.top, cell);
-                          x += width;
-                      }
-                      return;
-                  }
-                  const QString run =
-                      line.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(length));
-                  const qreal width = metrics.horizontalAdvance(run);
-                  painter_.fillRect(Cell(x, width, place),
-                                    results::SlotBrush(config_, slot, focused_));
-                  painter_.setPen(foreground);
-                  DrawAt(painter_, metrics_, x, place.top, run);
-                  x += width;
-              });
+    ColorLine(
+        rules, bytes, lower, lineOffset, commentRanges,
+        [&](int slot, std::size_t start, std::size_t length) {
+            const QColor foreground = results::SlotForeground(config_, slot);
+            if (selected) {
+                // Cell by cell, so that a selection may begin inside a run.
+                const QBrush runBrush = results::SlotBrush(config_, slot, focused_);
+                const QBrush markBrush =
+                    results::SlotBrush(config_, settings::TextMarkingSlot, false);
+                painter_.setPen(foreground);
+                for (std::size_t i = start; i < start + length; ++i) {
+                    const QString cell = line.mid(static_cast<qsizetype>(i), 1);
+                    const qreal width = metrics.horizontalAdvance(cell);
+                    painter_.fillRect(Cell(x, width, place),
+                                      selected(static_cast<qsizetype>(i)) ? markBrush : runBrush);
+                    DrawAt(painter_, metrics_, x, place.top, cell);
+                    x += width;
+                }
+                return;
+            }
+            const QString run =
+                line.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(length));
+            const qreal width = metrics.horizontalAdvance(run);
+            painter_.fillRect(Cell(x, width, place), results::SlotBrush(config_, slot, focused_));
+            painter_.setPen(foreground);
+            DrawAt(painter_, metrics_, x, place.top, run);
+            x += width;
+        });
     return qRound(x - place.x);
 }
 
 int LinePainter::PaintPlain(const QString& line, QColor color, const LinePlace& place,
                             const std::function<bool(qsizetype)>& selected) {
     const QFontMetricsF metrics(painter_.font());
-    painter_.setPen(color);
-    DrawAt(painter_, metrics_, place.x, place.top, line);
     if (selected) {
-        // Each run of selected cells is painted again on the marking background
-        // in the marking foreground, clipped to the run, so it stays readable.
         const QBrush markBrush = results::SlotBrush(config_, settings::TextMarkingSlot, false);
-        const QColor markForeground = results::SlotForeground(config_, settings::TextMarkingSlot);
-        auto paintRun = [&](qreal from, qreal to) {
-            if (to <= from) return;
-            painter_.save();
-            painter_.setClipRect(Cell(from, to - from, place), Qt::IntersectClip);
-            painter_.fillRect(Cell(from, to - from, place), markBrush);
-            painter_.setPen(markForeground);
-            DrawAt(painter_, metrics_, place.x, place.top, line);
-            painter_.restore();
-        };
         qreal x = place.x;
-        qreal runStart = x;
-        bool inRun = false;
         for (qsizetype i = 0; i < line.size(); ++i) {
-            const bool marked = selected(i);
-            if (marked && !inRun) runStart = x;
-            if (!marked && inRun) paintRun(runStart, x);
-            inRun = marked;
-            x += metrics.horizontalAdvance(line.mid(i, 1));
+            const qreal width = metrics.horizontalAdvance(line.mid(i, 1));
+            if (selected(i)) painter_.fillRect(Cell(x, width, place), markBrush);
+            x += width;
         }
-        if (inRun) paintRun(runStart, x);
     }
     painter_.setPen(color);
+    DrawAt(painter_, metrics_, place.x, place.top, line);
     return qRound(metrics.horizontalAdvance(line));
 }
 

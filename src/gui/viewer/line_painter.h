@@ -39,15 +39,14 @@ public:
     /// colouriser on its slot's background (focus rule) in its slot's
     /// foreground. `lineOffset` is the file offset of the line's first byte.
     /// With `selected`, each character is painted on its own, a selected one
-    /// on the background of the text-marking slot in its foreground. Returns
-    /// the line's width.
+    /// on the background of the text-marking slot. Returns the line's width.
     int PaintColoured(const HilightRuleSet& rules, std::string_view bytes, const QString& line,
                       std::int64_t lineOffset, std::span<const CommentRange> commentRanges,
                       const LinePlace& place, const std::function<bool(qsizetype)>& selected = {});
 
-    /// Paints `line` in `color` without backgrounds; the selected characters
-    /// (if any) on the text-marking background in its foreground. Returns the
-    /// line's width.
+    /// Paints `line` in `color` without backgrounds, after filling the cells
+    /// of the selected characters (if any) with the text-marking background.
+    /// Returns the line's width.
     int PaintPlain(const QString& line, QColor color, const LinePlace& place,
                    const std::function<bool(qsizetype)>& selected = {});
 
