@@ -57,9 +57,6 @@ void FndWriter::hold(const search::FileResult& part) {
     if (held_.capacity() < HeldLimit) held_.reserve(HeldLimit + HeldLimit / 8);
     appendHitLines(held_, part);
     if (held_.size() >= HeldLimit) spillHeld();
-    // Nothing reaches the output while the lines wait: look for a reader
-    // that has gone, as a write would.
-    sink_.checkReader();
 }
 
 void FndWriter::spillHeld() {

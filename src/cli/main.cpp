@@ -43,9 +43,11 @@ public:
             case search::WM_SEARCH_RESULT: {
                 const search::FileResult& result = *message.result;
                 if (result.isFile) {
-                    for (const search::SearchHit* hit : result.hits) {
-                        ++(hit->isError() ? counts_.errors : counts_.hits);
-                    }
+                    // A file's error hit, if any, is the last hit of its last record.
+                    const search::SearchHit* last = result.hits.last();
+                    const bool error = !result.moreHitsFollow && last != nullptr && last->isError();
+                    counts_.hits += result.hits.count() - (error ? 1 : 0);
+                    if (error) ++counts_.errors;
                     if (!result.moreHitsFollow) ++counts_.files;
                 }
                 if (!sink_.failed()) writer_.record(result);

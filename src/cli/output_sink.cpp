@@ -75,12 +75,6 @@ void OutputSink::overwrite(std::int64_t at, std::string_view bytes) {
     if (!platform::WriteAllAt(fd_, bytes, at)) failWrite(errno);
 }
 
-bool OutputSink::checkReader() {
-    if (failed() || !platform::ReaderHasGone(fd_)) return false;
-    failWrite(EPIPE);
-    return true;
-}
-
 bool OutputSink::commit() {
     if (fd_ < 0) return !failed();
     flush();

@@ -58,10 +58,6 @@ public:
     /// `bytes`, in the buffer or in the file.
     void overwrite(std::int64_t at, std::string_view bytes);
 
-    /// A reader of a pipe that has gone away, seen without writing: stops
-    /// the output quietly, as a write would. True when it has gone.
-    bool checkReader();
-
     /// Flushes; an output file then replaces the file it was opened for.
     /// False when anything failed.
     bool commit();
