@@ -2,11 +2,14 @@
 // after a search, in English and in German, drawn offscreen.
 //
 //     screenshots OUTPUT-FOLDER SEARCH-FOLDER
+//
+// tools/demo_tree.sh writes the demo project the README's pictures search.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTemporaryFile>
 #include <cstdio>
 
 #include "core/base/text_table.h"
@@ -34,7 +37,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screenshots OUTPUT-FOLDER SEARCH-FOLDER\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen on a screen as large as a desktop's: Qt's default of 800 x 600
+    // would cut the result window to its width.
+    QTemporaryFile screens(QDir::tempPath() + "/screenshots-XXXXXX.json");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screens.open()) {
+        screens.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1400,)"
+                      R"( "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
     QApplication application(argc, argv);
     const QString output = QString::fromLocal8Bit(argv[1]);
     const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + "/";
@@ -47,16 +58,15 @@ int main(int argc, char** argv) {
         settings::CQsConfig config(
             settings::ClassicSystemColors(), [](const std::string&) {},
             DELTROVE_BUILD_DIR "/hilight.txt");
+        // As at a first start: no settings file, so the columns fit their texts.
         config.SetLanguage(language);
-        config.SetSettingsLoaded(1);
-        config.SetResult({0, 0, 980, 600});
-        config.SetVertical(330);
-        config.SetHorizontal(190);
-        config.ColumnSettings() = {150, 30, 50, 125, 125, 50, 60, 400};
+        config.SetResult({0, 0, 1200, 640});
         for (const char* entry : {"*.cpp,*.h", "*.txt"})
             config.AddToList(settings::HistoryKind::FileName, entry);
         app::CQsDialog form(config);
         form.InitDialog();
+        config.SetVertical(560);
+        config.SetHorizontal(170);
         form.show();
         form.Combo(app::PatternCombo).setEditText("*.cpp,*.h");
         form.Combo(app::TextCombo).setEditText("return");
@@ -72,7 +82,18 @@ int main(int argc, char** argv) {
         // The last status texts and rows arrive within a few timer periods.
         clock.restart();
         while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 20);
-        window->FileList().setCurrentIndex(window->FileModel().index(2, 0));
+        // The file with the most hits is shown; its count is the "#" column.
+        const results::FileListModel& files = window->FileModel();
+        int shown = 0;
+        int most = -1;
+        for (int row = 0; row < files.rowCount(); ++row) {
+            const int hits = files.index(row, 1).data().toInt();
+            if (hits > most) {
+                most = hits;
+                shown = row;
+            }
+        }
+        window->FileList().setCurrentIndex(files.index(shown, 0));
         clock.restart();
         while ((window->Loading() || !window->Viewer().Loaded()) && clock.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -60,6 +60,8 @@ private slots:
     void theHelpSaysWhatIsNotAvailableYet();
     void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead_data();
     void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead();
+    void withoutAStoredPlaceTheFirstResultWindowOpensBelowTheFormsFrame_data();
+    void withoutAStoredPlaceTheFirstResultWindowOpensBelowTheFormsFrame();
 
 private:
     app::CQsApp::Environment environment(const std::string& hilight = HilightFile()) {
@@ -133,7 +135,9 @@ void ProgramTest::theSettingsWrittenAtExitComeBackAtTheNextStart() {
         results::CResultDialog* window = form->StartSearch();
         QVERIFY(window != nullptr);
         QVERIFY(WaitForSearchEnd(*window));
-        window->setGeometry(60, 70, 640, 480);
+        window->move(60, 70);
+        window->resize(QSize(640, 480) - (window->frameGeometry().size() - window->size()));
+        QCOMPARE(window->frameGeometry(), QRect(60, 70, 640, 480));
         form->Combo(app::TextCombo).setEditText("typed but not searched");
         form->CloseForm();
         QCOMPARE(program.ExitInstance(), 0);
@@ -157,7 +161,7 @@ void ProgramTest::theSettingsWrittenAtExitComeBackAtTheNextStart() {
     QCOMPARE(again.Config().Result(), (settings::Rect{60, 70, 700, 550}));
     results::CResultDialog* window = form->StartSearch();
     QVERIFY(window != nullptr);
-    QCOMPARE(window->geometry(), QRect(60, 70, 640, 480));
+    QCOMPARE(window->frameGeometry(), QRect(60, 70, 640, 480));
     QVERIFY(WaitForSearchEnd(*window));
     again.ExitInstance();
 }
@@ -447,6 +451,49 @@ void ProgramTest::extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead() {
 
 std::unique_ptr<QObject> MakeProgramTest() {
     return std::make_unique<ProgramTest>();
+}
+
+void ProgramTest::withoutAStoredPlaceTheFirstResultWindowOpensBelowTheFormsFrame_data() {
+    // The settings file's text, or none for a first start.
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("first start") << QByteArray();
+    QTest::newRow("settings without a result place")
+        << QByteArray("QSCONFIG\r\nLanguage=1\r\nVersion=2\r\nMainWnd=20,20,586,221\r\n");
+}
+
+void ProgramTest::withoutAStoredPlaceTheFirstResultWindowOpensBelowTheFormsFrame() {
+    QFETCH(QByteArray, settings);
+    testing_support::TestTree tree;
+    tree.file("a.c", "needle\n");
+    if (!settings.isEmpty()) {
+        QFile file(folders_->path() + "/current/Deltro.cfg");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    app::CQsApp program(environment());
+    QVERIFY(program.InitInstance());
+    app::CQsDialog* form = program.MainForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    FillForm(*form, "*.c", "needle", QString::fromStdString(tree.root()));
+    QPointer<results::CResultDialog> window = form->StartSearch();
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect formFrame = form->frameGeometry();
+    const QRect frame = window->frameGeometry();
+    QCOMPARE(frame.top(), formFrame.bottom() + 1);
+    QCOMPARE(frame.left(), area.left());
+    QCOMPARE(frame.right(), area.right());
+    QCOMPARE(frame.bottom(), area.bottom());
+
+    // Its frame is the place stored for the next window.
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(program.Config().Result(),
+             (settings::Rect{frame.left(), frame.top(), frame.left() + frame.width(),
+                             frame.top() + frame.height()}));
+    form->CloseForm();
+    QCOMPARE(program.ExitInstance(), 0);
 }
 
 }  // namespace gui_tests

@@ -19,6 +19,7 @@
 #include "gui/app/qs_dialog.h"
 #include "gui/base/font_glue.h"
 #include "gui/base/icon_button.h"
+#include "gui/base/window_place.h"
 #include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
@@ -71,7 +72,7 @@ private slots:
         form_ = std::make_unique<app::CQsDialog>(*config_);
         ShowForm(*form_);
         // After the form, which places result windows below itself at a first start.
-        config_->SetResult({10, 10, 810, 610});
+        config_->SetResult(gui::OuterRect({10, 10, 780, 600}, gui::FrameMargins(*form_)));
         config_->SetVertical(250);
         config_->SetHorizontal(200);
     }
@@ -115,13 +116,13 @@ void ResultWindowTest::panesFollowTheSplittersOnEveryResize() {
     results::CResultDialog* window = search("needle");
     QVERIFY(window != nullptr);
     QVERIFY(WaitForSearchEnd(*window));
-    QCOMPARE(window->size(), QSize(800, 600));
+    QCOMPARE(window->size(), QSize(780, 600));
     const int tm = window->TextHeight();
     QCOMPARE(window->FileList().geometry(), QRect(5, 29, 247 - 5, 600 - tm - 10 - 29));
-    QCOMPARE(window->HitList().geometry(), QRect(253, 29, 795 - 253, 197 - 29));
-    QCOMPARE(window->Viewer().geometry(), QRect(253, 203, 795 - 253, 600 - tm - 10 - 203));
-    QCOMPARE(window->StatusBar().geometry(), QRect(3, 600 - tm - 5, 796, tm + 4));
-    QCOMPARE(window->StatusBar().PaneWidth(0), 580);
+    QCOMPARE(window->HitList().geometry(), QRect(253, 29, 775 - 253, 197 - 29));
+    QCOMPARE(window->Viewer().geometry(), QRect(253, 203, 775 - 253, 600 - tm - 10 - 203));
+    QCOMPARE(window->StatusBar().geometry(), QRect(3, 600 - tm - 5, 776, tm + 4));
+    QCOMPARE(window->StatusBar().PaneWidth(0), 560);
     window->resize(500, 400);
     QTRY_COMPARE(window->HitList().geometry().right(), 494);
     QCOMPARE(window->StatusBar().PaneWidth(0), 280);
@@ -142,7 +143,7 @@ void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
     SendMouse(window, QEvent::MouseButtonPress, QPoint(251, 201), Qt::LeftButton);
     QVERIFY(window->Dragging());
     QCOMPARE(window->Bands().VerticalBand(), QRect(249, tm + 3, 4, 600 - 2 * tm - 6));
-    QCOMPARE(window->Bands().HorizontalBand(), QRect(4, 199, 794, 4));
+    QCOMPARE(window->Bands().HorizontalBand(), QRect(4, 199, 774, 4));
     SendMouse(window, QEvent::MouseMove, QPoint(-40, -40), Qt::LeftButton);
     QCOMPARE(window->Bands().VerticalBand().left(), 4 - 2);
     QCOMPARE(window->Bands().HorizontalBand().top(), tm + 4 - 2);
@@ -159,7 +160,7 @@ void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
     SendMouse(window, QEvent::MouseMove, QPoint(2000, 900), Qt::LeftButton);
     QVERIFY(window->Bands().HorizontalBand().isNull());
     SendMouse(window, QEvent::MouseButtonRelease, QPoint(2000, 900), Qt::NoButton);
-    QCOMPARE(window->SplitX(), 800 - 5);
+    QCOMPARE(window->SplitX(), 780 - 5);
     QCOMPARE(window->SplitY(), tm + 4);
 
     // A press away from both splitters starts nothing.
@@ -199,7 +200,7 @@ void ResultWindowTest::theMaximisedViewerCoversThePanes() {
     QVERIFY(maximise.LooksPressed());
     QCOMPARE(window->FileList().width(), 0);
     QCOMPARE(window->HitList().height(), 0);
-    QCOMPARE(window->Viewer().geometry(), QRect(6, 30, 795 - 6, 600 - tm - 10 - 30));
+    QCOMPARE(window->Viewer().geometry(), QRect(6, 30, 775 - 6, 600 - tm - 10 - 30));
     SendMouse(window, QEvent::MouseMove, QPoint(400, 15), Qt::NoButton);
     const Qt::CursorShape before = window->cursor().shape();
     SendMouse(window, QEvent::MouseMove, QPoint(250, 15), Qt::NoButton);
@@ -272,9 +273,13 @@ void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
     SendMouse(window, QEvent::MouseButtonPress, QPoint(250, 300), Qt::LeftButton);
     SendMouse(window, QEvent::MouseButtonRelease, QPoint(300, 300), Qt::NoButton);
     window->FileList().header()->resizeSection(0, 123);
+    // The place stored is the frame's, as it is when the window closes.
+    const QRect frame = window->frameGeometry();
     QVERIFY(window->close());
     QTRY_COMPARE(form_->ResultWindowCount(), 0);
-    QCOMPARE(config_->Result(), (settings::Rect{40, 50, 740, 550}));
+    QCOMPARE(config_->Result(),
+             (settings::Rect{frame.left(), frame.top(), frame.left() + frame.width(),
+                             frame.top() + frame.height()}));
     QCOMPARE(config_->Vertical(), 300);
     QCOMPARE(config_->Horizontal(), 200);
     QCOMPARE(config_->ColumnSettings()[0], 123);
@@ -282,6 +287,7 @@ void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
     // The next window opens there.
     results::CResultDialog* next = search("needle");
     QVERIFY(next != nullptr);
+    QCOMPARE(next->frameGeometry(), frame);
     QCOMPARE(next->geometry(), QRect(40, 50, 700, 500));
     QCOMPARE(next->SplitX(), 300);
     QCOMPARE(next->FileList().header()->sectionSize(0), 123);
@@ -289,36 +295,37 @@ void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
 }
 
 void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow_data() {
-    // The corner rule applies to the window's frame: a corner on the screen
-    // stays, one off it is moved back onto it (300 pixels from the far edge).
-    // The size is at least the window's minimum of 300 x 200; one beyond the
-    // screen's becomes the largest whose frame fits the screen, which a width
-    // or height of 0 below stands for.
+    // The stored rectangle is the window's frame: a corner on the screen stays,
+    // one off it is moved back onto it (300 pixels from the far edge). The
+    // client area is at least the window's minimum of 300 x 200; an outer size
+    // beyond the screen's becomes the screen's, which a width or height of 0
+    // below stands for.
     QTest::addColumn<settings::Rect>("stored");
     QTest::addColumn<int>("vertical");
     QTest::addColumn<int>("horizontal");
     QTest::addColumn<bool>("cornerKept");
     QTest::addColumn<QPoint>("frameCorner");
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("outerSize");
+    QTest::addColumn<bool>("smallest");
     const QRect area = WorkArea();
     const QPoint farCorner(area.right() + 1 - 300, area.bottom() + 1 - 300);
     QTest::newRow("huge size") << settings::Rect{0, 0, INT_MAX, INT_MAX} << INT_MAX << INT_MAX
-                               << false << QPoint(0, 0) << QSize(0, 0);
+                               << false << QPoint(0, 0) << QSize(0, 0) << false;
     QTest::newRow("whole number range")
         << settings::Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX} << INT_MIN << INT_MIN << false
-        << QPoint(0, 0) << QSize(0, 0);
+        << QPoint(0, 0) << QSize(0, 0) << false;
     QTest::newRow("negative size") << settings::Rect{100, 100, -5000, -5000} << -5000 << 100000
-                                   << true << QPoint() << QSize(300, 200);
+                                   << true << QPoint() << QSize() << true;
     QTest::newRow("zero size") << settings::Rect{50, 60, 50, 60} << 0 << 0 << true << QPoint()
-                               << QSize(300, 200);
+                               << QSize() << true;
     QTest::newRow("far before the screen")
         << settings::Rect{-100000, -100000, -99500, -99600} << 250 << 200 << false << QPoint(0, 0)
-        << QSize(500, 400);
+        << QSize(500, 400) << false;
     QTest::newRow("far beyond the screen") << settings::Rect{100000, 100000, 100640, 100480} << 250
-                                           << 200 << false << farCorner << QSize(640, 480);
+                                           << 200 << false << farCorner << QSize(640, 480) << false;
     QTest::newRow("inverted, at the far ends")
         << settings::Rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN} << 100000 << -5000 << false
-        << farCorner << QSize(300, 200);
+        << farCorner << QSize() << true;
 }
 
 void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
@@ -327,7 +334,8 @@ void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
     QFETCH(int, horizontal);
     QFETCH(bool, cornerKept);
     QFETCH(QPoint, frameCorner);
-    QFETCH(QSize, size);
+    QFETCH(QSize, outerSize);
+    QFETCH(bool, smallest);
     config_->SetResult(stored);
     config_->SetVertical(vertical);
     config_->SetHorizontal(horizontal);
@@ -337,17 +345,15 @@ void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
     QVERIFY(window->isVisible());
     const QRect area = WorkArea();
     const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QPoint corner = cornerKept ? QPoint(stored.left, stored.top)
-                                     : frameCorner + QPoint(frame.left(), frame.top());
-    const QSize expectedSize(
-        size.width() > 0 ? size.width() : area.width() - frame.left() - frame.right(),
-        size.height() > 0 ? size.height() : area.height() - frame.top() - frame.bottom());
-    QCOMPARE(inner, QRect(corner, expectedSize));
+    QCOMPARE(outer.topLeft(), cornerKept ? QPoint(stored.left, stored.top) : frameCorner);
+    if (smallest) {
+        QCOMPARE(window->size(), QSize(300, 200));
+    } else {
+        QCOMPARE(outer.size(), QSize(outerSize.width() > 0 ? outerSize.width() : area.width(),
+                                     outerSize.height() > 0 ? outerSize.height() : area.height()));
+    }
     QVERIFY(area.contains(outer.topLeft()));
-    if (size.isNull()) QVERIFY(area.contains(outer));
+    if (outerSize == QSize(0, 0)) QVERIFY(area.contains(outer));
 
     // Every pane lies inside the window, and the splitters between them can be taken.
     for (QWidget* pane :

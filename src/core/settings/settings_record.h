@@ -109,8 +109,15 @@ public:
 
     Rect MainWnd() const { return mainWnd_; }
     void SetMainWnd(const Rect& rect) { mainWnd_ = rect; }
+    /// The outer rectangle (frame included) of the next result window.
     Rect Result() const { return result_; }
-    void SetResult(const Rect& rect) { result_ = rect; }
+    void SetResult(const Rect& rect) {
+        result_ = rect;
+        resultPlaced_ = true;
+    }
+    /// Whether a result place was read from the settings or set since; until
+    /// then Result() is only the record's default.
+    bool ResultPlaced() const { return resultPlaced_; }
 
     /// List column widths: file list 0..4, hit list 5..7. The lists keep this
     /// reference and write their widths back into it.
@@ -182,6 +189,7 @@ private:
     std::int32_t language_ = -1;
     Rect mainWnd_{20, 20, 586, 221};
     Rect result_{5, 0, 860, 700};
+    bool resultPlaced_ = false;
     std::int32_t vertical_ = 283;
     std::int32_t horizontal_ = 233;
     std::int32_t settingsLoaded_ = 0;

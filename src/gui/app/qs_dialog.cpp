@@ -189,12 +189,11 @@ void CQsDialog::OnInitDialog() {
         // Only the stored corner is used; a corner off the screen is put back on it.
         move(gui::CornerOnScreen(config_.MainWnd()));
     } else {
-        // First start: the form at the top right; result windows below it.
+        // First start: the form at the top right; the first result window goes
+        // below its frame, once the frame is known (CResultDialog::Create).
         const QRect frame = frameGeometry();
         move(desktop.right() + 1 - frame.width(), desktop.top());
-        const int top = desktop.top() + frame.height() + 1;
-        const settings::Rect result{desktop.left(), top, desktop.right() + 1, desktop.bottom() + 1};
-        config_.SetResult(result);
+        const settings::Rect result = gui::PlaceBelow(QRect(pos(), frame.size()));
         config_.SetVertical((result.right - result.left) / 3);
         config_.SetHorizontal((result.bottom - result.top) / 3);
     }

@@ -26,13 +26,13 @@ int Saturated(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-// A stored client extent (far edge minus near edge), at least `minimum`. One
-// beyond the desktop's cannot have been a window's: it becomes the largest
-// whose frame fits the desktop. The minimum wins on a desktop smaller than it.
+// A client extent from a stored outer extent (far edge minus near edge) less
+// the frame's share, at least `minimum`. An outer extent beyond the desktop's
+// cannot have been a window's: it becomes the desktop's. The minimum wins on a
+// desktop smaller than it.
 int Extent(std::int32_t near, std::int32_t far, int minimum, int desktop, int frame) {
-    std::int64_t extent = std::int64_t{far} - near;
-    if (extent > desktop) extent = std::int64_t{desktop} - frame;
-    return Saturated(std::max<std::int64_t>(minimum, extent));
+    const std::int64_t outer = std::min<std::int64_t>(std::int64_t{far} - near, desktop);
+    return Saturated(std::max<std::int64_t>(minimum, outer - frame));
 }
 
 }  // namespace
@@ -54,10 +54,8 @@ QPoint CornerOnScreen(const settings::Rect& stored) {
 }
 
 QRect PlaceOnScreen(const settings::Rect& stored, QSize minimum, const QMargins& frame) {
-    const QPoint frameCorner(Saturated(std::int64_t{stored.left} - frame.left()),
-                             Saturated(std::int64_t{stored.top} - frame.top()));
-    const QRect desktop = DesktopAt(frameCorner);
-    const QPoint corner = CornerOnDesktop(frameCorner.x(), frameCorner.y(), desktop);
+    const QRect desktop = DesktopAt({stored.left, stored.top});
+    const QPoint corner = CornerOnDesktop(stored.left, stored.top, desktop);
     const int width = Extent(stored.left, stored.right, minimum.width(), desktop.width(),
                              frame.left() + frame.right());
     const int height = Extent(stored.top, stored.bottom, minimum.height(), desktop.height(),
@@ -71,6 +69,19 @@ QMargins FrameMargins(const QWidget& window) {
     const QRect inner = window.geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+settings::Rect OuterRect(const QRect& client, const QMargins& frame) {
+    const QRect outer = client.marginsAdded(frame);
+    return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+}
+
+settings::Rect PlaceBelow(const QRect& form) {
+    const QRect desktop = DesktopAt(form.topLeft());
+    const int bottom = desktop.top() + desktop.height();
+    const int top = std::clamp(form.top() + form.height(), desktop.top(),
+                               std::max(desktop.top(), bottom - 200));
+    return {desktop.left(), top, desktop.left() + desktop.width(), bottom};
 }
 
 }  // namespace gui

@@ -29,17 +29,26 @@ QPoint CornerOnDesktop(int left, int top, const QRect& desktop);
 /// stored corner.
 QPoint CornerOnScreen(const settings::Rect& stored);
 
-/// The client rectangle for a window whose client rectangle (right and bottom
-/// outside) was stored, with a frame of `frame` around it: the corner rule
-/// applies to the frame's corner, so that the caption stays on the desktop,
-/// and the client size is the stored one, at least `minimum`; a width or
-/// height beyond the desktop's becomes the largest whose frame fits it. A
-/// zero, negative or huge stored size so still gives a window that shows and
-/// can be used.
+/// The client rectangle for a window whose outer rectangle (frame included,
+/// right and bottom outside) was stored, with a frame of `frame` around its
+/// client area: the corner rule applies to the stored corner, which is the
+/// frame's, so that a title bar does not shift the window; the client size is
+/// the stored outer size less the frame, at least `minimum`. An outer width or
+/// height beyond the desktop's becomes the desktop's. A zero, negative or huge
+/// stored size so still gives a window that shows and can be used.
 QRect PlaceOnScreen(const settings::Rect& stored, QSize minimum, const QMargins& frame = {});
 
 /// The room the window system's frame takes around a shown window's client
 /// area; none for a window not shown.
 QMargins FrameMargins(const QWidget& window);
+
+/// The settings' outer rectangle of a client rectangle with `frame` around it.
+settings::Rect OuterRect(const QRect& client, const QMargins& frame);
+
+/// Where the first result window goes when no place is stored yet: below the
+/// main form's frame `form`, across the whole width of the desktop that holds
+/// the form and down to its bottom, but never lower than 200 pixels above
+/// that bottom.
+settings::Rect PlaceBelow(const QRect& form);
 
 }  // namespace gui

@@ -156,14 +156,10 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 CResultDialog::~CResultDialog() {
     if (worker_ != nullptr) CancelSearch();
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    if (isVisible()) frame_ = gui::FrameMargins(*this);
     // A window that was neither moved nor resized keeps its place as it was stored,
     // even where that place had to be brought onto the screen.
-    if (normal == placedAt_) {
-        config_.SetResult(storedPlace_);
-    } else {
-        config_.SetResult({normal.left(), normal.top(), normal.left() + normal.width(),
-                           normal.top() + normal.height()});
-    }
+    config_.SetResult(normal == placedAt_ ? storedPlace_ : gui::OuterRect(normal, frame_));
     config_.SetHorizontal(splitY_);
     config_.SetVertical(splitX_);
     // The lists save their column widths as they go; they, their models and
@@ -238,9 +234,11 @@ void CResultDialog::Create() {
     worker_->start(config_.Priority());
     // The frame is not known before the window shows; the main form's is its like.
     const QWidget* form = host_.MainFormWindow();
-    const QMargins frame = form != nullptr ? gui::FrameMargins(*form) : QMargins();
+    if (form != nullptr) frame_ = gui::FrameMargins(*form);
+    if (!config_.ResultPlaced() && form != nullptr && form->isVisible())
+        config_.SetResult(gui::PlaceBelow(form->frameGeometry()));
     storedPlace_ = config_.Result();
-    placedAt_ = gui::PlaceOnScreen(storedPlace_, minimumSize(), frame);
+    placedAt_ = gui::PlaceOnScreen(storedPlace_, minimumSize(), frame_);
     setGeometry(placedAt_);
     showNormal();
 }
@@ -486,6 +484,8 @@ void CResultDialog::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The frame is known only while the window shows; its place is stored with it.
+    frame_ = gui::FrameMargins(*this);
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -75,9 +76,10 @@ public:
     /// is cancelled first).
     ~CResultDialog() override;
 
-    /// Starts the worker with the settings' priority and shows the window at
-    /// the `Result` rectangle, brought onto the screen at a usable size
-    /// (gui::PlaceOnScreen); the setting itself is not changed.
+    /// Starts the worker with the settings' priority and shows the window with
+    /// its frame at the `Result` rectangle, brought onto the screen at a usable
+    /// size (gui::PlaceOnScreen); the setting itself is not changed, unless no
+    /// place was stored yet: then the window goes below the main form.
     void Create();
 
     search::SearchJob& Job() const { return *job_; }
@@ -194,6 +196,8 @@ private:
     // The `Result` setting as this window found it, and the place it gave.
     settings::Rect storedPlace_;
     QRect placedAt_;
+    // The window system's frame around the client area, last seen while shown.
+    QMargins frame_;
     int splitX_ = 0;
     int splitY_ = 0;
     bool draggingX_ = false;
