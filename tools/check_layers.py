@@ -22,7 +22,8 @@ ALLOWED = {
     "gui/base": ["core/results", "core/app"],
     "gui/viewer": ["gui/base"],
     "gui/results": ["gui/viewer"],
-    "gui/app": ["gui/results"],
+    "gui/settings": ["gui/base"],
+    "gui/app": ["gui/results", "gui/settings"],
 }
 
 QT_INCLUDE = re.compile(r'#\s*include\s*<Q')

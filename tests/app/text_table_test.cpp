@@ -142,4 +142,16 @@ TEST(TextTable, ExactTextsKeepBlanksAndMnemonics) {
 }
 
 }  // namespace
+TEST(TextTable, TabCaptionsComeFromStringResourcesByTheStoredLanguage) {
+    // Whatever the table's language, the caption follows the language asked for.
+    app::SetLanguage(app::English);
+    EXPECT_EQ(app::ResourceString(app::CaptionResourceFor(1212, app::German)), "Allgemein");
+    EXPECT_EQ(app::ResourceString(app::CaptionResourceFor(1214, app::German)), "Farben");
+    app::SetLanguage(app::German);
+    EXPECT_EQ(app::ResourceString(app::CaptionResourceFor(1212, app::English)), "General");
+    EXPECT_EQ(app::ResourceString(app::CaptionResourceFor(1214, app::English)), "Colors");
+    EXPECT_TRUE(app::ResourceString(1216).empty());
+    app::SetLanguage(app::English);
+}
+
 }  // namespace app

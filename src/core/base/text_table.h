@@ -53,4 +53,17 @@ struct GroupText {
 /// `cursor` past it. std::nullopt when the group has no further entry.
 std::optional<GroupText> NextTextOfGroup(int group, std::size_t& cursor);
 
+/// The program's string resources: single texts named by a number alone,
+/// each in one language, which a caller picks by number. The tab captions of
+/// the options' General page (1212 "General", 1213 "Allgemein") and Colours
+/// page (1214 "Colors", 1215 "Farben") are chosen by the stored language, not
+/// by the table's. An empty view for a number that is not a resource.
+std::string_view ResourceString(int number);
+
+/// The number of a tab caption pair's text for `language`: `english` for
+/// English, `english` + 1 (the German text) for German.
+constexpr int CaptionResourceFor(int english, int language) {
+    return language == German ? english + 1 : english;
+}
+
 }  // namespace app

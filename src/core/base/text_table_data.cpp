@@ -179,4 +179,14 @@ std::size_t TextEntryCount() {
     return std::size(kEntries);
 }
 
+std::string_view ResourceString(int number) {
+    switch (number) {
+        case 1212: return "General";
+        case 1213: return "Allgemein";
+        case 1214: return "Colors";
+        case 1215: return "Farben";
+        default: return {};
+    }
+}
+
 }  // namespace app

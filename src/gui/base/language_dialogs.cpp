@@ -124,6 +124,12 @@ void CPPLanguage::InitPage() {
     initialised_ = true;
 }
 
+void CPPLanguage::SetModified(bool modified) {
+    if (modified_ == modified) return;
+    modified_ = modified;
+    emit modifiedChanged(modified);
+}
+
 void CPPLanguage::showEvent(QShowEvent* event) {
     InitPage();
     QWidget::showEvent(event);

@@ -92,6 +92,8 @@ private:
 /// Base of the option pages: a page with its text group and the number of its
 /// tab caption. When it first initialises it applies the group's texts, runs
 /// OnInitPage and marks itself initialised, a mark the options sheet reads.
+/// A page marks itself changed when the user changes something it stores; the
+/// sheet's Apply button follows the marks.
 class CPPLanguage : public QWidget {
     Q_OBJECT
 
@@ -106,6 +108,17 @@ public:
     /// Applies the texts, runs OnInitPage and sets the mark, once.
     void InitPage();
 
+    bool IsModified() const { return modified_; }
+    /// Sets or clears the changed mark; emits modifiedChanged when it changes.
+    void SetModified(bool modified = true);
+
+    /// The page's OK step: stores its controls' values in the settings. The
+    /// sheet calls it only for a page that has been initialised.
+    virtual void OnOK() {}
+
+signals:
+    void modifiedChanged(bool modified);
+
 protected:
     virtual void OnInitPage() {}
     void showEvent(QShowEvent* event) override;
@@ -114,6 +127,7 @@ private:
     int resourceNumber_;
     int captionNumber_;
     bool initialised_ = false;
+    bool modified_ = false;
 };
 
 /// The language dialog of the first start (resource 208). Its texts are fixed,
