@@ -78,6 +78,55 @@ TEST(SettingsWriter, AnUnchangedRecordWritesTheSameBytesEveryTime) {
     EXPECT_EQ(FormatSettingsText(*config), first);
 }
 
+TEST(SettingsWriter, ARecordChangedByTheOptionsReadsBackTheSame) {
+    // What the option pages change: the general switches, the three fonts,
+    // free colours and slot colours.
+    auto changed = MakeConfig();
+    changed->SetSaveActDir(1);
+    changed->SetSaveCount(7);
+    changed->SetSearchASCII(1);
+    changed->SetShowASCII(1);
+    changed->SetPriority(0);
+    changed->SetLanguage(0);
+    changed->SetUseHilighting(0);
+    changed->SetUseFocus(1);
+    LogFont files;
+    files.faceName = "DejaVu Sans";
+    files.height = -17;
+    files.weight = 700;
+    files.italic = 1;
+    LogFont hits = files;
+    hits.faceName = "Liberation Serif";
+    hits.height = -11;
+    LogFont viewer = files;
+    viewer.faceName = "DejaVu Sans Mono";
+    viewer.height = -23;
+    ASSERT_TRUE(changed->SetDateiFont(files));
+    ASSERT_TRUE(changed->SetFoundFont(hits));
+    ASSERT_TRUE(changed->SetFont(viewer));
+    for (int i = 16; i < 32; ++i) changed->Palette().SetFreeColor(i, 0x010203u * (i - 15));
+    changed->ColorTable()[3] = SlotColors{17, 30};
+    changed->ColorTable()[13] = SlotColors{0, 31};
+    changed->RebuildBrushes();
+
+    auto read = MakeConfig();
+    ASSERT_EQ(ApplySettingsText(*read, FormatSettingsText(*changed)), SettingsTextResult::read);
+    EXPECT_EQ(read->SaveActDir(), 1);
+    EXPECT_EQ(read->SaveCount(), 7);
+    EXPECT_EQ(read->SearchASCII(), 1);
+    EXPECT_EQ(read->ShowASCII(), 1);
+    EXPECT_EQ(read->Priority(), 0);
+    EXPECT_EQ(read->Language(), 0);
+    EXPECT_EQ(read->UseHilighting(), 0);
+    EXPECT_EQ(read->UseFocus(), 1);
+    EXPECT_EQ(read->DateiFont(), files);
+    EXPECT_EQ(read->FoundFont(), hits);
+    EXPECT_EQ(read->Font(), viewer);
+    EXPECT_EQ(read->Palette(), changed->Palette());
+    EXPECT_EQ(read->ColorTable(), changed->ColorTable());
+    EXPECT_EQ(FormatSettingsText(*read), FormatSettingsText(*changed));
+}
+
 TEST(SettingsWriter, HistoriesKeepAtMostSaveCountEntries) {
     auto config = MakeConfig();
     for (const char* entry : {"one", "two", "three"})
