@@ -3,6 +3,7 @@
 // Use Color, storing on OK and leaving the settings alone without it.
 #include "gui/settings/colour_page.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -74,6 +75,23 @@ QColor Middle(QWidget* widget) {
     const QImage image = widget->grab().toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
+
+// Counts the paint events a widget gets while it lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) ++count_;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    int count_ = 0;
+};
 
 QColor Corner(QWidget* widget) {
     return widget->grab().toImage().pixelColor(0, 0);
@@ -222,9 +240,16 @@ private slots:
         page.page->SetModified(false);
         QCOMPARE(Middle(page.button(FreeEmpty)), QColor(Qt::black));
 
+        QTest::qWait(50);  // let pending paints pass
+        const PaintCount buttonPaints(page.button(FreeEmpty));
+        const PaintCount samplePaints(page.control(CPPColor::Sample));
+        const PaintCount listPaints(page.list()->viewport());
         page.bar(0)->setFocus();
         QTest::keyClick(page.bar(0), Qt::Key_End);  // the red bar to 255
-        page.bar(2)->setValue(128);
+        page.bar(2)->setValue(128);                 // as a drag moves it
+        QTRY_VERIFY(buttonPaints.count() > 0);
+        QTRY_VERIFY(samplePaints.count() > 0);
+        QTRY_VERIFY(listPaints.count() > 0);
 
         QCOMPARE(page.edit(0)->text(), QStringLiteral("255"));
         QCOMPARE(page.edit(2)->text(), QStringLiteral("128"));

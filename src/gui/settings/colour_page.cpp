@@ -146,8 +146,12 @@ void CPPColor::placeControls() {
     for (int slot = 0; slot < settings::ColorSlotCount; ++slot)
         nameWidth = std::max(nameWidth,
                              metrics.horizontalAdvance(gui::TableText(app::ColorSlotGroup, slot)));
+    // As many whole rows as the room holds, so that no row shows cut off.
+    const int frame = 2 * list_->frameWidth();
+    const int rowHeight = metrics.height() + 2 * CLBPPColor::TextTop;
+    const int rows = std::max(1, (upperBottom - Inner - contentTop - frame) / rowHeight);
     const QRect listRect(Margin + Inner, contentTop, list_->widthForText(nameWidth),
-                         upperBottom - Inner - contentTop);
+                         rows * rowHeight + frame);
     list_->setGeometry(listRect);
 
     const int columnLeft = listRect.right() + 1 + 2 * Spacing;
@@ -167,11 +171,11 @@ void CPPColor::placeControls() {
     // Adjust Colors: a row of label, bar and edit per component, the sample below.
     const int adjustLeft = assignGroup_->geometry().right() + 1 + GroupGap;
     int labelWidth = 0;
-    int rowHeight = 0;
+    int componentHeight = 0;
     for (const Component& component : components_) {
         labelWidth = std::max(labelWidth, component.label->sizeHint().width());
-        rowHeight = std::max(
-            {rowHeight, component.edit->sizeHint().height(), component.bar->sizeHint().height()});
+        componentHeight = std::max({componentHeight, component.edit->sizeHint().height(),
+                                    component.bar->sizeHint().height()});
     }
     const int editWidth = metrics.horizontalAdvance(QStringLiteral("0000")) + 2 * Spacing;
     const int adjustMinWidth =
@@ -183,12 +187,12 @@ void CPPColor::placeControls() {
     adjustGroup_->setGeometry(adjustLeft, Margin, adjustWidth, upperBottom - Margin);
     for (std::size_t k = 0; k < components_.size(); ++k) {
         const Component& component = components_[k];
-        const int top = contentTop + static_cast<int>(k) * (rowHeight + Spacing / 2);
+        const int top = contentTop + static_cast<int>(k) * (componentHeight + Spacing / 2);
         const int left = adjustLeft + Inner;
-        component.label->setGeometry(left, top, labelWidth, rowHeight);
-        component.bar->setGeometry(left + labelWidth + Spacing, top, barWidth, rowHeight);
+        component.label->setGeometry(left, top, labelWidth, componentHeight);
+        component.bar->setGeometry(left + labelWidth + Spacing, top, barWidth, componentHeight);
         component.edit->setGeometry(left + labelWidth + Spacing + barWidth + Spacing, top,
-                                    editWidth, rowHeight);
+                                    editWidth, componentHeight);
     }
 
     // Choose Color: the fixed rows of buttons, labelled on their left.
