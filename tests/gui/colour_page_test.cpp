@@ -322,6 +322,8 @@ private slots:
         page.bar(0)->setValue(250);
         page.click(page.control(CPPColor::UseColorButton));
         QVERIFY(page.page->IsModified());
+        page.click(page.edit(1));
+        QTest::keyClicks(page.edit(1), QStringLiteral("9"));  // still being typed
         delete page.page;
         QCOMPARE(page.config->Palette(), palette);
         QCOMPARE(page.config->ColorTable(), table);

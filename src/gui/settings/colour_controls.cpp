@@ -162,11 +162,6 @@ void CLBPPColor::addSlot(int row, const QString& name) {
     item->setData(ItemRole, row);
 }
 
-int CLBPPColor::slotRowAt(int listRow) const {
-    const QListWidgetItem* entry = item(listRow);
-    return entry == nullptr ? -1 : entry->data(ItemRole).toInt();
-}
-
 int CLBPPColor::selectedSlotRow() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     if (selected.isEmpty()) return -1;

@@ -94,9 +94,6 @@ public:
     void addSlot(int row, const QString& name);
     /// The model item of the selected row, or -1 without a selection.
     int selectedSlotRow() const;
-    /// The model item list row `listRow` shows, or -1.
-    int slotRowAt(int listRow) const;
-    const settings::ColourPageModel& pageModel() const { return model_; }
 
     /// The width a list needs to show every name whole with its strips.
     int widthForText(int textWidth) const;

@@ -21,18 +21,14 @@ namespace options {
 
 namespace {
 
-constexpr int Margin = 4;            // px, from the page's edge to a group
-constexpr int GroupGap = 6;          // px, between two groups side by side
-constexpr int Inner = 8;             // px, from a group's edge to its controls
-constexpr int Spacing = 6;           // px, between controls in a group
-constexpr int BarMinWidth = 100;     // px, so that a bar can still be placed finely
-constexpr int SampleGap = 5;         // px, from the blue bar down to the sample
-constexpr int FocusFrameOutset = 3;  // px, the list's focus frame outside the list
-constexpr double SmallestLabelPoints = 6.0;
-
-QString PageText(int item) {
-    return gui::TableText(CPPDeltroColor::ResourceNumber, item);
-}
+constexpr int Margin = 4;                    // px, from the page's edge to a group
+constexpr int GroupGap = 6;                  // px, between two groups side by side
+constexpr int Inner = 8;                     // px, from a group's edge to its controls
+constexpr int Spacing = 6;                   // px, between controls in a group
+constexpr int BarMinWidth = 100;             // px, so that a bar can still be placed finely
+constexpr int SampleGap = 5;                 // px, from the blue bar down to the sample
+constexpr int FocusFrameOutset = 3;          // px, the list's focus frame outside the list
+constexpr double SmallestLabelPoints = 6.0;  // pt, the smallest a row label's font gets
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -68,6 +64,9 @@ CPPColor::CPPColor(int resourceNumber, int captionNumber, QWidget* parent)
 }
 
 CPPColor::~CPPColor() {
+    // A child losing the focus while the base class deletes the children
+    // must not reach this page any more.
+    for (QObject* child : children()) disconnect(child, nullptr, this, nullptr);
     // The list, the buttons and the sample paint from the model, which is
     // destroyed before the base class deletes the children: they go first.
     delete list_;
@@ -79,25 +78,28 @@ CPPColor::~CPPColor() {
 }
 
 void CPPColor::createControls() {
+    // The controls start with their texts so that the layout can measure
+    // them; the base class puts the same texts on them when the page first shows.
+    const auto pageText = [this](int item) { return gui::TableText(Group(), item); };
     const auto named = [](QWidget* control, int number) {
         control->setObjectName(gui::ControlName(number));
         return control;
     };
     // The groups first, so that the controls inside them lie above them.
-    assignGroup_ = new QGroupBox(PageText(AssignGroup), this);
-    adjustGroup_ = new QGroupBox(PageText(AdjustGroup), this);
-    chooseGroup_ = new QGroupBox(PageText(ChooseGroup), this);
+    assignGroup_ = new QGroupBox(pageText(AssignGroup), this);
+    adjustGroup_ = new QGroupBox(pageText(AdjustGroup), this);
+    chooseGroup_ = new QGroupBox(pageText(ChooseGroup), this);
     named(assignGroup_, AssignGroup);
     named(adjustGroup_, AdjustGroup);
     named(chooseGroup_, ChooseGroup);
 
     list_ = new CLBPPColor(model_, this);
     named(list_, SlotList);
-    foreground_ = new QRadioButton(PageText(ForegroundRadio), this);
+    foreground_ = new QRadioButton(pageText(ForegroundRadio), this);
     named(foreground_, ForegroundRadio);
-    background_ = new QRadioButton(PageText(BackgroundRadio), this);
+    background_ = new QRadioButton(pageText(BackgroundRadio), this);
     named(background_, BackgroundRadio);
-    useColorButton_ = new QPushButton(PageText(UseColorButton), this);
+    useColorButton_ = new QPushButton(pageText(UseColorButton), this);
     named(useColorButton_, UseColorButton);
 
     const int bars[] = {RedBar, GreenBar, BlueBar};
@@ -105,7 +107,7 @@ void CPPColor::createControls() {
     const int labels[] = {RedLabel, GreenLabel, BlueLabel};
     for (std::size_t k = 0; k < components_.size(); ++k) {
         Component& component = components_[k];
-        component.label = new QLabel(PageText(labels[k]), this);
+        component.label = new QLabel(pageText(labels[k]), this);
         named(component.label, labels[k]);
         component.bar = new QSlider(Qt::Horizontal, this);
         named(component.bar, bars[k]);
@@ -114,9 +116,9 @@ void CPPColor::createControls() {
         component.label->setBuddy(component.edit);
     }
 
-    staticLabel_ = new QLabel(PageText(StaticLabel), this);
+    staticLabel_ = new QLabel(pageText(StaticLabel), this);
     named(staticLabel_, StaticLabel);
-    freeLabel_ = new QLabel(PageText(FreeLabel), this);
+    freeLabel_ = new QLabel(pageText(FreeLabel), this);
     named(freeLabel_, FreeLabel);
 
     connect(useColorButton_, &QPushButton::clicked, this, [this] { useColor(); });
