@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QTemporaryFile>
 #include <cstdio>
 
+#include "core/base/colour_slots.h"
 #include "core/base/text_table.h"
 #include "core/settings/colour_palette.h"
 #include "gui/app/qs_dialog.h"
@@ -20,6 +22,7 @@
 #include "gui/results/hit_list_view.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
+#include "gui/settings/option_sheet.h"
 #include "gui/viewer/show_text.h"
 
 namespace {
@@ -73,6 +76,22 @@ int main(int argc, char** argv) {
         form.Combo(app::FolderCombo).setEditText(folder);
         QApplication::processEvents();
         ok = Save(form, output + "/main-form-" + suffix + ".png") && ok;
+
+        // The options, each page as it first shows; the colours with the
+        // viewer's text selected, as Change Color in the viewer opens them.
+        {
+            options::CPSOption sheet(config, options::ColoursPage, settings::FileViewTextSlot,
+                                     &form);
+            sheet.show();
+            const std::pair<int, const char*> pages[] = {{options::GeneralPage, "general"},
+                                                         {options::ColoursPage, "colours"},
+                                                         {options::FontsPage, "fonts"}};
+            for (const auto& [page, name] : pages) {
+                sheet.Tabs().setCurrentIndex(page);
+                QApplication::processEvents();
+                ok = Save(sheet, output + "/options-" + name + "-" + suffix + ".png") && ok;
+            }
+        }
 
         results::CResultDialog* window = form.StartSearch();
         if (window == nullptr) return 1;

@@ -335,16 +335,16 @@ void ProgramTest::helpPlace() {
 }
 
 void ProgramTest::theHelpSaysWhatIsNotAvailableYet() {
-    // Each feature that is not built yet, with the topics of its controls.
+    // Each feature, whether it is built, with the topics of its controls.
     struct Feature {
         bool available;
         std::vector<int> contexts;
     };
     const std::vector<Feature> features = {
         {app::DirectoryPickerAvailable, {109, 139}},
-        {app::OptionsAvailable, {122, 125, 225, 3022}},
+        {true, {122, 125, 225, 3022, 127, 199, 213, 100, 103, 3024}},
         {results::ResultOutputAvailable, {1162, 1165, 1168}},
-        {results::ColourCommandsAvailable, {121, 203, 226}},
+        {true, {121, 203, 226}},
     };
     for (const auto& [name, phrase] : {std::pair{"/english.hlp", "Not available yet"},
                                        std::pair{"/deltro.hlp", "Noch nicht verfügbar"}}) {

@@ -322,8 +322,8 @@ void ViewerTest::aWordStartsANewSearch() {
     QVERIFY2(search != nullptr, qPrintable(texts.join('|')));
     QCOMPARE(search->text(), QStringLiteral("Search on ' second '"));
     QVERIFY(search->isEnabled());
-    QVERIFY(menu->actions().at(0)->isEnabled());   // Copy, with a selection
-    QVERIFY(!menu->actions().at(5)->isEnabled());  // Change Color: no options dialog yet
+    QVERIFY(menu->actions().at(0)->isEnabled());  // Copy, with a selection
+    QVERIFY(menu->actions().at(5)->isEnabled());  // Change Color
     menu->close();
 
     // The menu speaks the language of the texts.

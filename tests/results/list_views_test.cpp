@@ -538,10 +538,11 @@ void ListViewsTest::menuKeyOpensTheMenuAtTheTopLeftWithTheOrderChecked() {
     QCOMPARE(checked, QStringList{"Filesize"});
 
     QSignalSpy commands(&view, &results::FileListView::menuCommand);
-    QVERIFY(!ActionOf(*menu, results::ChangeFileListColors)->isEnabled());
+    ActionOf(*menu, results::ChangeFileListColors)->trigger();
     ActionOf(*menu, results::ChangeFileListFont)->trigger();
-    QCOMPARE(commands.size(), 1);
-    QCOMPARE(commands.at(0).at(0).toInt(), results::ChangeFileListFont);
+    QCOMPARE(commands.size(), 2);
+    QCOMPARE(commands.at(0).at(0).toInt(), results::ChangeFileListColors);
+    QCOMPARE(commands.at(1).at(0).toInt(), results::ChangeFileListFont);
     QCOMPARE(model.SortCommand(), results::SortBySize);
     menu->close();
 }

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include "gui/base/help_command.h"
 #include "gui/base/window_place.h"
 #include "gui/results/result_dialog.h"
+#include "gui/settings/option_sheet.h"
 #include "platform/text_codec.h"
 
 namespace app {
@@ -147,10 +149,10 @@ void CQsDialog::createControls() {
     connect(start_, &QPushButton::clicked, this, [this] { RunCommand(StartButton); });
     connect(close_, &QPushButton::clicked, this, [this] { RunCommand(CloseButton); });
     connect(help_, &QPushButton::clicked, this, [this] { RunCommand(HelpButton); });
+    connect(options_, &QPushButton::clicked, this, [this] { RunCommand(OptionsButton); });
     connect(searchPath_, &QRadioButton::toggled, this, [this] { searchPlaceChanged(); });
     connect(wholeComputer_, &QRadioButton::toggled, this, [this] { searchPlaceChanged(); });
     browse_->setEnabled(DirectoryPickerAvailable);
-    options_->setEnabled(OptionsAvailable);
     const QWidget* const order[] = {patterns_, text_,          searchPath_, folders_,
                                     browse_,   wholeComputer_, subfolders_, caseSensitive_,
                                     start_,    options_,       help_,       close_};
@@ -265,8 +267,9 @@ void CQsDialog::RunCommand(int command) {
             break;
         case HelpButton: emit helpContentsRequested(); break;
         case CloseButton: CloseForm(); break;
+        case OptionsButton: OpenOptions(results::GeneralOptionsPage, 0, this); break;
         default:
-            // Browse and Options: their dialogs are not part of the program yet.
+            // Browse: the directory picker is not part of the program yet.
             break;
     }
 }
@@ -397,6 +400,17 @@ void CQsDialog::SwitchToResultWindow(results::CResultDialog*, int position) {
 
 void CQsDialog::RefreshResultWindows() {
     for (long long k = 1; k <= windows_.count(); ++k) windows_.at(k)->ApplyFonts();
+}
+
+void CQsDialog::OpenOptions(int firstPage, int initialColorSlot, QWidget* owner) {
+    // On the heap and watched: the owner is the sheet's parent, and a window
+    // that goes while the sheet is open takes the sheet with it.
+    QPointer<options::CPSOption> sheet = new options::CPSOption(
+        config_, firstPage, initialColorSlot, owner != nullptr ? owner : this);
+    sheet->SetRefresh([this] { RefreshResultWindows(); });
+    const int result = sheet->exec();
+    delete sheet.data();
+    if (result == QDialog::Accepted) RefreshResultWindows();
 }
 
 void CQsDialog::send(int message, const settings::LogFont& font) {

@@ -36,10 +36,9 @@ inline constexpr int HelpButton = 151;
 inline constexpr int CloseButton = 2;
 inline constexpr int CaseBox = 253;
 
-/// The directory picker and the options dialog are not part of the program
-/// yet: their buttons are shown disabled.
+/// The directory picker is not part of the program yet: its button is shown
+/// disabled.
 inline constexpr bool DirectoryPickerAvailable = false;
-inline constexpr bool OptionsAvailable = false;
 
 class CQsDialog : public gui::CDlgLanguage,
                   public results::ResultWindowHost,
@@ -73,6 +72,7 @@ public:
     void SwitchToResultWindow(results::CResultDialog* window, int position) override;
     void UnregisterResultWindow(results::CResultDialog* window) override;
     void RefreshResultWindows() override;
+    void OpenOptions(int firstPage, int initialColorSlot, QWidget* owner) override;
     QWidget* MainFormWindow() override { return this; }
 
     /// Appends `window` and builds its description.

@@ -21,7 +21,11 @@ void SetContextHelpHandler(std::function<void(QWidget* focus)> handler) {
 }
 
 void RequestContextHelp() {
-    if (Handler()) Handler()(QApplication::focusWidget());
+    RequestHelpFor(QApplication::focusWidget());
+}
+
+void RequestHelpFor(QWidget* widget) {
+    if (Handler()) Handler()(widget);
 }
 
 void AddHelpKeys(QWidget* window) {

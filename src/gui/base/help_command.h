@@ -15,6 +15,10 @@ void SetContextHelpHandler(std::function<void(QWidget* focus)> handler);
 /// Asks the handler for help at the focused widget; nothing without a handler.
 void RequestContextHelp();
 
+/// Asks the handler for help at `widget`, as if it had the focus: a help
+/// button asks so for the topic of its page.
+void RequestHelpFor(QWidget* widget);
+
 /// Adds the F1 and Shift+F1 keys to `window`.
 void AddHelpKeys(QWidget* window);
 

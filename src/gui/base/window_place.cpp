@@ -71,6 +71,19 @@ QMargins FrameMargins(const QWidget& window) {
             outer.bottom() - inner.bottom()};
 }
 
+void KeepFrameOnDesktop(QWidget& window, const QMargins& frame) {
+    const QRect outer = window.geometry().marginsAdded(frame);
+    const QRect desktop = DesktopAt(outer.center());
+    const int left =
+        std::max(desktop.left(), std::min(outer.left(), desktop.right() + 1 - outer.width()));
+    const int top =
+        std::max(desktop.top(), std::min(outer.top(), desktop.bottom() + 1 - outer.height()));
+    // The client rectangle, not move(): before a window manager has framed the
+    // window, Qt cannot tell its frame's corner from its client area's.
+    if (left != outer.left() || top != outer.top())
+        window.setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), window.size()));
+}
+
 settings::Rect OuterRect(const QRect& client, const QMargins& frame) {
     const QRect outer = client.marginsAdded(frame);
     return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};

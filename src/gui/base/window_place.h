@@ -42,6 +42,11 @@ QRect PlaceOnScreen(const settings::Rect& stored, QSize minimum, const QMargins&
 /// area; none for a window not shown.
 QMargins FrameMargins(const QWidget& window);
 
+/// Moves a window that is about to show so that its frame, `frame` around its
+/// client area, lies on the desktop that holds its centre, as far as it fits:
+/// a window taller or wider than the desktop keeps its title bar on it.
+void KeepFrameOnDesktop(QWidget& window, const QMargins& frame);
+
 /// The settings' outer rectangle of a client rectangle with `frame` around it.
 settings::Rect OuterRect(const QRect& client, const QMargins& frame);
 

@@ -26,8 +26,7 @@ constexpr MenuItem SortItems[] = {
 QMenu* MakeFileListMenu(int language, int sortCommand, QWidget* parent) {
     auto* menu = new QMenu(parent);
     AddMenuItem(*menu, {ChangeFileListFont, "Font ändern   ", "Change Font"}, language);
-    AddMenuItem(*menu, {ChangeFileListColors, "Farben ändern ", "Change Color "}, language)
-        ->setEnabled(ColourCommandsAvailable);
+    AddMenuItem(*menu, {ChangeFileListColors, "Farben ändern ", "Change Color "}, language);
     QMenu* sortMenu =
         menu->addMenu(gui::MenuItemText({0, "Sortierung nach ", "Sort by"}, language));
     for (const MenuItem& item : SortItems) {
@@ -41,8 +40,7 @@ QMenu* MakeFileListMenu(int language, int sortCommand, QWidget* parent) {
 
 QMenu* MakeHitListMenu(int language, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    AddMenuItem(*menu, {ChangeHitListColors, "Farbe ändern", "Change Color"}, language)
-        ->setEnabled(ColourCommandsAvailable);
+    AddMenuItem(*menu, {ChangeHitListColors, "Farbe ändern", "Change Color"}, language);
     AddMenuItem(*menu, {ChangeHitListFont, "Font ändern", "Change Font"}, language);
     return menu;
 }

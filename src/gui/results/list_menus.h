@@ -13,10 +13,6 @@ inline constexpr int ChangeFileListColors = 1151;
 inline constexpr int ChangeHitListFont = 1158;
 inline constexpr int ChangeHitListColors = 1159;
 
-/// The colour commands open the options dialog at its colours page. The
-/// program has no options dialog yet, so they are shown disabled.
-inline constexpr bool ColourCommandsAvailable = false;
-
 /// The file list's menu in `language` (0 German, 1 English): change font,
 /// change colours, and the "Sort by" submenu, the third entry, with the item
 /// of `sortCommand` checked. Each command's action carries the command as data.

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
+#include "core/base/colour_slots.h"
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "core/viewer/hilight_rules.h"
@@ -143,6 +144,9 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     viewer_->SetStatusWriter(
         [this](int pane, const QString& text) { statusBar_->SetPaneText(pane, text); });
+    static_assert(ViewerColorCommand == viewer::ChangeColorCommand);
+    connect(viewer_, &viewer::CShowText::changeColorRequested, this,
+            [this] { RunCommand(ViewerColorCommand); });
     connect(viewer_, &viewer::CShowText::searchForText, this,
             [this](const QString& text) { host_.SearchForText(text); });
 
@@ -220,6 +224,7 @@ void CResultDialog::createShortcuts() {
     for (int k = 1; k <= ResultWindowHost::MaxResultWindows; ++k)
         add(QKeySequence(Qt::Key_0 + k), WindowCommandBase + k);
     add(QKeySequence(Qt::Key_M), MaximizeCommand);
+    add(QKeySequence(Qt::ALT | Qt::Key_E), OptionsCommand);
     // Ctrl+C and Ctrl+Insert copy the viewer's selection, as its copy button does.
     add(QKeySequence(Qt::CTRL | Qt::Key_C), ViewerCopyCommand);
     add(QKeySequence(Qt::CTRL | Qt::Key_Insert), ViewerCopyCommand);
@@ -300,9 +305,16 @@ void CResultDialog::RunCommand(int command) {
         case MarkAllCommand: viewer_->MarkAll(); break;
         case ChangeFileListFont: changeListFont(true); break;
         case ChangeHitListFont: changeListFont(false); break;
+        case OptionsCommand: host_.OpenOptions(GeneralOptionsPage, 0, this); break;
+        case ChangeFileListColors: host_.OpenOptions(ColourOptionsPage, 0, this); break;
+        case ChangeHitListColors:
+            host_.OpenOptions(ColourOptionsPage, settings::HitTextSlot, this);
+            break;
+        case ViewerColorCommand:
+            host_.OpenOptions(ColourOptionsPage, settings::FileViewTextSlot, this);
+            break;
         default:
-            // Saving, printing and the colour commands act only through their
-            // buttons and menu items, which are disabled.
+            // Saving and printing act only through their buttons, which are disabled.
             break;
     }
 }

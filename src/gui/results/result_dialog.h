@@ -55,7 +55,10 @@ inline constexpr int CopyCommand = 1171;
 inline constexpr int MaximizeCommand = 1180;
 inline constexpr int AbortCommand = 1177;
 inline constexpr int ViewerCopyCommand = 1140;
+/// Opens the options at their first page; Alt+E, as on the main form.
 inline constexpr int OptionsCommand = 138;
+/// The viewer's Change Color, which the window carries out.
+inline constexpr int ViewerColorCommand = 1146;
 /// Window button k has command WindowCommandBase + k.
 inline constexpr int WindowCommandBase = 1200;
 

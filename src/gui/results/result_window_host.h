@@ -8,6 +8,10 @@ namespace results {
 
 class CResultDialog;
 
+/// The options' pages as their openers name them.
+inline constexpr int GeneralOptionsPage = 0;
+inline constexpr int ColourOptionsPage = 1;
+
 /// The main form as its result windows reach it: the list of open windows
 /// (positions 1 .. count), the active flag and description of each
 /// position, and the services of activation, switching and closing.
@@ -33,6 +37,12 @@ public:
     /// Starts a new search for `text` with the form's other fields as they are
     /// (WM_SEARCH_FOR_TEXT); the new window, or nullptr when none was opened.
     virtual CResultDialog* SearchForText(const QString& text) = 0;
+
+    /// Opens the options sheet modally over `owner` at page `firstPage` (0
+    /// General, 1 Colours, 2 Fonts) with `initialColorSlot` selected on the
+    /// Colours page (0 none); after OK or Apply every open window takes the
+    /// current fonts and colours and repaints.
+    virtual void OpenOptions(int firstPage, int initialColorSlot, QWidget* owner) = 0;
 
     /// The main form's window, whose caption shows the status while it is minimised.
     virtual QWidget* MainFormWindow() = 0;

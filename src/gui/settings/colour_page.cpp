@@ -250,6 +250,12 @@ void CPPColor::OnInitPage() {
     chooseColor(0);
 }
 
+int CPPColor::SelectedSlot() const {
+    const int row = list_->selectedSlotRow();
+    if (row < 0 || row >= static_cast<int>(model_.items().size())) return -1;
+    return model_.items()[static_cast<std::size_t>(row)].slot;
+}
+
 void CPPColor::loadSlots(const settings::CQsConfig& config, int initialSlot) {
     model_.Load(config);
     list_->clear();

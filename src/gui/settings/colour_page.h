@@ -70,6 +70,8 @@ public:
     const settings::ColourPageModel& pageModel() const { return model_; }
     const settings::CColorPalette& workPalette() const { return model_.workPalette(); }
     int currentColor() const { return model_.currentColor(); }
+    /// The slot of the selected list entry, or -1 when none is selected.
+    int SelectedSlot() const;
 
     /// The page's fixed size, which a sheet holding it lays out by.
     QSize sizeHint() const override { return size(); }

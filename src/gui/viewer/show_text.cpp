@@ -737,7 +737,6 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
         const int command = item.command;
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         if (command == CopyCommand) action->setEnabled(state.hasSelection);
-        if (command == ChangeColorCommand) action->setEnabled(ColorCommandAvailable);
         if (command == SearchSelectionCommand) {
             const bool oneLine = state.hasSelection && state.anchor.line == state.caret.line &&
                                  fileResult_ != nullptr;
@@ -761,6 +760,7 @@ void CShowText::RunCommand(int command) {
         case CopyCommand: CopySelection(); break;
         case MarkAllCommand: MarkAll(); break;
         case ChangeFontCommand: changeFont(); break;
+        case ChangeColorCommand: emit changeColorRequested(); break;
         case SearchSelectionCommand:
             if (state.hasSelection && state.anchor.line == state.caret.line &&
                 fileResult_ != nullptr && loaded_)

@@ -33,10 +33,6 @@ inline constexpr int ChangeColorCommand = 1146;
 inline constexpr int MarkAllCommand = 1147;
 inline constexpr int SearchSelectionCommand = 1148;
 
-/// The colour commands open the options dialog, which the program does not
-/// have yet: "Change Color" is shown disabled.
-inline constexpr bool ColorCommandAvailable = false;
-
 class CShowText : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -105,6 +101,8 @@ public:
 signals:
     /// A new search for `text` (WM_SEARCH_FOR_TEXT): for the main form.
     void searchForText(const QString& text);
+    /// Change Color was chosen: the window opens the options at the viewer's colours.
+    void changeColorRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,57 @@
+// The General page of the options: saving, the file format searched, the
+// search priority, the language and the display switches.
+#pragma once
+
+#include "core/settings/settings_record.h"
+#include "gui/base/language_dialogs.h"
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
+
+namespace options {
+
+/// Control numbers of the General page.
+inline constexpr int SaveActDirBox = 127;
+inline constexpr int SaveCountEdit = 128;
+inline constexpr int AnsiRadio = 130;
+inline constexpr int AsciiRadio = 131;
+inline constexpr int PriorityBar = 199;
+inline constexpr int EnglishRadio = 209;
+inline constexpr int GermanRadio = 210;
+inline constexpr int HilightingBox = 252;
+inline constexpr int UseFocusBox = 254;
+
+/// The page (resource and text group 125). It is filled from the settings when
+/// first shown and stores every control at once in its OK step; it never marks
+/// itself changed, so its edits take effect through OK while it is on view, or
+/// through Apply once another page has enabled it.
+class CDlgOption : public gui::CPPLanguage {
+    Q_OBJECT
+
+public:
+    static constexpr int ResourceNumber = 125;
+    static constexpr int CaptionNumber = 1212;  ///< "General"; 1213 "Allgemein"
+
+    explicit CDlgOption(settings::CQsConfig& config, QWidget* parent = nullptr);
+
+    void OnOK() override;
+
+protected:
+    void OnInitPage() override;
+
+private:
+    settings::CQsConfig& config_;
+    QCheckBox* saveActDir_;
+    QLineEdit* saveCount_;
+    QRadioButton* ansi_;
+    QRadioButton* ascii_;
+    QSlider* priority_;
+    QRadioButton* german_;
+    QRadioButton* english_;
+    QCheckBox* hilighting_;
+    QCheckBox* useFocus_;
+};
+
+}  // namespace options
