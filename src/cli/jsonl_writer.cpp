@@ -97,6 +97,45 @@ void AppendNumber(std::string& out, long long value) {
     out.append(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
+// Standard base64 with padding.
+void AppendBase64(std::string& out, std::string_view bytes) {
+    constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const unsigned v = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
+        out += Digits[v >> 18];
+        out += Digits[(v >> 12) & 63];
+        out += Digits[(v >> 6) & 63];
+        out += Digits[v & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        const unsigned v = (p[i] << 16) | (rest == 2 ? p[i + 1] << 8 : 0);
+        out += Digits[v >> 18];
+        out += Digits[(v >> 12) & 63];
+        out += rest == 2 ? Digits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+}
+
+// Appends `"key":"text"` for a file-system name, and when the name is not
+// valid UTF-8 (so that its text stands for other bytes) also
+// `"key_bytes":"base64"`, from which a reader gets the name it can open.
+void AppendName(std::string& out, std::string_view key, const std::string& name) {
+    const std::string text = platform::LenientUtf8(name);
+    out += '"';
+    out += key;
+    out += "\":";
+    AppendJsonString(out, text);
+    if (text != name) {
+        out += ",\"";
+        out += key;
+        out += "_bytes\":\"";
+        AppendBase64(out, name);
+        out += '"';
+    }
+}
+
 void AppendHit(std::string& out, const search::SearchHit& hit) {
     const bool error = hit.isError();
     out += "{\"line\":";
@@ -119,17 +158,17 @@ void AppendHit(std::string& out, const search::SearchHit& hit) {
 void JsonlWriter::record(const search::FileResult& result) {
     std::string& out = sink_.buffer();
     if (!result.isFile) {
-        out += "{\"type\":\"folder\",\"folder\":";
-        AppendJsonString(out, platform::LenientUtf8(result.folder));
+        out += "{\"type\":\"folder\",";
+        AppendName(out, "folder", result.folder);
         out += "}\n";
         sink_.maybeFlush();
         return;
     }
     if (!fileOpen_) {
-        out += "{\"type\":\"file\",\"path\":";
-        AppendJsonString(out, platform::LenientUtf8(result.path));
-        out += ",\"name\":";
-        AppendJsonString(out, platform::LenientUtf8(result.name));
+        out += "{\"type\":\"file\",";
+        AppendName(out, "path", result.path);
+        out += ',';
+        AppendName(out, "name", result.name);
         out += ",\"size\":";
         AppendNumber(out, result.size);
         out += ",\"hits\":[";

@@ -1,5 +1,6 @@
 // deltrove-find: runs one search without a display and prints its results.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,13 @@ private:
     cli::SearchCounts counts_;
 };
 
+// The NO_COLOR convention: set to anything but the empty text, it turns
+// colour off.
+bool NoColourAsked() {
+    const char* value = std::getenv("NO_COLOR");
+    return value != nullptr && *value != '\0';
+}
+
 void PrintError(const std::string& text) {
     std::fprintf(stderr, "deltrove-find: %s\n", text.c_str());
 }
@@ -103,6 +111,7 @@ int main(int argc, char** argv) {
     request.caseSensitive = options.caseSensitive;
     request.oemText = options.oemText;
     request.wholeComputer = options.wholeComputer;
+    request.filesAmongFolders = true;
     search::SearchJob job(request);
     if (!search::PrepareJob(job)) {
         PrintError(platform::LenientUtf8(job.errorText));
@@ -142,8 +151,32 @@ int main(int argc, char** argv) {
     std::unique_ptr<cli::RecordWriter> writer;
     if (options.format == cli::Format::jsonl) {
         writer = std::make_unique<cli::JsonlWriter>(sink);
-    } else {
+    } else if (options.format == cli::Format::fnd) {
         writer = std::make_unique<cli::FndWriter>(sink, options.output);
+    } else {
+        const bool toTerminal =
+            options.outputPath.empty() && platform::IsTerminal(sink.descriptor());
+        cli::TerminalStyle style;
+        style.escape = toTerminal;
+        style.colour =
+            options.colour == cli::ColourMode::always ||
+            (options.colour == cli::ColourMode::automatic && toTerminal && !NoColourAsked());
+        const bool errorsToTerminal = platform::IsTerminal(2);
+        writer = std::make_unique<cli::LinesWriter>(
+            sink, style, options.oemText,
+            [&progress, errorsToTerminal](const std::string& path, const std::string& message) {
+                progress.clear();
+                std::string line = "deltrove-find: ";
+                if (errorsToTerminal) {
+                    cli::AppendEscapedName(line, path);
+                } else {
+                    line += path;
+                }
+                line += ": ";
+                line += platform::LenientUtf8(message);
+                line += '\n';
+                std::fwrite(line.data(), 1, line.size(), stderr);
+            });
     }
     writer->begin(job);
 

@@ -11,6 +11,8 @@ subfolders. PATTERNS and FOLDERS are comma lists (such as "*.c,*.h" and
 "src,include"); FOLDERS defaults to ".". TEXT may hold the wildcards '*' and
 '?'; an empty TEXT lists the matching files without reading them.
 
+Files named among FOLDERS are searched too, whatever PATTERNS say.
+
 Search:
   -c, --case-sensitive   compare upper and lower case exactly
   -n, --no-subfolders    search the named folders only
@@ -18,7 +20,13 @@ Search:
       --whole-computer   search every drive root instead of FOLDERS
 
 Output:
-      --format fnd|jsonl result text file (default) or one JSON object per line
+      --format FORMAT    lines (default): PATH:LINE:COLUMN:TEXT for every hit,
+                         COLUMN from 1, TEXT as UTF-8 without its line end;
+                         a file listed without reading is its PATH alone
+                         fnd: the result text file (columns below)
+                         jsonl: one JSON object per folder, file and end
+      --color WHEN       colour the lines format: auto (default: only on a
+                         terminal, and not when NO_COLOR is set), always, never
   -o, --output FILE      write to FILE instead of standard output; FILE is
                          replaced only when the search has ended and every
                          byte is written, else it stays as it was
@@ -32,6 +40,11 @@ Result text file columns (all on by default):
       --no-head          no head lines
 
   -h, --help             show this text
+
+On a terminal the lines format shows control characters in names and texts
+as escapes (\x1b), and a backslash in a name as \\; to a pipe or a file
+every byte stays as it is. A file that cannot be read is reported on
+standard error and still counts as listed.
 
 Exit status: 0 when at least one file was listed, 1 when none, 2 on an error,
 128 + the signal's number when Ctrl+C (130) or SIGTERM (143) stopped the search.
@@ -79,12 +92,32 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             } else {
                 format = arg.substr(9);
             }
-            if (format == "fnd") {
+            if (format == "lines") {
+                options.format = Format::lines;
+            } else if (format == "fnd") {
                 options.format = Format::fnd;
             } else if (format == "jsonl") {
                 options.format = Format::jsonl;
             } else {
-                error = "unknown format '" + format + "' (use fnd or jsonl)";
+                error = "unknown format '" + format + "' (use lines, fnd or jsonl)";
+                return false;
+            }
+        } else if (arg == "--color" || arg == "--colour" || arg.rfind("--color=", 0) == 0 ||
+                   arg.rfind("--colour=", 0) == 0) {
+            std::string mode;
+            if (arg == "--color" || arg == "--colour") {
+                if (!value(mode)) return false;
+            } else {
+                mode = arg.substr(arg.find('=') + 1);
+            }
+            if (mode == "auto") {
+                options.colour = ColourMode::automatic;
+            } else if (mode == "always") {
+                options.colour = ColourMode::always;
+            } else if (mode == "never") {
+                options.colour = ColourMode::never;
+            } else {
+                error = "unknown colour mode '" + mode + "' (use auto, always or never)";
                 return false;
             }
         } else if (arg == "-o" || arg == "--output") {

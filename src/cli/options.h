@@ -8,7 +8,10 @@
 
 namespace cli {
 
-enum class Format { fnd, jsonl };
+enum class Format { lines, fnd, jsonl };
+
+/// When the lines format is coloured.
+enum class ColourMode { automatic, always, never };
 
 struct Options {
     std::string patterns;
@@ -19,7 +22,8 @@ struct Options {
     bool oemText = false;
     bool wholeComputer = false;
     bool german = false;
-    Format format = Format::fnd;
+    Format format = Format::lines;
+    ColourMode colour = ColourMode::automatic;
     std::string outputPath;  ///< empty: standard output
     results::OutputOptions output;
     bool help = false;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "cli/output_sink.h"
+#include "cli/terminal_text.h"
 #include "core/results/result_text_writer.h"
 #include "core/search/file_result.h"
 #include "core/search/search_job.h"
@@ -71,6 +74,33 @@ private:
     std::string held_;             ///< hit lines waiting in memory (held)
     int spillFd_ = -1;             ///< hit lines waiting on disk (held)
     std::int64_t spilledBytes_ = 0;
+};
+
+/// One line per hit, "PATH:LINE:COLUMN:TEXT", COLUMN counted from 1 and TEXT
+/// the hit's line as UTF-8 without its line end; a file listed without
+/// reading is its PATH alone. A file that could not be read goes to
+/// `reportError` with its path and the message, and its error hit makes no
+/// line. To a terminal, names and texts are escaped and may be coloured.
+class LinesWriter : public RecordWriter {
+public:
+    using ErrorReport = std::function<void(const std::string& path, const std::string& message)>;
+
+    LinesWriter(OutputSink& sink, TerminalStyle style, bool oemText, ErrorReport reportError)
+        : sink_(sink), style_(style), oemText_(oemText), reportError_(std::move(reportError)) {}
+    void begin(const search::SearchJob&) override {}
+    void record(const search::FileResult& result) override;
+    void end(const std::string&, const SearchCounts&) override { sink_.flush(); }
+
+private:
+    void appendPath(std::string& out, const std::string& path) const;
+    void appendText(std::string& out, std::string_view bytes) const;
+    void appendHit(std::string& out, const std::string& path, const search::SearchHit& hit) const;
+
+    OutputSink& sink_;
+    TerminalStyle style_;
+    bool oemText_;
+    ErrorReport reportError_;
+    bool fileInParts_ = false;  ///< earlier parts of the current file have come
 };
 
 /// One JSON object per line.

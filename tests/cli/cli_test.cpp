@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ struct RunOptions {
     std::size_t keepTail = 0;              ///< non-zero: keep only this many last bytes of stdout
     bool closeAfterFirstLine = false;      ///< the reader goes away after one line
     std::function<void(pid_t)> whileRunning;  ///< called on a thread of its own after the start
+    bool stdoutTerminal = false;  ///< standard output is a terminal (a raw pseudo-terminal)
 };
 
 struct RunResult {
@@ -75,6 +77,16 @@ RunResult RunTool(const std::vector<std::string>& args, const RunOptions& option
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return result;
     }
+    int terminal = -1;  // the pseudo-terminal's master side
+    std::string terminalName;
+    if (options.stdoutTerminal) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+            ADD_FAILURE() << "pseudo-terminal: " << std::strerror(errno);
+            return result;
+        }
+        terminalName = ptsname(terminal);
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         ADD_FAILURE() << "fork: " << std::strerror(errno);
@@ -84,6 +96,15 @@ RunResult RunTool(const std::vector<std::string>& args, const RunOptions& option
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        if (terminal >= 0) {
+            // Raw, so that the bytes arrive as written (no CR before LF).
+            const int slave = open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+            termios mode{};
+            if (slave < 0 || tcgetattr(slave, &mode) != 0) _exit(125);
+            cfmakeraw(&mode);
+            tcsetattr(slave, TCSANOW, &mode);
+            dup2(slave, STDOUT_FILENO);
+        }
         dup2(err[1], STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
         signal(SIGINT, SIG_DFL);
@@ -93,6 +114,10 @@ RunResult RunTool(const std::vector<std::string>& args, const RunOptions& option
     }
     close(out[1]);
     close(err[1]);
+    if (terminal >= 0) {
+        close(out[0]);
+        out[0] = terminal;  // the end of the output shows as EIO once the tool has exited
+    }
     std::thread helper;
     if (options.whileRunning) helper = std::thread([&] { options.whileRunning(pid); });
 
@@ -152,6 +177,21 @@ RunResult RunTool(const std::vector<std::string>& args, const RunOptions& option
     }
     if (result.timedOut) ADD_FAILURE() << "deltrove-find did not end within " << GuardMs << " ms";
     return result;
+}
+
+// Standard base64 with padding, written out bit by bit so that it shares
+// nothing with the tool's own encoder.
+std::string Base64(const std::string& bytes) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bits;
+    for (const unsigned char c : bytes)
+        for (int b = 7; b >= 0; --b) bits += ((c >> b) & 1) != 0 ? '1' : '0';
+    while (bits.size() % 6 != 0) bits += '0';
+    std::string out;
+    for (std::size_t i = 0; i < bits.size(); i += 6)
+        out += digits[std::stoi(bits.substr(i, 6), nullptr, 2)];
+    while (out.size() % 4 != 0) out += '=';
+    return out;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -280,8 +320,8 @@ std::string Head(const std::string& folders, const std::string& patterns, const 
 TEST(FndOutput, SmallTreeByteForByte) {
     TestTree tree;
     MakeSmallTree(tree);
-    const RunResult r =
-        RunTool({"--no-path", "--no-last-write", "--no-creation", "*.txt", "hit", tree.root()});
+    const RunResult r = RunTool({"--format", "fnd", "--no-path", "--no-last-write", "--no-creation",
+                                 "*.txt", "hit", tree.root()});
     ASSERT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.err, "");
     // Name 30, hit count 6 and size 8 characters; then the hit lines with
@@ -308,7 +348,8 @@ TEST(FndOutput, PathsAndLastWriteDatesInTheirColumns) {
     SetLastWrite(tree.path("sub/c.txt"), march4 + 86400 * 300);  // 29.12.2021
     RunOptions options;
     options.environment = {"TZ=UTC"};
-    const RunResult r = RunTool({"--no-creation", "*.txt", "hit", tree.root()}, options);
+    const RunResult r =
+        RunTool({"--format", "fnd", "--no-creation", "*.txt", "hit", tree.root()}, options);
     ASSERT_EQ(r.exitCode, 0) << r;
     // With paths a folder line is empty and the path fills the name column.
     // clang-format off
@@ -333,8 +374,8 @@ TEST(FndOutput, NumbersTooWideForTheirColumnsAreNeverShownAsOtherNumbers) {
     TestTree tree;
     const std::string reason = MakeSparseFile(tree.path("big.txt"), 123456789, "hit");
     if (!reason.empty()) GTEST_SKIP() << reason;
-    const RunResult r = RunTool(
-        {"--no-path", "--no-last-write", "--no-creation", "--no-head", "*", "hit", tree.root()});
+    const RunResult r = RunTool({"--format", "fnd", "--no-path", "--no-last-write", "--no-creation",
+                                 "--no-head", "*", "hit", tree.root()});
     ASSERT_EQ(r.exitCode, 0) << r;
     const auto lines = Lines(r.out);
     ASSERT_GE(lines.size(), 2u);
@@ -366,9 +407,13 @@ TEST(JsonlOutput, ObjectsInOrderWithTextAsUtf8) {
                             "\"text\":\"one hit\"},"
                             "{\"line\":3,\"column\":1,\"start\":0,\"end\":3,\"offset\":13,"
                             "\"text\":\"hit again\"}]}");
-    // Windows-1252: 0x80 is the euro sign, 0xE4 is a-umlaut.
-    EXPECT_EQ(lines[2], "{\"type\":\"file\",\"path\":\"" + root +
-                            "n\xe2\x82\xacm.txt\",\"name\":\"n\xe2\x82\xacm.txt\",\"size\":9,"
+    // Windows-1252: 0x80 is the euro sign, 0xE4 is a-umlaut. A name that is
+    // not UTF-8 also comes as its bytes, so that a reader can open the file.
+    EXPECT_EQ(lines[2], "{\"type\":\"file\",\"path\":\"" + root + "n\xe2\x82\xacm.txt\"," +
+                            "\"path_bytes\":\"" + Base64(root + "n\x80m.txt") + "\"," +
+                            "\"name\":\"n\xe2\x82\xacm.txt\",\"name_bytes\":\"" +
+                            Base64("n\x80m.txt") +
+                            "\",\"size\":9,"
                             "\"hits\":[{\"line\":1,\"column\":3,\"start\":2,\"end\":5,"
                             "\"offset\":2,\"text\":\"x hit\xc3\xa4 y\"}]}");
     EXPECT_EQ(lines[3], "{\"type\":\"folder\",\"folder\":\"" + root + "sub\"}");
@@ -381,6 +426,96 @@ TEST(JsonlOutput, ObjectsInOrderWithTextAsUtf8) {
     const std::string counts = "s )\",\"files\":3,\"hits\":4,\"errors\":0}";
     ASSERT_GE(lines[5].size(), counts.size());
     EXPECT_EQ(lines[5].substr(lines[5].size() - counts.size()), counts) << lines[5];
+}
+
+// ---------------------------------------------------------------------------
+// The lines format
+
+TEST(LinesOutput, OneLinePerHitWithoutLineEndsAndFilesNamedAmongTheFolders) {
+    TestTree tree;
+    tree.file("crlf.txt", "one hit\r\nno\r\nhit again\r\n");
+    tree.file("lf.txt", "x hit\n");
+    tree.file("sub/c.txt", "hit");
+    tree.file("named.dat", "a hit\n");  // matches no pattern, but is named
+    const std::string root = tree.root();
+    const RunResult r = RunTool({"*.txt", "hit", root + "," + tree.path("named.dat")});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, root + "crlf.txt:1:5:one hit\n" +        //
+                         root + "crlf.txt:3:1:hit again\n" +  //
+                         root + "lf.txt:1:3:x hit\n" +        //
+                         root + "sub/c.txt:1:1:hit\n" +       //
+                         root + "named.dat:1:3:a hit\n");
+
+    // An empty text lists the files, each its path alone.
+    const RunResult listed = RunTool({"*.txt", "", root});
+    EXPECT_EQ(listed.out, root + "crlf.txt\n" + root + "lf.txt\n" + root + "sub/c.txt\n");
+    // A named file that is not there is an invalid path, as a folder would be.
+    const RunResult missing = RunTool({"*", "hit", tree.path("gone.txt")});
+    EXPECT_EQ(missing.exitCode, 2) << missing;
+}
+
+TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
+    TestTree tree;
+    tree.file("locked.txt", "hit\n");
+    ASSERT_EQ(chmod(tree.path("locked.txt").c_str(), 0), 0);
+    RunOptions options;
+    const std::string reason = UnprivilegedPrefix(tree, options.prefix);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    const RunResult r = RunTool({"*", "hit", tree.root()}, options);
+    EXPECT_EQ(r.exitCode, 0) << r;  // the file still counts as listed
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "deltrove-find: " + tree.path("locked.txt") + ": Error during Reading !\n");
+}
+
+TEST(LinesOutput, ColourOnlyOnATerminalOrWhenAskedFor) {
+    TestTree tree;
+    tree.file("a.txt", "x hit y\n");
+    const std::string path = tree.path("a.txt");
+    const std::string coloured = "\x1b[35m" + path +
+                                 "\x1b[0m:\x1b[32m1\x1b[0m:\x1b[32m3\x1b[0m:x " +
+                                 "\x1b[1;31mhit\x1b[0m y\n";
+    const std::string plain = path + ":1:3:x hit y\n";
+    RunOptions terminal;
+    terminal.stdoutTerminal = true;
+    RunOptions noColour = terminal;
+    noColour.environment = {"NO_COLOR=1"};
+    const struct Case {
+        std::vector<std::string> args;
+        RunOptions options;
+        std::string expected;
+    } cases[] = {
+        {{"*", "hit", tree.root()}, terminal, coloured},
+        {{"*", "hit", tree.root()}, {}, plain},
+        {{"*", "hit", tree.root()}, noColour, plain},
+        {{"--color", "never", "*", "hit", tree.root()}, terminal, plain},
+        {{"--color=always", "*", "hit", tree.root()}, {}, coloured},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunTool(c.args, c.options);
+        EXPECT_EQ(r.out, c.expected) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(RunTool({"--color", "blue", "*", "hit", tree.root()}).exitCode, 2);
+}
+
+TEST(LinesOutput, ControlCharactersReachATerminalOnlyAsEscapes) {
+    TestTree tree;
+    // A name with an escape sequence, a tab, a line feed, a backslash, a
+    // quote, a comma, a leading dash and a byte that is not UTF-8.
+    const std::string name = "-e\x1b[2Jq\t\"n\nb\\,\xff.txt";
+    tree.file(name, "hit \x1b]0;title\x07 \x9b\ttab\n");
+    RunOptions terminal;
+    terminal.stdoutTerminal = true;
+    terminal.environment = {"NO_COLOR=1"};
+    const RunResult shown = RunTool({"*", "hit", tree.root()}, terminal);
+    ASSERT_EQ(shown.exitCode, 0) << shown;
+    // 0x9B is Windows-1252's single right angle quote, which is no control.
+    EXPECT_EQ(shown.out, tree.root() + "-e\\x1b[2Jq\\x09\"n\\x0ab\\\\,\\xff.txt:1:1:" +
+                             "hit \\x1b]0;title\\x07 \xe2\x80\xba\ttab\n");
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
+    // To a pipe a script gets the name's bytes.
+    const RunResult piped = RunTool({"*", "hit", tree.root()});
+    EXPECT_EQ(piped.out, tree.root() + name + ":1:1:hit \x1b]0;title\x07 \xe2\x80\xba\ttab\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -524,7 +659,7 @@ TEST(OutputFile, IsReplacedOnlyWhenComplete) {
     EXPECT_EQ(ReadWholeFile(target), "old contents\n");
     EXPECT_EQ(NamesIn(tree.path("out")), std::vector<std::string>{"results.fnd"});
 
-    const RunResult done = RunTool({"-o", target, "*", "a", tree.path("in")});
+    const RunResult done = RunTool({"--format", "fnd", "-o", target, "*", "a", tree.path("in")});
     EXPECT_EQ(done.exitCode, 0) << done;
     const std::string written = ReadWholeFile(target);
     EXPECT_EQ(written.substr(0, 16), "Deltrove results");
@@ -544,7 +679,7 @@ TEST(FndOutput, AFileInPartsIsTheSameOnAPipeAFileAndOutputFile) {
     for (const std::vector<std::string>& extra :
          {std::vector<std::string>{}, {"--no-hit-count"}, {"--names-only"}, {"--no-head"}}) {
         std::vector<std::string> args = extra;
-        args.insert(args.end(), {"--no-path", "*", "a", tree.path("in")});
+        args.insert(args.end(), {"--format", "fnd", "--no-path", "*", "a", tree.path("in")});
         const RunResult piped = RunTool(args);
         ASSERT_EQ(piped.exitCode, 0) << piped;
 
@@ -581,14 +716,16 @@ TEST(FndOutput, HitLinesThatCannotBeKeptAreAnErrorNotALoss) {
     RunOptions options;
     options.environment = {"TMPDIR=" + tree.path("scratch")};
     options.keepTail = 64;
-    const RunResult kept = RunTool({"--no-head", "*", "a", tree.path("in")}, options);
+    const RunResult kept =
+        RunTool({"--format", "fnd", "--no-head", "*", "a", tree.path("in")}, options);
     EXPECT_EQ(kept.exitCode, 0) << kept;
     // The folder's empty line, the file line, every hit line.
     EXPECT_EQ(kept.outBytes, 2 + 30 + 6 + 8 + 20 + 20 + 2 + 1'000'000 * 15);
     EXPECT_EQ(kept.out.substr(kept.out.size() - 15), "******     1a\r\n");
 
     options.prefix = FileSizeLimitPrefix(64);
-    const RunResult lost = RunTool({"--no-head", "*", "a", tree.path("in")}, options);
+    const RunResult lost =
+        RunTool({"--format", "fnd", "--no-head", "*", "a", tree.path("in")}, options);
     EXPECT_EQ(lost.exitCode, 2) << lost;
     EXPECT_NE(lost.err.find("cannot keep the hit lines of a file in " + tree.path("scratch") +
                             ": File too large"),
@@ -616,8 +753,10 @@ TEST(ClosedPipe, ToolEndsQuietlyWhenTheReaderLeavesAfterOneLine) {
     } cases[] = {
         {"fnd", "hit", tree.path("tree")},
         {"jsonl", "hit", tree.path("tree")},
+        {"lines", "hit", tree.path("tree")},
         {"fnd", "a", tree.path("one")},  // one file whose hits come in parts
         {"jsonl", "a", tree.path("one")},
+        {"lines", "a", tree.path("one")},
     };
     for (const Case& c : cases) {
         RunOptions options;
@@ -641,7 +780,7 @@ TEST(ClosedPipe, AFullDeviceOrAReaderThatLeavesStopsTheSearchAtOnce) {
     const std::string reason =
         MakeSparseFile(tree.path("huge.bin"), std::int64_t{1} << 40, "no hit here");
     if (!reason.empty()) GTEST_SKIP() << reason;
-    for (const char* format : {"fnd", "jsonl"}) {
+    for (const char* format : {"fnd", "jsonl", "lines"}) {
         const RunResult full =
             RunTool({"--format", format, "-o", "/dev/full", "*", "hit", tree.root()});
         EXPECT_EQ(full.exitCode, 2) << format << ": " << full;
@@ -702,7 +841,7 @@ TEST(Interrupt, SignalsGiveTheirStatusAndKeepTheOutputFile) {
         options.whileRunning = [&](pid_t pid) {
             if (WaitUntilOpen(pid, huge)) interrupted = kill(pid, c.signal) == 0;
         };
-        std::vector<std::string> args = {"*", "needle", tree.root()};
+        std::vector<std::string> args = {"--format", "fnd", "*", "needle", tree.root()};
         if (c.toFile) args.insert(args.begin(), {"-o", tree.path("out/old.fnd")});
         const RunResult r = RunTool(args, options);
         const std::string which = std::to_string(c.signal) + (c.toFile ? " to a file" : "");

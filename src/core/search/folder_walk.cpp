@@ -38,6 +38,49 @@ void AppendName(std::string& path, const std::string& name) {
     path += name;
 }
 
+// Scans the file `name` of the folder open as `folderFd`, whose path is
+// `folder` (restored before it returns), and posts its status and, when it
+// is listed, the folder's heading (`postHeading`, which posts it once) and
+// its record, in parts when the target takes hits in batches.
+template <typename PostHeading>
+void ScanFile(WalkContext& context, int folderFd, std::string& folder, const std::string& name,
+              PostHeading& postHeading) {
+    MessageTarget& target = context.target;
+    const std::size_t batchLimit = target.hitBatchLimit();
+    const std::size_t folderLength = folder.size();
+    AppendName(folder, name);
+    target.post(StatusMessage(StatusText(folder)));
+    folder.resize(folderLength);
+
+    std::unique_ptr<FileResult> file(FileResult::NewFile(folder, name));
+    ScanContext scan;
+    scan.folderFd = folderFd;
+    scan.name = name;
+    bool partsPosted = false;
+    auto storeDirectoryData = [&scan](FileResult& record) {
+        if (!scan.fileDataKnown) return;
+        const platform::FileData& data = scan.fileData;
+        record.setDirectoryData(data.lastWrite, data.lastAccess, data.creation, data.size);
+    };
+    if (batchLimit != 0) {
+        scan.hitBatchLimit = batchLimit;
+        scan.flushHits = [&](FileResult& record) {
+            postHeading();
+            storeDirectoryData(record);
+            FileResult* part = record.takeHitsIntoCopy();
+            part->moreHitsFollow = true;
+            target.post(ResultMessage(part));
+            partsPosted = true;
+        };
+    }
+    const bool listed = context.scanner.scan(*file, context.cancelFlag, scan);
+    if (!listed && !partsPosted) return;
+    postHeading();
+    storeDirectoryData(*file);
+    if (batchLimit == 0) file->compactHits();  // the receiver keeps it
+    target.post(ResultMessage(file.release()));
+}
+
 // One folder the walk is inside of that has subfolders.
 struct Frame {
     std::size_t pathLength = 0;  ///< its path is the walk's path text up to here
@@ -120,8 +163,6 @@ private:
             target.post(ResultMessage(FileResult::NewHeading(path_)));
             headingPosted = true;
         };
-        const std::size_t batchLimit = target.hitBatchLimit();
-
         for (const platform::FolderEntry& entry : listing.entries()) {
             if (cancelled()) break;
             if (entry.kind == platform::EntryKind::folder) {
@@ -132,38 +173,7 @@ private:
             if (!NameMatches(job, platform::LowerFileName(entry.name))) continue;
             if (IsExcluded(job, listing.descriptor(), entry.name)) continue;
 
-            const std::size_t folderLength = path_.size();
-            AppendName(path_, entry.name);
-            target.post(StatusMessage(StatusText(path_)));
-            path_.resize(folderLength);
-
-            std::unique_ptr<FileResult> file(FileResult::NewFile(path_, entry.name));
-            ScanContext scan;
-            scan.folderFd = listing.descriptor();
-            scan.name = entry.name;
-            bool partsPosted = false;
-            auto storeDirectoryData = [&scan](FileResult& record) {
-                if (!scan.fileDataKnown) return;
-                const platform::FileData& data = scan.fileData;
-                record.setDirectoryData(data.lastWrite, data.lastAccess, data.creation, data.size);
-            };
-            if (batchLimit != 0) {
-                scan.hitBatchLimit = batchLimit;
-                scan.flushHits = [&](FileResult& record) {
-                    postHeading();
-                    storeDirectoryData(record);
-                    FileResult* part = record.takeHitsIntoCopy();
-                    part->moreHitsFollow = true;
-                    target.post(ResultMessage(part));
-                    partsPosted = true;
-                };
-            }
-            const bool listed = context_.scanner.scan(*file, context_.cancelFlag, scan);
-            if (!listed && !partsPosted) continue;
-            postHeading();
-            storeDirectoryData(*file);
-            if (batchLimit == 0) file->compactHits();  // the receiver keeps it
-            target.post(ResultMessage(file.release()));
+            ScanFile(context_, listing.descriptor(), path_, entry.name, postHeading);
         }
         if (names_.size() == firstName) return;  // the listing closes its descriptor
 
@@ -275,6 +285,26 @@ std::string StatusText(const std::string& text) {
 void WalkFolder(WalkContext& context, const std::string& path) {
     TreeWalk walk(context, path);
     walk.run();
+}
+
+void ScanNamedFile(WalkContext& context, const std::string& filePath) {
+    const std::size_t slash = filePath.rfind('/');
+    std::string folder =
+        slash == std::string::npos ? std::string("./") : filePath.substr(0, slash + 1);
+    const std::string name = filePath.substr(slash + 1);
+    context.target.post(StatusMessage(StatusText(folder)));
+    const int folderFd = platform::OpenFolderFd(folder, true);
+    if (folderFd < 0) return;
+    if (!IsExcluded(context.job, folderFd, name)) {
+        bool headingPosted = false;
+        auto postHeading = [&] {
+            if (headingPosted) return;
+            context.target.post(ResultMessage(FileResult::NewHeading(folder)));
+            headingPosted = true;
+        };
+        ScanFile(context, folderFd, folder, name, postHeading);
+    }
+    platform::CloseFolder(folderFd);
 }
 
 }  // namespace search

@@ -13,7 +13,10 @@
 namespace search {
 
 /// Splits the patterns and checks every folder. False with errorText set
-/// when the pattern text is empty or a folder cannot be listed.
+/// when the pattern text is empty or a folder cannot be listed. With
+/// job.filesAmongFolders, an entry that names a regular file is kept as a
+/// file of its own (its path without a trailing '/'), searched whatever the
+/// patterns say.
 bool PrepareJob(SearchJob& job);
 
 /// The folder text of a whole-computer search: every drive root that can be
@@ -72,6 +75,12 @@ struct WalkContext {
 /// their cost does not grow with the depth either; file records and folder
 /// headings keep their full paths.
 void WalkFolder(WalkContext& context, const std::string& path);
+
+/// Scans the one file at `filePath` (a full path) as if its folder were
+/// walked and the file matched the patterns: the folder's status, the file's
+/// status, and when the file is listed its folder's heading and its record.
+/// A file that went away since the job was prepared is simply not listed.
+void ScanNamedFile(WalkContext& context, const std::string& filePath);
 
 /// `text` as a status text: unchanged when at most MaxStatusTextBytes long,
 /// else its first and last bytes around "…" (UTF-8), at most

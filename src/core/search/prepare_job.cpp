@@ -60,6 +60,12 @@ bool PrepareJob(SearchJob& job) {
         return false;
     }
     const bool foldersOk = ForEachPiece(job.folderText, [&job](std::string piece) {
+        platform::FileData data;
+        if (job.filesAmongFolders && piece.back() != '/' && platform::FileDataOfPath(piece, data) &&
+            data.isRegular) {
+            job.folders.append(new std::string(std::move(piece)));
+            return true;
+        }
         if (!platform::CanListFolder(piece)) {
             job.errorText = std::string(app::Text(app::MessageGroup, InvalidPathText)) + piece;
             return false;

@@ -19,6 +19,7 @@ SearchJob::SearchJob(const JobRequest& request)
       folderText(request.folderText),
       includeSubfolders(request.includeSubfolders),
       wholeComputer(request.wholeComputer),
+      filesAmongFolders(request.filesAmongFolders),
       caseSensitive(request.caseSensitive),
       oemText(request.oemText) {
     searchText = platform::Utf8ToAnsi(request.searchText);

@@ -21,6 +21,9 @@ struct JobRequest {
     bool caseSensitive = false;
     bool oemText = false;        ///< file contents are DOS code page 850 text
     bool wholeComputer = false;  ///< folderText lists drive roots: never cross into another mount
+    /// An entry of folderText may name a regular file, which is searched
+    /// alone whatever the patterns say (the command-line tool's rule).
+    bool filesAmongFolders = false;
 };
 
 class SearchJob {
@@ -41,12 +44,14 @@ public:
     std::string description;  ///< one sentence; the result window's caption
     bool includeSubfolders = true;
     bool wholeComputer = false;
+    bool filesAmongFolders = false;
 
     std::string pathBuffer;  ///< full path of the last top folder handed out
     long long nextFolder = 0;
 
     app::PtrList<std::string> patterns;  ///< lower-cased file-name patterns; owned
-    app::PtrList<std::string> folders;   ///< top folders, each ending in '/'; owned
+    /// Top folders, each ending in '/', and files named among them (without); owned.
+    app::PtrList<std::string> folders;
     std::string errorText;
 
     bool hasWildcards = false;

@@ -31,7 +31,11 @@ void SearchThreadProc(SearchThreadParams& params) {
     if (!cancelled()) {
         while (const std::string* folder = NextFolderPath(params.job)) {
             WalkContext walk{params.job, params.target, params.cancelFlag, scanner, *folder};
-            WalkFolder(walk, *folder);
+            if (folder->back() == '/') {
+                WalkFolder(walk, *folder);
+            } else {
+                ScanNamedFile(walk, *folder);
+            }
             if (cancelled()) break;
         }
     }
