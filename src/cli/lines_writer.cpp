@@ -91,11 +91,13 @@ void LinesWriter::record(const search::FileResult& result) {
     std::string& out = sink_.buffer();
     const bool firstPart = !fileInParts_;
     fileInParts_ = result.moreHitsFollow;
-    if (firstPart && result.hits.count() == 0 && !result.moreHitsFollow) {
+    const search::SearchHit* last = result.hits.last();
+    const bool unreadable = last != nullptr && last->isError();
+    const bool pathAlone = namesOnly_ || result.hits.count() == 0;
+    if (firstPart && pathAlone && !(unreadable && result.hits.count() == 1)) {
         appendPath(out, result.path);
         out += '\n';
         sink_.maybeFlush();
-        return;
     }
     for (const search::SearchHit* hit : result.hits) {
         if (hit->isError()) {
@@ -103,6 +105,7 @@ void LinesWriter::record(const search::FileResult& result) {
             if (reportError_) reportError_(result.path, std::string(hit->lineText));
             continue;
         }
+        if (pathAlone) continue;
         appendHit(out, result.path, *hit);
         sink_.maybeFlush();
     }

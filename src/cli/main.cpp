@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
             (options.colour == cli::ColourMode::automatic && toTerminal && !NoColourAsked());
         const bool errorsToTerminal = platform::IsTerminal(2);
         writer = std::make_unique<cli::LinesWriter>(
-            sink, style, options.oemText,
+            sink, style, options.oemText, options.output.namesOnly,
             [&progress, errorsToTerminal](const std::string& path, const std::string& message) {
                 progress.clear();
                 std::string line = "deltrove-find: ";

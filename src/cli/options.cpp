@@ -33,7 +33,7 @@ Output:
       --german           texts in German (default English)
 
 Result text file columns (all on by default):
-      --names-only       file names without hit lines
+      --names-only       file names without hit lines (also in lines format)
       --no-path          file names without their folder
       --no-hit-count     --no-size  --no-last-write  --no-creation
       --no-row           --no-column  --no-line

@@ -85,8 +85,14 @@ class LinesWriter : public RecordWriter {
 public:
     using ErrorReport = std::function<void(const std::string& path, const std::string& message)>;
 
-    LinesWriter(OutputSink& sink, TerminalStyle style, bool oemText, ErrorReport reportError)
-        : sink_(sink), style_(style), oemText_(oemText), reportError_(std::move(reportError)) {}
+    /// With `namesOnly`, each listed file is its PATH alone, once.
+    LinesWriter(OutputSink& sink, TerminalStyle style, bool oemText, bool namesOnly,
+                ErrorReport reportError)
+        : sink_(sink),
+          style_(style),
+          oemText_(oemText),
+          namesOnly_(namesOnly),
+          reportError_(std::move(reportError)) {}
     void begin(const search::SearchJob&) override {}
     void record(const search::FileResult& result) override;
     void end(const std::string&, const SearchCounts&) override { sink_.flush(); }
@@ -99,6 +105,7 @@ private:
     OutputSink& sink_;
     TerminalStyle style_;
     bool oemText_;
+    bool namesOnly_;
     ErrorReport reportError_;
     bool fileInParts_ = false;  ///< earlier parts of the current file have come
 };

@@ -447,9 +447,10 @@ TEST(LinesOutput, OneLinePerHitWithoutLineEndsAndFilesNamedAmongTheFolders) {
                          root + "sub/c.txt:1:1:hit\n" +       //
                          root + "named.dat:1:3:a hit\n");
 
-    // An empty text lists the files, each its path alone.
-    const RunResult listed = RunTool({"*.txt", "", root});
-    EXPECT_EQ(listed.out, root + "crlf.txt\n" + root + "lf.txt\n" + root + "sub/c.txt\n");
+    // An empty text lists the files, each its path alone, and so do names only.
+    const std::string paths = root + "crlf.txt\n" + root + "lf.txt\n" + root + "sub/c.txt\n";
+    EXPECT_EQ(RunTool({"*.txt", "", root}).out, paths);
+    EXPECT_EQ(RunTool({"--names-only", "*.txt", "hit", root}).out, paths);
     // A named file that is not there is an invalid path, as a folder would be.
     const RunResult missing = RunTool({"*", "hit", tree.path("gone.txt")});
     EXPECT_EQ(missing.exitCode, 2) << missing;
