@@ -136,7 +136,7 @@ void AppendName(std::string& out, std::string_view key, const std::string& name)
     }
 }
 
-void AppendHit(std::string& out, const search::SearchHit& hit) {
+void AppendHit(std::string& out, const search::SearchHit& hit, bool oemText) {
     const bool error = hit.isError();
     out += "{\"line\":";
     AppendNumber(out, hit.line);
@@ -149,7 +149,14 @@ void AppendHit(std::string& out, const search::SearchHit& hit) {
     out += ",\"offset\":";
     AppendNumber(out, hit.offset);
     out += ",\"text\":";
-    AppendJsonAnsiString(out, hit.lineText);
+    if (oemText && !hit.isError()) {
+        std::string ansi(hit.lineText);
+        for (char& c : ansi)
+            c = static_cast<char>(platform::OemToAnsi(static_cast<unsigned char>(c)));
+        AppendJsonAnsiString(out, ansi);
+    } else {
+        AppendJsonAnsiString(out, hit.lineText);
+    }
     out += '}';
 }
 
@@ -178,7 +185,7 @@ void JsonlWriter::record(const search::FileResult& result) {
     for (const search::SearchHit* hit : result.hits) {
         if (!firstHit_) out += ',';
         firstHit_ = false;
-        AppendHit(out, *hit);
+        AppendHit(out, *hit, oemText_);
         sink_.maybeFlush();
     }
     if (!result.moreHitsFollow) {

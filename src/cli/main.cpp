@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<cli::RecordWriter> writer;
     if (options.format == cli::Format::jsonl) {
-        writer = std::make_unique<cli::JsonlWriter>(sink);
+        writer = std::make_unique<cli::JsonlWriter>(sink, options.oemText);
     } else if (options.format == cli::Format::fnd) {
         writer = std::make_unique<cli::FndWriter>(sink, options.output);
     } else {

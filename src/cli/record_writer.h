@@ -113,13 +113,15 @@ private:
 /// One JSON object per line.
 class JsonlWriter : public RecordWriter {
 public:
-    explicit JsonlWriter(OutputSink& sink) : sink_(sink) {}
+    /// With `oemText` the line texts are DOS text, shown as their Windows-1252 characters.
+    JsonlWriter(OutputSink& sink, bool oemText) : sink_(sink), oemText_(oemText) {}
     void begin(const search::SearchJob&) override {}
     void record(const search::FileResult& result) override;
     void end(const std::string& status, const SearchCounts& counts) override;
 
 private:
     OutputSink& sink_;
+    bool oemText_;
     bool fileOpen_ = false;  ///< a file object whose hits continue in the next part
     bool firstHit_ = true;
 };
