@@ -456,6 +456,15 @@ TEST(LinesOutput, OneLinePerHitWithoutLineEndsAndFilesNamedAmongTheFolders) {
     EXPECT_EQ(missing.exitCode, 2) << missing;
 }
 
+TEST(LinesOutput, DosTextShowsAsItsCharactersInLinesAndJsonl) {
+    TestTree tree;
+    tree.file("dos.txt", "gr\x81n hit\r\n");  // 0x81 is u-umlaut in code page 850
+    const RunResult lines = RunTool({"--oem", "*", "hit", tree.root()});
+    EXPECT_EQ(lines.out, tree.path("dos.txt") + ":1:6:gr\xc3\xbcn hit\n");
+    const RunResult jsonl = RunTool({"--oem", "--format", "jsonl", "*", "hit", tree.root()});
+    EXPECT_NE(jsonl.out.find("\"text\":\"gr\xc3\xbcn hit\""), std::string::npos) << jsonl.out;
+}
+
 TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
     TestTree tree;
     tree.file("locked.txt", "hit\n");
