@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Plain(ViewerKey::Home), Moved(At(1, 0), Repaint::CaretLines, Track(0))}));
 
 // Page moves repaint the whole window. Page Up goes back a page less one
-// line; with no page (the whole text fits) that is one line forward.
+// line; with no page (the whole text fits) both page keys leave the caret.
 INSTANTIATE_TEST_SUITE_P(
     Pages, KeyTable,
     testing::Values(
@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Plain(ViewerKey::PageUp), Moved(At(0, 3), Repaint::Whole, NoScroll, PageBack)},
         KeyCase{"Page Down with no page stays", ThreeLines, At(1, 2), Fits,
                 Plain(ViewerKey::PageDown), Moved(At(1, 2), Repaint::Whole, NoScroll, PageOn)},
-        KeyCase{"Page Up with no page goes one line forward", ThreeLines, At(1, 2), Fits,
-                Plain(ViewerKey::PageUp), Moved(At(2, 2), Repaint::Whole, NoScroll, PageBack)},
+        KeyCase{"Page Up with no page stays", ThreeLines, At(1, 2), Fits,
+                Plain(ViewerKey::PageUp), Moved(At(1, 2), Repaint::Whole, NoScroll, PageBack)},
         KeyCase{"Page Down in an empty text", Empty, At(0, 0), Fits, Plain(ViewerKey::PageDown),
                 Moved(At(0, 0), Repaint::Whole, NoScroll, PageOn)}));
 

@@ -46,7 +46,10 @@ void PlainMove(ViewerKey key, const CaretText& text, const ViewPlace& view, KeyO
     const std::int64_t lastColumnInView = firstColumnInView + view.pageWidth / view.charWidth - 1;
     switch (key) {
         case ViewerKey::PageUp:
-            caret.line = std::max<std::int64_t>(caret.line - (view.visibleLines - 1), 0);
+            // A page less one line back; with no page (the whole text fits)
+            // the caret stays, as Page Down leaves it.
+            caret.line = std::max<std::int64_t>(
+                caret.line - std::max<std::int64_t>(view.visibleLines - 1, 0), 0);
             outcome.vertical = ScrollStep{PageUp};
             outcome.repaint = Repaint::Whole;
             return;
