@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Plain(ViewerKey::PageUp), Moved(At(0, 3), Repaint::Whole, NoScroll, PageBack)},
         KeyCase{"Page Down with no page stays", ThreeLines, At(1, 2), Fits,
                 Plain(ViewerKey::PageDown), Moved(At(1, 2), Repaint::Whole, NoScroll, PageOn)},
-        KeyCase{"Page Up with no page stays", ThreeLines, At(1, 2), Fits,
-                Plain(ViewerKey::PageUp), Moved(At(1, 2), Repaint::Whole, NoScroll, PageBack)},
+        KeyCase{"Page Up with no page stays", ThreeLines, At(1, 2), Fits, Plain(ViewerKey::PageUp),
+                Moved(At(1, 2), Repaint::Whole, NoScroll, PageBack)},
         KeyCase{"Page Down in an empty text", Empty, At(0, 0), Fits, Plain(ViewerKey::PageDown),
                 Moved(At(0, 0), Repaint::Whole, NoScroll, PageOn)}));
 
