@@ -17,6 +17,9 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   python3
 )
+# Only the tests use these: the validators of the installed desktop entry and
+# AppStream metainfo.
+test_packages=(desktop-file-utils appstream)
 
 install_packages() {
   local missing=()
@@ -40,6 +43,7 @@ build() {
   cmake --build --preset "$1" -j "$jobs" ${2:+--target "$2"}
 }
 
+if [ "$mode" = test ]; then packages+=("${test_packages[@]}"); fi
 install_packages
 
 case "$mode" in

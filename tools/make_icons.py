@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the result window's button icons (16 x 16 PNG, normal and disabled).
+"""Draws the result window's button icons (16 x 16 PNG, normal and disabled)
+and the program's icon (PNG at the sizes of the icon theme).
 
 Every picture is pixel art written out below, one string per row, one letter
 per pixel. The disabled form of each is made from its normal form: grey,
@@ -7,6 +8,7 @@ lighter, with a white relief one pixel to the lower right, as disabled
 pictures on buttons look. Only the standard library is used.
 
     tools/make_icons.py                  writes src/gui/resources/icons/*.png
+                                         and data/icons/SIZExSIZE/deltrove.png
     tools/make_icons.py --sheet out.png  also writes an enlarged contact sheet
 """
 
@@ -251,6 +253,105 @@ def icons():
     return result
 
 
+# The program's icon: a text page with one line marked as a hit, under a
+# magnifying glass. Drawn from shapes in a unit square at every size of the
+# icon theme, each pixel sampled APP_SAMPLES x APP_SAMPLES times for smooth
+# edges. Each shape is (kind, parameters, (red, green, blue, alpha)), painted
+# in this order.
+APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+APP_SAMPLES = 4
+
+PAGE_TEXT_LINES = [(0.27, 0.20, 0.58), (0.27, 0.30, 0.52), (0.27, 0.50, 0.56),
+                   (0.27, 0.60, 0.44), (0.27, 0.70, 0.54)]
+
+
+def app_icon_shapes():
+    outline = COLOURS["k"] + (255,)
+    shapes = [
+        ("rect", (0.14, 0.06, 0.70, 0.90, 0.05), outline),
+        ("rect", (0.17, 0.09, 0.67, 0.87, 0.03), COLOURS["w"] + (255,)),
+    ]
+    for left, top, right in PAGE_TEXT_LINES:
+        shapes.append(("rect", (left, top, right, top + 0.045, 0.0), COLOURS["g"] + (255,)))
+    # The hit: its line on the selection colour.
+    shapes.append(("rect", (0.22, 0.37, 0.62, 0.45, 0.015), (250, 196, 40, 255)))
+    shapes.append(("rect", (0.27, 0.39, 0.57, 0.43, 0.0), COLOURS["k"] + (255,)))
+    # The glass: handle, dark rim, blue ring, then a light lens over the page.
+    shapes += [
+        ("segment", (0.74, 0.76, 0.92, 0.93, 0.075), outline),
+        ("segment", (0.74, 0.76, 0.92, 0.93, 0.05), COLOURS["b"] + (255,)),
+        ("ring", (0.60, 0.60, 0.26, 0.17), outline),
+        ("ring", (0.60, 0.60, 0.245, 0.185), COLOURS["B"] + (255,)),
+        ("disc", (0.60, 0.60, 0.17), (196, 224, 255, 96)),
+        ("disc", (0.55, 0.53, 0.06), (255, 255, 255, 110)),
+    ]
+    return shapes
+
+
+def covers(kind, p, x, y):
+    if kind == "disc":
+        cx, cy, r = p
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    if kind == "ring":
+        cx, cy, outer, inner = p
+        return inner * inner < (x - cx) ** 2 + (y - cy) ** 2 <= outer * outer
+    if kind == "segment":
+        x0, y0, x1, y1, half = p
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        return (x - x0 - t * dx) ** 2 + (y - y0 - t * dy) ** 2 <= half * half
+    left, top, right, bottom, r = p  # a rectangle with rounded corners
+    if not (left <= x <= right and top <= y <= bottom):
+        return False
+    nx = min(max(x, left + r), right - r)
+    ny = min(max(y, top + r), bottom - r)
+    return (x - nx) ** 2 + (y - ny) ** 2 <= r * r
+
+
+def bounds(kind, p):
+    if kind in ("disc", "ring"):
+        return p[0] - p[2], p[1] - p[2], p[0] + p[2], p[1] + p[2]
+    if kind == "segment":
+        return (min(p[0], p[2]) - p[4], min(p[1], p[3]) - p[4],
+                max(p[0], p[2]) + p[4], max(p[1], p[3]) + p[4])
+    return p[:4]
+
+
+def app_icon(size):
+    """The pixels of the program's icon at size x size, straight (not premultiplied) RGBA."""
+    shapes = [(kind, p, colour, bounds(kind, p)) for kind, p, colour in app_icon_shapes()]
+    n = APP_SAMPLES
+    pixels = []
+    for py in range(size):
+        for px in range(size):
+            x0, y0, x1, y1 = px / size, py / size, (px + 1) / size, (py + 1) / size
+            near = [s for s in shapes if s[3][0] <= x1 and s[3][2] >= x0 and
+                    s[3][1] <= y1 and s[3][3] >= y0]
+            total = [0.0, 0.0, 0.0, 0.0]  # premultiplied sums
+            for sy in range(n):
+                y = (py + (sy + 0.5) / n) / size
+                for sx in range(n):
+                    x = (px + (sx + 0.5) / n) / size
+                    r = g = b = a = 0.0  # premultiplied, painted over
+                    for kind, p, (cr, cg, cb, ca), _ in near:
+                        if covers(kind, p, x, y):
+                            alpha = ca / 255
+                            r, g, b = (cr * alpha + r * (1 - alpha), cg * alpha + g * (1 - alpha),
+                                       cb * alpha + b * (1 - alpha))
+                            a = alpha + a * (1 - alpha)
+                    total[0] += r
+                    total[1] += g
+                    total[2] += b
+                    total[3] += a
+            a = total[3] / (n * n)
+            if a <= 0:
+                pixels.append((0, 0, 0, 0))
+                continue
+            pixels.append(tuple(min(255, round(c / (n * n) / a)) for c in total[:3]) +
+                          (round(a * 255),))
+    return pixels
+
+
 def contact_sheet(path, entries, scale=6):
     """Normal forms above disabled ones, on button grey and on white."""
     cell = SIZE * scale + 8
@@ -276,7 +377,9 @@ def contact_sheet(path, entries, scale=6):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
-    parser.add_argument("--out", default=os.path.join(here, "..", "src", "resources", "icons"))
+    parser.add_argument("--out", default=os.path.join(here, "..", "src", "gui", "resources", "icons"))
+    parser.add_argument("--app-out", default=os.path.join(here, "..", "data", "icons"),
+                        help="where the program's icon goes, one SIZExSIZE folder per size")
     parser.add_argument("--sheet", help="also write an enlarged contact sheet to this file")
     args = parser.parse_args()
     entries = icons()
@@ -284,6 +387,11 @@ def main():
     for name, pixels in entries:
         with open(os.path.join(args.out, name), "wb") as out:
             out.write(png(SIZE, SIZE, pixels))
+    for size in APP_ICON_SIZES:
+        folder = os.path.join(args.app_out, f"{size}x{size}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "deltrove.png"), "wb") as out:
+            out.write(png(size, size, app_icon(size)))
     if args.sheet:
         contact_sheet(args.sheet, entries)
 

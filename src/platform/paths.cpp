@@ -7,23 +7,72 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/file_system.h"
 
+// Where the installed data folder lies relative to the installed executables;
+// the build gives it from its install folders.
+#ifndef DELTROVE_DATA_FROM_PROGRAM
+#define DELTROVE_DATA_FROM_PROGRAM "../share/deltrove/"
+#endif
+
 namespace platform {
 
-std::string ProgramFolder() {
+namespace {
+
+// The executable's folder from /proc/self/exe, which the kernel keeps
+// absolute and free of symbolic links; nothing when it cannot be read.
+std::optional<std::string> ExecutableFolder() {
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return CurrentFolder() + "/";
+        if (n <= 0) return std::nullopt;
         if (static_cast<std::size_t>(n) < buffer.size()) {
             std::string path(buffer.data(), static_cast<std::size_t>(n));
-            return path.substr(0, path.rfind('/') + 1);
+            const std::size_t slash = path.rfind('/');
+            if (slash == std::string::npos) return std::nullopt;
+            return path.substr(0, slash + 1);
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    return ExecutableFolder().value_or(CurrentFolder() + "/");
+}
+
+std::string DataFolderOf(const std::string& programFolder, const std::string& relativeDataFolder) {
+    // Joined as text: the program folder has no symbolic links, so ".." there
+    // is the parent folder.
+    std::string folder = programFolder;
+    std::size_t pos = 0;
+    while (pos < relativeDataFolder.size()) {
+        std::size_t end = relativeDataFolder.find('/', pos);
+        if (end == std::string::npos) end = relativeDataFolder.size();
+        const std::string part = relativeDataFolder.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (folder.size() > 1) folder.erase(folder.rfind('/', folder.size() - 2) + 1);
+        } else {
+            folder += part + '/';
+        }
+    }
+    return IsFolder(folder) ? folder : programFolder;
+}
+
+std::string DataFolder() {
+    const std::optional<std::string> program = ExecutableFolder();
+    return program ? DataFolderOf(*program, DELTROVE_DATA_FROM_PROGRAM) : std::string();
 }
 
 std::string UserDataFolder() {

@@ -295,7 +295,7 @@ TEST(HelpFile, ContextIsLowBitsOfHelpIdElseControlNumber) {
 }
 
 TEST(HelpFile, PathByLanguage) {
-    const std::string folder = platform::ProgramFolder();
+    const std::string folder = platform::DataFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(HelpFilePath(0), folder + "deltro.hlp");

@@ -467,10 +467,10 @@ TEST(HilightFilePath, IsTheUsersFileWhenThereIsOne) {
     EXPECT_EQ(viewer::HilightFilePath(), tree.path("deltrove/hilight.txt"));
 }
 
-TEST(HilightFilePath, IsTheProgramFoldersFileOtherwise) {
+TEST(HilightFilePath, IsTheDataFoldersFileOtherwise) {
     TestTree tree;
     ConfigHomeGuard home(tree.root());
-    const std::string programs = platform::ProgramFolder() + "hilight.txt";
+    const std::string programs = platform::DataFolder() + "hilight.txt";
     EXPECT_EQ(viewer::HilightFilePath(), programs);
     tree.folder("deltrove/hilight.txt");  // a folder of that name is no file
     EXPECT_EQ(viewer::HilightFilePath(), programs);

@@ -9,7 +9,9 @@
 namespace app {
 
 std::string HelpFilePath(int language) {
-    return platform::ProgramFolder() + (language == app::German ? "deltro.hlp" : "english.hlp");
+    const std::string folder = platform::DataFolder();
+    if (folder.empty()) return {};
+    return folder + (language == app::German ? "deltro.hlp" : "english.hlp");
 }
 
 std::string HelpAnchorFor(int context) {

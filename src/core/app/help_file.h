@@ -7,8 +7,9 @@
 
 namespace app {
 
-/// The help file for a language: the program folder followed by
-/// "deltro.hlp" for German (language 0), by "english.hlp" for any other.
+/// The help file for a language: the data folder (platform::DataFolder)
+/// followed by "deltro.hlp" for German (language 0), by "english.hlp" for any
+/// other; empty when there is no data folder.
 std::string HelpFilePath(int language);
 
 /// The name of a context's anchor in a help file: "ctx-" and the decimal

@@ -48,7 +48,7 @@ std::int32_t OntoDesktop(std::int32_t value, std::int32_t first, std::int32_t en
 
 SettingsLocations DefaultSettingsLocations() {
     return {WithSlash(platform::CurrentFolder()), platform::UserDataFolder(),
-            platform::ProgramFolder()};
+            platform::DataFolder()};
 }
 
 std::string SettingsFileToRead(const SettingsLocations& locations) {

@@ -19,11 +19,12 @@ inline constexpr std::string_view NotSettingsFileMessage = "Deltro.cfgis no Delt
 /// The folders the settings file is looked for in, each ending in '/'.
 struct SettingsLocations {
     std::string currentFolder;
-    std::string userFolder;  ///< the per-user folder; created when first written
-    std::string programFolder;
+    std::string userFolder;     ///< the per-user folder; created when first written
+    std::string programFolder;  ///< the data folder that ships with the program
 };
 
-/// The process's current folder, the per-user folder and the program folder.
+/// The process's current folder, the per-user folder and the program's data
+/// folder (platform::DataFolder).
 SettingsLocations DefaultSettingsLocations();
 
 /// The file to read: Deltro.cfg in the current folder, else in the per-user

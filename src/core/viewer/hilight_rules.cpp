@@ -115,9 +115,10 @@ std::string HilightFilePath() {
     std::string user = platform::UserDataFolder();
     user += HilightFileName;
     if (platform::FileExists(user)) return user;
-    std::string program = platform::ProgramFolder();
-    program += HilightFileName;
-    return program;
+    std::string shipped = platform::DataFolder();
+    if (shipped.empty()) return {};
+    shipped += HilightFileName;
+    return shipped;
 }
 
 void LoadHilightFile(HilightRuleSets& sets, const std::string& path, const ReportMessage& report) {

@@ -76,7 +76,7 @@ public:
 using ReportMessage = std::function<void(const std::string& message)>;
 
 /// The hilight.txt to read: the per-user folder's when there is one, else the
-/// program folder's.
+/// data folder's (platform::DataFolder); empty when there is neither.
 std::string HilightFilePath();
 
 /// Reads the rule sets of the file at `path` into the empty `sets` and
