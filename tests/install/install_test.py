@@ -93,7 +93,7 @@ def main():
         with open(os.path.join(tree, "quiet.txt"), "wb") as f:
             f.write(b"nothing to see\n")
 
-        found = run([os.path.join(bin_folder, "deltrove-find"), "--no-path", "*.txt", "hello",
+        found = run([os.path.join(bin_folder, "deltrove-find"), "*.txt", "hello",
                      "../tree"],
                     cwd=elsewhere)
         out = found.stdout.decode("cp1252", errors="replace")
