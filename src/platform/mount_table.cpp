@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <sstream>
+
+#include "platform/file_system.h"
 
 namespace platform {
 
@@ -80,6 +84,57 @@ const std::set<dev_t>& DevtmpfsDevices() {
     return devices;
 }
 
+bool IsOneOf(std::string_view type, std::initializer_list<std::string_view> types) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// The first byte of `path`, or 0 when it cannot be read.
+char FirstByteOf(const std::string& path) {
+    const int fd = OpenFileForReading(path);
+    if (fd < 0) return 0;
+    char byte = 0;
+    if (ReadSome(fd, &byte, 1) != 1) byte = 0;
+    CloseFile(fd);
+    return byte;
+}
+
+// The kernel's name of the block device `device` ("sdb1" for /dev/sdb1, also
+// through a link such as /dev/disk/by-label/...), or empty when it names none.
+std::string BlockDeviceName(const std::string& device) {
+    if (device.rfind("/dev/", 0) != 0) return {};
+    std::string path = device;
+    if (char* resolved = realpath(device.c_str(), nullptr)) {
+        path = resolved;
+        free(resolved);
+    }
+    const std::size_t slash = path.rfind('/');
+    return path.substr(slash + 1);
+}
+
+// Whether block device `name` is removable: its own flag for a whole disk,
+// the flag of the disk that holds it for a partition.
+bool IsRemovableBlockDevice(const std::string& name, const std::string& sysBlock) {
+    if (name.empty() || name == "." || name == "..") return false;
+    std::string folder = sysBlock;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (CanListFolder(folder + name)) return FirstByteOf(folder + name + "/removable") == '1';
+    FolderListing disks;
+    if (!disks.open(folder, true)) return false;
+    for (const FolderEntry& disk : disks.entries()) {
+        if (CanListFolder(folder + disk.name + '/' + name)) {
+            return FirstByteOf(folder + disk.name + "/removable") == '1';
+        }
+    }
+    return false;
+}
+
+bool IsSystemFolder(const std::string& mountPoint) {
+    for (const char* top : {"/proc/", "/sys/", "/dev/"}) {
+        if (mountPoint.rfind(top, 0) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<MountEntry> ParseMountTable(std::string_view text) {
@@ -139,6 +194,47 @@ std::vector<std::string> DriveRoots(const std::vector<MountEntry>& table) {
         roots.push_back(entry.mountPoint);
     }
     return roots;
+}
+
+DriveType DriveTypeOf(const MountEntry& entry, const std::string& sysBlock) {
+    if (IsOneOf(entry.type, {"iso9660", "udf"})) return DriveType::cdRom;
+    if (IsOneOf(entry.type, {"nfs", "nfs4", "cifs", "smb3", "sshfs", "fuse.sshfs"})) {
+        return DriveType::network;
+    }
+    if (IsOneOf(entry.type, {"tmpfs", "ramfs"})) return DriveType::ramDisk;
+    if (IsRemovableBlockDevice(BlockDeviceName(entry.device), sysBlock)) {
+        return DriveType::removable;
+    }
+    return DriveType::fixed;
+}
+
+std::vector<Drive> ListDrives(const std::vector<MountEntry>& table, const std::string& sysBlock) {
+    std::vector<Drive> drives;
+    for (const std::string& root : DriveRoots(table)) {
+        if (IsSystemFolder(root) || !CanListFolder(root)) continue;
+        // The entry mounted last over this point is the one that shows there.
+        const MountEntry* top = nullptr;
+        for (const MountEntry& entry : table) {
+            if (entry.mountPoint == root) top = &entry;
+        }
+        if (top == nullptr || IsPseudoFileSystemType(top->type)) continue;
+        drives.push_back({root, DriveTypeOf(*top, sysBlock)});
+    }
+    return drives;
+}
+
+std::vector<Drive> ListDrives() {
+    return ListDrives(ReadMountTable());
+}
+
+std::string DriveOfFolder(const std::vector<std::string>& mountPoints, std::string_view folder) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    std::string best;
+    for (const std::string& mountPoint : mountPoints) {
+        if (mountPoint.size() > best.size() && path.rfind(mountPoint, 0) == 0) best = mountPoint;
+    }
+    return best;
 }
 
 }  // namespace platform

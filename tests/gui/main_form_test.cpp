@@ -254,8 +254,8 @@ void MainFormTest::wholeComputerDisablesTheFolderControls() {
     QTest::mouseClick(path, Qt::LeftButton);
     QVERIFY(form.Combo(app::FolderCombo).isEnabled());
     QVERIFY(gui::FindControl(&form, app::SubfolderBox)->isEnabled());
-    // The directory picker and the options are not there yet: shown disabled.
-    QVERIFY(!gui::FindControl(&form, app::BrowseButton)->isEnabled());
+    QVERIFY(gui::FindControl(&form, app::BrowseButton)->isEnabled());
+    // The options are not there yet: shown disabled.
     QVERIFY(!gui::FindControl(&form, app::OptionsButton)->isEnabled());
 }
 
