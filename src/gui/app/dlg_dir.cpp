@@ -60,9 +60,12 @@ CDlgDir::~CDlgDir() = default;
 
 void CDlgDir::createControls() {
     setFont(QFont(QStringLiteral("Helv"), 8));
-    Make<QLabel>(this, DirectoryLabel);
+    // The labels' texts start at the top of their rectangles, so that the
+    // directory label and the path beside it share one line.
+    Make<QLabel>(this, DirectoryLabel)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     path_ = Make<QLabel>(this, DirPathLabel);
     path_->setTextFormat(Qt::PlainText);
+    path_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     list_ = Make<CLBDir>(this, DirFolderList);
     Make<QLabel>(this, VolumeLabel);
     driveBox_ = Make<CCBDevice>(this, DirDriveCombo);
