@@ -40,6 +40,8 @@ protected:
         tree_.folder("alpha");
         tree_.file("file.txt", "x");
         ASSERT_EQ(symlink("docs", tree_.path("link").c_str()), 0);
+        ASSERT_EQ(symlink("file.txt", tree_.path("filelink").c_str()), 0);
+        ASSERT_EQ(symlink("nowhere", tree_.path("dangling").c_str()), 0);
         root_.reset(app::NewRoot(tree_.root()));
         app::ListSubfolders(*root_, tree_.root());
     }
@@ -48,9 +50,9 @@ protected:
     std::unique_ptr<FolderNode> root_;
 };
 
-TEST_F(FolderTreeTest, ARootListsItsFoldersOnlyAndIsTheCurrentFolder) {
-    EXPECT_EQ(Rows(*root_),
-              (std::vector<std::string>{tree_.root() + "@1", "alpha@2", "docs@2", "zeta@2"}));
+TEST_F(FolderTreeTest, ARootListsItsFoldersAndLinksToFoldersAndIsTheCurrentFolder) {
+    EXPECT_EQ(Rows(*root_), (std::vector<std::string>{tree_.root() + "@1", "alpha@2", "docs@2",
+                                                      "link@2", "zeta@2"}));
     EXPECT_TRUE(app::IsCurrentFolder(*root_));
     EXPECT_EQ(root_->folderPath, tree_.root());
     EXPECT_EQ(app::RowPath(*root_), tree_.root());
@@ -76,8 +78,8 @@ TEST_F(FolderTreeTest, OpeningGoesDownTheChainAndOpeningAboveClosesIt) {
     EXPECT_EQ(&app::CurrentFolder(*root_), root_.get());
     EXPECT_EQ(docs->isOpen, 0);
     EXPECT_TRUE(docs->subfolders.isEmpty());
-    EXPECT_EQ(Rows(*root_),
-              (std::vector<std::string>{tree_.root() + "@1", "alpha@2", "docs@2", "zeta@2"}));
+    EXPECT_EQ(Rows(*root_), (std::vector<std::string>{tree_.root() + "@1", "alpha@2", "docs@2",
+                                                      "link@2", "zeta@2"}));
 }
 
 TEST_F(FolderTreeTest, OpenChainToOpensEveryFolderFromTheMountPointDown) {
@@ -86,7 +88,7 @@ TEST_F(FolderTreeTest, OpenChainToOpensEveryFolderFromTheMountPointDown) {
     EXPECT_EQ(app::CurrentFolder(*root).folderPath, tree_.path("docs/a/"));
     EXPECT_EQ(Rows(*root),
               (std::vector<std::string>{tree_.root() + "@1", "docs@2", "a@3", "deep@4"}));
-    // Through a link the listing does not show as a folder.
+    // Through a link to a folder.
     std::unique_ptr<FolderNode> linked(app::NewRoot(tree_.root()));
     app::OpenChainTo(*linked, tree_.path("link/b"));
     EXPECT_EQ(app::CurrentFolder(*linked).folderPath, tree_.path("link/b/"));

@@ -27,15 +27,20 @@ void ListSubfolders(FolderNode& node, const std::string& path) {
     DeleteEntries(node.subfolders);
     platform::FolderListing listing;
     if (!listing.open(node.folderPath, true) || listing.onPseudoFileSystem()) return;
-    long long folders = 0;
+    // A link that leads to a folder is listed as a folder, as a folder the
+    // user names may be a link.
+    std::vector<const std::string*> names;
     for (const platform::FolderEntry& entry : listing.entries()) {
-        if (entry.kind == platform::EntryKind::folder) ++folders;
+        if (entry.kind == platform::EntryKind::folder ||
+            (entry.kind == platform::EntryKind::symbolicLink &&
+             platform::LeadsToFolder(listing.descriptor(), entry.name))) {
+            names.push_back(&entry.name);
+        }
     }
-    node.subfolders.reserve(folders);
-    for (const platform::FolderEntry& entry : listing.entries()) {
-        if (entry.kind != platform::EntryKind::folder) continue;
+    node.subfolders.reserve(static_cast<long long>(names.size()));
+    for (const std::string* name : names) {
         auto* child = new FolderNode;
-        child->folderName = entry.name;
+        child->folderName = *name;
         child->parentNode = &node;
         node.subfolders.append(child);
     }

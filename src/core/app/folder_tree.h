@@ -48,8 +48,9 @@ FolderNode* NewRoot(const std::string& mountPoint);
 
 /// Opens `node` at `path`: it becomes open without an open child, its parent
 /// gets an open child, folderPath = `path` with '/' added unless it ends in
-/// one, and every folder entry of that folder (in listing order, links and
-/// files left out) becomes a closed subfolder node. A folder that cannot be
+/// one, and every folder entry of that folder, and every link that leads to
+/// a folder, becomes a closed subfolder node, in listing order (files are
+/// left out). A folder that cannot be
 /// listed, or that has vanished, gets no subfolders; nothing is reported.
 void ListSubfolders(FolderNode& node, const std::string& path);
 
@@ -85,8 +86,8 @@ bool OpenRow(FolderNode& node);
 
 /// Builds the chain from `root` (a mount point, opened here when closed) down
 /// to `folder`, a full path inside it, opening every folder on the way. A name
-/// on the way that the listing does not show as a folder (a link to a folder)
-/// gets a node of its own. Stops at the first folder that cannot be listed.
+/// on the way that the listing does not show (a folder made since) gets a
+/// node of its own. Stops at the first folder that cannot be listed.
 void OpenChainTo(FolderNode& root, std::string_view folder);
 
 /// What Add inserts at the caret of the selected-directories field: a comma
