@@ -142,11 +142,10 @@ void CCBDevice::paintEvent(QPaintEvent*) {
     DrawDriveRow(painter, field, hasFocus(), palette(), fontMetrics(), pixmap,
                  index >= 0 ? itemText(index) : QString());
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = field;
-        focus.backgroundColor = palette().color(QPalette::Highlight);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        painter.setPen(
+            QPen(palette().color(QPalette::Active, QPalette::HighlightedText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(field.adjusted(0, 0, -1, -1));
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <unordered_map>
@@ -79,11 +78,11 @@ public:
         const QString name = index.data().toString();
         painter->drawText(QPoint(left + TextOffset, row.top() + 1 + metrics.ascent()), name);
         if ((option.state & QStyle::State_HasFocus) != 0 && list_.hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(&list_);
-            focus.rect = row;
-            focus.backgroundColor = palette.color(selected ? QPalette::Highlight : QPalette::Base);
-            list_.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, &list_);
+            // A dotted frame round the row with the caret, in the text's
+            // colour, as the styles draw none of their own on a list row.
+            painter->setPen(QPen(painter->pen().color(), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(row.adjusted(0, 0, -1, -1));
         }
         painter->restore();
     }
