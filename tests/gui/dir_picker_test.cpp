@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,6 +24,7 @@
 #include "gui/app/qs_app.h"
 #include "gui/app/qs_dialog.h"
 #include "gui/base/file_name_text.h"
+#include "gui/base/icons.h"
 #include "gui/base/language_dialogs.h"
 #include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
@@ -117,6 +119,7 @@ private slots:
     void aFolderThatVanishedOpensEmpty();
     void browseFillsTheFolderFieldAndAnOddNameIsSearched();
     void altDOpensThePickerInGerman();
+    void rowsAreIndentedByLevelWithTheirPicturesAndSelectionColours();
     void everyControlHasHelpInBothLanguages();
 
 private:
@@ -353,6 +356,52 @@ void DirPickerTest::altDOpensThePickerInGerman() {
     QCOMPARE(addText, QString::fromUtf8("Hinzufügen"));
     // Cancel leaves the field as it was.
     QCOMPARE(form.Combo(app::FolderCombo).currentText(), Text(tree_->path("docs/a")));
+}
+
+void DirPickerTest::rowsAreIndentedByLevelWithTheirPicturesAndSelectionColours() {
+    auto picker = makePicker(tree_->path("docs/"));
+    app::CLBDir& list = picker->FolderList();
+    SelectRow(*picker, "B");
+    QApplication::processEvents();
+    const QImage image = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor base = list.palette().color(QPalette::Active, QPalette::Base);
+    const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
+    struct Row {
+        QString name;
+        int level;
+        int picture;
+    };
+    // The root (drive picture), docs of the chain, then subfolders B and a.
+    const Row rows[] = {{Text(tree_->root()), 1, app::PictureFixed},
+                        {"docs", 2, app::PictureOpenFolder},
+                        {"a", 3, app::PictureClosedFolder},
+                        {"B", 3, app::PictureClosedFolder}};
+    for (const Row& row : rows) {
+        const QRect rect = list.visualRect(list.Model().index(RowOf(*picker, row.name)));
+        const bool selected = row.name == "B";
+        const QColor fill = selected ? highlight : base;
+        // The row's background, at its right end.
+        QCOMPARE(QColor(image.pixel(rect.right() - 3, rect.center().y())), fill);
+        // The picture starts at 5 pixels a level: its first column that is
+        // not transparent is the first one of the row that is not the fill.
+        const QImage picture = gui::IconPixmap(row.picture).toImage();
+        int firstOpaque = -1;
+        for (int x = 0; x < picture.width() && firstOpaque < 0; ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (qAlpha(picture.pixel(x, y)) == 255) {
+                    firstOpaque = x;
+                    break;
+                }
+        int firstDrawn = -1;
+        // Inside the dotted focus frame of the selected row.
+        for (int x = rect.left() + 1; x < rect.right() - 1 && firstDrawn < 0; ++x)
+            for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+                if (QColor(image.pixel(x, y)) != fill) {
+                    firstDrawn = x - rect.left();
+                    break;
+                }
+        QCOMPARE(firstDrawn, 5 * row.level + firstOpaque);
+    }
 }
 
 void DirPickerTest::everyControlHasHelpInBothLanguages() {

@@ -203,6 +203,8 @@ void CDlgDir::NewSelection() {
 void CDlgDir::DriveChanged(int index) {
     const std::string mountPoint = driveBox_->MountPoint(index);
     if (mountPoint.empty()) return;
+    // The old tree goes once the list no longer shows its rows.
+    const std::unique_ptr<FolderNode> old = std::move(root_);
     root_.reset(NewRoot(mountPoint));
     ListSubfolders(*root_, mountPoint);
     root_->picture = driveBox_->Picture(index);

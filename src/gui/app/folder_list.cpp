@@ -42,8 +42,11 @@ int FolderListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FolderListModel::data(const QModelIndex& index, int role) const {
     const FolderNode* folder = node(index.row());
-    if (folder == nullptr || role != Qt::DisplayRole) return {};
-    return gui::FileNameDisplayText(folder->folderName);
+    if (folder == nullptr) return {};
+    if (role == Qt::DisplayRole) return gui::FileNameDisplayText(folder->folderName);
+    // The whole path, for a name too long for the list's width.
+    if (role == Qt::ToolTipRole) return gui::FileNameDisplayText(RowPath(*folder));
+    return {};
 }
 
 // Draws a row as the picker shows it: the highlight or window colour across

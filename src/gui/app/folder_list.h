@@ -26,7 +26,7 @@ public:
     int rowOf(const FolderNode* node) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    /// Qt::DisplayRole: the node's name as shown.
+    /// Qt::DisplayRole: the node's name as shown; Qt::ToolTipRole: its row path.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
