@@ -111,21 +111,27 @@ std::string BlockDeviceName(const std::string& device) {
     return path.substr(slash + 1);
 }
 
+// The disk that holds partition `name`, by the kernel's naming: sdb1 on
+// sdb, nvme0n1p2 on nvme0n1, mmcblk0p1 on mmcblk0. Empty for no partition name.
+std::string DiskOfPartition(const std::string& name) {
+    std::size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    if (end == name.size() || end == 0) return {};
+    if (name[end - 1] == 'p' && end >= 2 && name[end - 2] >= '0' && name[end - 2] <= '9') --end;
+    return name.substr(0, end);
+}
+
 // Whether block device `name` is removable: its own flag for a whole disk,
-// the flag of the disk that holds it for a partition.
+// the flag of the disk that holds it for a partition. sysfs folders are only
+// opened, never listed (listings skip pseudo file systems).
 bool IsRemovableBlockDevice(const std::string& name, const std::string& sysBlock) {
     if (name.empty() || name == "." || name == "..") return false;
     std::string folder = sysBlock;
     if (folder.empty() || folder.back() != '/') folder += '/';
     if (CanListFolder(folder + name)) return FirstByteOf(folder + name + "/removable") == '1';
-    FolderListing disks;
-    if (!disks.open(folder, true)) return false;
-    for (const FolderEntry& disk : disks.entries()) {
-        if (CanListFolder(folder + disk.name + '/' + name)) {
-            return FirstByteOf(folder + disk.name + "/removable") == '1';
-        }
-    }
-    return false;
+    const std::string disk = DiskOfPartition(name);
+    if (disk.empty() || !CanListFolder(folder + disk + '/' + name)) return false;
+    return FirstByteOf(folder + disk + "/removable") == '1';
 }
 
 bool IsSystemFolder(const std::string& mountPoint) {

@@ -13,17 +13,19 @@ using testing_support::TestTree;
 TEST(Drives, EachMountPointGetsTheKindOfItsFileSystemOrDevice) {
     TestTree tree;
     // Mount points inside the fixture, so that they can be listed.
-    for (const char* name : {"root", "usb", "stick", "cd", "nfs", "ram", "shm", "nvme", "gone",
-                             "over", "with space"}) {
+    for (const char* name : {"root", "usb", "stick", "cd", "nfs", "ram", "shm", "nvme", "card",
+                             "gone", "over", "with space"}) {
         tree.folder(std::string("mnt/") + name);
     }
-    // The fake /sys/block: sdb is removable (its partition sdb1 lies inside
-    // it), sdc is a removable whole disk, sda and nvme0n1 are fixed.
+    // The fake /sys/block: sdb and mmcblk0 are removable (their partitions
+    // lie inside them), sdc is a removable whole disk, sda and nvme0n1 are fixed.
     tree.file("sys/sda/removable", "0\n");
     tree.folder("sys/sda/sda1");
     tree.file("sys/sdb/removable", "1\n");
     tree.folder("sys/sdb/sdb1");
     tree.file("sys/sdc/removable", "1\n");
+    tree.file("sys/mmcblk0/removable", "1\n");
+    tree.folder("sys/mmcblk0/mmcblk0p1");
     tree.file("sys/nvme0n1/removable", "0\n");
     tree.folder("sys/nvme0n1/nvme0n1p2");
     const std::string m = tree.path("mnt/");
@@ -54,6 +56,9 @@ TEST(Drives, EachMountPointGetsTheKindOfItsFileSystemOrDevice) {
                               "/dev/nvme0n1p2 " +
                               m +
                               "nvme btrfs rw 0 0\n"
+                              "/dev/mmcblk0p1 " +
+                              m +
+                              "card vfat rw 0 0\n"
                               "/dev/sdd1 " +
                               m +
                               "missing ext4 rw 0 0\n"
@@ -79,6 +84,7 @@ TEST(Drives, EachMountPointGetsTheKindOfItsFileSystemOrDevice) {
                        {m + "ram/", DriveType::ramDisk},
                        {m + "shm/", DriveType::ramDisk},
                        {m + "nvme/", DriveType::fixed},
+                       {m + "card/", DriveType::removable},
                        {m + "over/", DriveType::cdRom},
                        {m + "with space/", DriveType::fixed},
                    }));
