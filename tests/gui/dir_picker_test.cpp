@@ -251,8 +251,10 @@ void DirPickerTest::aDriveChangeForgetsTheOpenedFolders() {
     const int stick = drives.IndexOf(other_->root());
     QVERIFY(stick >= 0);
     QCOMPARE(drives.Picture(stick), app::PictureRemovable);
-    drives.setCurrentIndex(stick);
-    picker->DriveChanged(stick);
+    // Chosen with the keyboard, as the closed box takes the arrow keys.
+    drives.setFocus();
+    QTest::keyClick(&drives, stick > drives.currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(drives.currentIndex(), stick);
     QCOMPARE(RowNames(*picker), (QStringList{Text(other_->root()), "stick"}));
     QCOMPARE(picker->Root()->picture, app::PictureRemovable);
     QCOMPARE(picker->PathText(), Text(other_->root()));

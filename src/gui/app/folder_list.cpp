@@ -108,16 +108,11 @@ int CLBDir::rowHeight() const {
     return std::max(PictureSize, QFontMetrics(font()).height() + 2);
 }
 
-int CLBDir::compareNames(const std::string& a, const std::string& b) const {
-    const int order = collator_.compare(gui::FileNameDisplayText(a), gui::FileNameDisplayText(b));
-    if (order != 0) return order;
-    return a.compare(b);
-}
-
 void CLBDir::FillFolderList(FolderNode& root) {
     const FolderNode& current = CurrentFolder(root);
-    // One collation key per subfolder, made once: sorting a folder of a
-    // hundred thousand names then compares keys, not texts.
+    // Names in the current locale's collation, case-sensitive, byte order
+    // for names it counts as equal. One collation key per subfolder, made
+    // once: sorting a folder of a hundred thousand names then compares keys.
     std::unordered_map<const FolderNode*, QCollatorSortKey> keys;
     keys.reserve(static_cast<std::size_t>(current.subfolders.count()));
     for (const FolderNode* child : current.subfolders) {

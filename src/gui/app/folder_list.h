@@ -55,10 +55,6 @@ public:
     void selectNode(const FolderNode* node);
     FolderListModel& Model() { return model_; }
 
-    /// The locale-aware order of two names: the current locale's collation,
-    /// case-sensitive, byte order for names it counts as equal.
-    int compareNames(const std::string& a, const std::string& b) const;
-
     /// Height of every row: the pictures' height or the font's, whichever is more.
     int rowHeight() const;
 
