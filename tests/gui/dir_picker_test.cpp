@@ -248,6 +248,9 @@ void DirPickerTest::okGivesTheFieldTheSelectedRowOrTheCurrentFolder() {
 void DirPickerTest::aDriveChangeForgetsTheOpenedFolders() {
     auto picker = makePicker(tree_->path("docs/a/"));
     app::CCBDevice& drives = picker->DriveCombo();
+    // The drive shown, chosen again, keeps its open folders.
+    picker->DriveChanged(drives.currentIndex());
+    QCOMPARE(RowNames(*picker).size(), 4);
     const int stick = drives.IndexOf(other_->root());
     QVERIFY(stick >= 0);
     QCOMPARE(drives.Picture(stick), app::PictureRemovable);

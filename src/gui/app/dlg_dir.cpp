@@ -202,7 +202,8 @@ void CDlgDir::NewSelection() {
 
 void CDlgDir::DriveChanged(int index) {
     const std::string mountPoint = driveBox_->MountPoint(index);
-    if (mountPoint.empty()) return;
+    // Choosing the drive shown again changes nothing: its open chain stays.
+    if (mountPoint.empty() || (root_ != nullptr && root_->folderName == mountPoint)) return;
     // The old tree goes once the list no longer shows its rows.
     const std::unique_ptr<FolderNode> old = std::move(root_);
     root_.reset(NewRoot(mountPoint));

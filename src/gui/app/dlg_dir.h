@@ -57,6 +57,7 @@ public:
     void Open();
     void Add();
     void NewSelection();
+    /// Another drive chosen in the box: the tree starts anew at its mount point.
     void DriveChanged(int index);
     void RowDoubleClicked(int row);
 
