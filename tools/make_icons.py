@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the result window's button icons (16 x 16 PNG, normal and disabled)
-and the program's icon (PNG at the sizes of the icon theme).
+"""Draws the program's pictures: the result window's button icons (16 x 16
+PNG, normal and disabled), the directory picker's folder and drive pictures
+(16 x 16 PNG) and the program's icon (PNG at the sizes of the icon theme).
 
 Every picture is pixel art written out below, one string per row, one letter
 per pixel. The disabled form of each is made from its normal form: grey,
 lighter, with a white relief one pixel to the lower right, as disabled
-pictures on buttons look. Only the standard library is used.
+pictures on buttons look; the picker's pictures have no disabled form. Only
+the standard library is used.
 
     tools/make_icons.py                  writes src/gui/resources/icons/*.png
                                          and data/icons/SIZExSIZE/deltrove.png
@@ -33,6 +35,11 @@ COLOURS = {
     "h": (48, 104, 208),     # selection blue
     "r": (214, 36, 36),      # red
     "e": (40, 176, 64),      # green lamp
+    "y": (244, 204, 84),     # folder yellow
+    "Y": (196, 148, 36),     # folder shade
+    "o": (252, 232, 156),    # folder light
+    "c": (150, 196, 236),    # disc shine
+    "m": (200, 120, 220),    # disc shine, violet
 }
 
 SAVE = [
@@ -182,6 +189,128 @@ DIGITS = {
     9: [".kkk.", "k...k", "k...k", ".kkkk", "....k", "...k.", ".kk.."],
 }
 
+# The directory picker: open folders of the chain, closed subfolders, and the
+# drives by kind (removable, fixed, network, CD-ROM).
+FOLDER_OPEN = [
+    "................",
+    "................",
+    ".kkkk...........",
+    "kYYYYk..........",
+    "kYYYYYkkkkkkk...",
+    "kYYYYYYYYYYYYk..",
+    "kYYkkkkkkkkkkkkk",
+    "kYkoooooooooooyk",
+    "kYkooooooooooyk.",
+    "kkoyyyyyyyyyyyk.",
+    "kkoyyyyyyyyyyk..",
+    "kkyyyyyyyyyyyk..",
+    "kkyyyyyyyyyyk...",
+    "kkkkkkkkkkkkk...",
+    "................",
+    "................",
+]
+
+FOLDER_CLOSED = [
+    "................",
+    "................",
+    "..kkkk..........",
+    ".kooook.........",
+    "kooooookkkkkkkk.",
+    "kyyyyyyyyyyyyyYk",
+    "kyoooooooooooyYk",
+    "kyoyyyyyyyyyyyYk",
+    "kyoyyyyyyyyyyyYk",
+    "kyoyyyyyyyyyyyYk",
+    "kyoyyyyyyyyyyyYk",
+    "kyoyyyyyyyyyyyYk",
+    "kYYYYYYYYYYYYYYk",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+    "................",
+]
+
+DRIVE_REMOVABLE = [
+    "................",
+    "....kkkkkkkk....",
+    "....kLLLLLLk....",
+    "....kLkkkkLk....",
+    "....kLkkkkLk....",
+    ".kkkkkkkkkkkkkk.",
+    ".kBBBBBBBBBBBBk.",
+    ".kBwwwwwwwwwwBk.",
+    ".kBwggggggggwBk.",
+    ".kBwwwwwwwwwwBk.",
+    ".kBwggggggwwwBk.",
+    ".kBwwwwwwwwwwBk.",
+    ".kBBBBBBBBBBBBk.",
+    ".kBBBBBBBBBBeBk.",
+    ".kkkkkkkkkkkkkk.",
+    "................",
+]
+
+DRIVE_FIXED = [
+    "................",
+    "................",
+    "................",
+    "................",
+    "..kkkkkkkkkkkk..",
+    ".kLLLLLLLLLLLLk.",
+    "kLwwwwwwwwwwwwLk",
+    "klllllllllllllLk",
+    "kKKKKKKKKKKKKKKk",
+    "kllllllllllllllk",
+    "klgglgglllllelKk",
+    "kllllllllllllllk",
+    "kkkkkkkkkkkkkkkk",
+    "................",
+    "................",
+    "................",
+]
+
+DRIVE_NETWORK = [
+    "................",
+    "..kkkkkkkkkkkk..",
+    ".kLLLLLLLLLLLLk.",
+    "kLwwwwwwwwwwwwLk",
+    "kKKKKKKKKKKKKKKk",
+    "klgglgglllllelKk",
+    "kkkkkkkkkkkkkkkk",
+    ".......kk.......",
+    ".......kk.......",
+    ".......kk.......",
+    "kkkkkkkkkkkkkkkk",
+    "................",
+    "...kkkk..kkkk...",
+    "...kBBk..kBBk...",
+    "...kkkk..kkkk...",
+    "................",
+]
+
+DRIVE_CDROM = [
+    "................",
+    ".....kkkkkk.....",
+    "...kkllcclLkk...",
+    "..klllcclLLLLk..",
+    ".klllcclLLLLLLk.",
+    ".kmmlcclLLLLLLk.",
+    "kLmmmllkkkLLLLLk",
+    "kLLmmlk..klLLLLk",
+    "kLLLLlk..klLLLLk",
+    "kLLLLLkkkklmmlLk",
+    ".kLLLLLLlllmmmk.",
+    ".kLLLLLLLcclmmk.",
+    "..kLLLLLLccllk..",
+    "...kkLLLlcckk...",
+    ".....kkkkkk.....",
+    "................",
+]
+
+# The picker's pictures by file name, in the order of their resource numbers
+# 1129 to 1134.
+PICKER = [("folder_open", FOLDER_OPEN), ("folder_closed", FOLDER_CLOSED),
+          ("drive_removable", DRIVE_REMOVABLE), ("drive_fixed", DRIVE_FIXED),
+          ("drive_network", DRIVE_NETWORK), ("drive_cdrom", DRIVE_CDROM)]
+
 
 def window_with_digit(digit):
     rows = [list(row) for row in WINDOW]
@@ -250,6 +379,8 @@ def icons():
         normal = to_pixels(art, name)
         result.append((f"{name}.png", normal))
         result.append((f"{name}_disabled.png", disabled(normal)))
+    for name, art in PICKER:
+        result.append((f"{name}.png", to_pixels(art, name)))
     return result
 
 
@@ -355,7 +486,12 @@ def app_icon(size):
 def contact_sheet(path, entries, scale=6):
     """Normal forms above disabled ones, on button grey and on white."""
     cell = SIZE * scale + 8
-    pairs = [entries[i:i + 2] for i in range(0, len(entries), 2)]
+    pairs = []  # each picture with its disabled form, where it has one
+    for entry in entries:
+        if entry[0].endswith("_disabled.png"):
+            pairs[-1].append(entry)
+        else:
+            pairs.append([entry])
     width, height = cell * len(pairs), cell * 4
     backgrounds = [(212, 208, 200), (212, 208, 200), (255, 255, 255), (255, 255, 255)]
     pixels = []
@@ -365,7 +501,7 @@ def contact_sheet(path, entries, scale=6):
             column, inner_x, inner_y = x // cell, x % cell - 4, y % cell - 4
             colour = backgrounds[band]
             if 0 <= inner_x < SIZE * scale and 0 <= inner_y < SIZE * scale:
-                icon = pairs[column][band % 2][1]
+                icon = pairs[column][band % 2 % len(pairs[column])][1]
                 r, g, b, a = icon[(inner_y // scale) * SIZE + inner_x // scale]
                 if a:
                     colour = (r, g, b)

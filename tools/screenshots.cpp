@@ -1,5 +1,6 @@
-// Pictures of the windows for the README: the main form and a result window
-// after a search, in English and in German, drawn offscreen.
+// Pictures of the windows for the README: the main form, the directory
+// picker and a result window after a search, in English and in German,
+// drawn offscreen.
 //
 //     screenshots OUTPUT-FOLDER SEARCH-FOLDER
 //
@@ -10,13 +11,17 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QTemporaryFile>
 #include <cstdio>
 
 #include "core/base/colour_slots.h"
 #include "core/base/text_table.h"
 #include "core/settings/colour_palette.h"
+#include "gui/app/dlg_dir.h"
+#include "gui/app/folder_list.h"
 #include "gui/app/qs_dialog.h"
+#include "gui/base/file_name_text.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_view.h"
@@ -91,6 +96,25 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
                 ok = Save(sheet, output + "/options-" + name + "-" + suffix + ".png") && ok;
             }
+        }
+        {
+            // The picker on the demo's src folder, docs already added and
+            // storage selected. Only the root stands in the drive list, so
+            // that no mount point of the machine shows.
+            app::CDlgDir picker(&form);
+            picker.SetDrives({{"/", platform::DriveType::fixed}});
+            const std::string demo = gui::FieldTextFileName(folder);
+            picker.SetStartFolder(demo + "src/");
+            picker.SelectedField().setText(gui::FileNameFieldText(demo + "docs"));
+            picker.show();
+            app::CLBDir& list = picker.FolderList();
+            for (int row = 0; row < list.Model().rowCount(); ++row) {
+                if (list.Model().node(row)->folderName == "storage")
+                    list.selectNode(list.Model().node(row));
+            }
+            list.setFocus();
+            QApplication::processEvents();
+            ok = Save(picker, output + "/dir-picker-" + suffix + ".png") && ok;
         }
 
         results::CResultDialog* window = form.StartSearch();

@@ -264,6 +264,12 @@ bool FileDataAt(int folderFd, const std::string& name, FileData& data) {
     return FillFileData(folderFd, name.c_str(), AT_SYMLINK_NOFOLLOW, data);
 }
 
+bool LeadsToFolder(int folderFd, const std::string& name) {
+    struct statx sx;
+    if (statx(folderFd, name.c_str(), AT_NO_AUTOMOUNT, STATX_TYPE, &sx) != 0) return false;
+    return S_ISDIR(sx.stx_mode);
+}
+
 bool FileDataOf(int fd, FileData& data) {
     return FillFileData(fd, "", AT_EMPTY_PATH, data);
 }

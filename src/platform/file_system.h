@@ -95,6 +95,10 @@ int OpenRegularFile(int folderFd, const std::string& name, FileData& data, FileE
 /// Data of `name` in the folder open as `folderFd`, without following links.
 bool FileDataAt(int folderFd, const std::string& name, FileData& data);
 
+/// Whether `name` in the folder open as `folderFd` is a folder or a link that
+/// leads to one (links followed, no automount triggered).
+bool LeadsToFolder(int folderFd, const std::string& name);
+
 /// Data of an open file.
 bool FileDataOf(int fd, FileData& data);
 

@@ -8,10 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <sstream>
+
+#include "platform/file_system.h"
 
 namespace platform {
 
@@ -80,6 +84,63 @@ const std::set<dev_t>& DevtmpfsDevices() {
     return devices;
 }
 
+bool IsOneOf(std::string_view type, std::initializer_list<std::string_view> types) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// The first byte of `path`, or 0 when it cannot be read.
+char FirstByteOf(const std::string& path) {
+    const int fd = OpenFileForReading(path);
+    if (fd < 0) return 0;
+    char byte = 0;
+    if (ReadSome(fd, &byte, 1) != 1) byte = 0;
+    CloseFile(fd);
+    return byte;
+}
+
+// The kernel's name of the block device `device` ("sdb1" for /dev/sdb1, also
+// through a link such as /dev/disk/by-label/...), or empty when it names none.
+std::string BlockDeviceName(const std::string& device) {
+    if (device.rfind("/dev/", 0) != 0) return {};
+    std::string path = device;
+    if (char* resolved = realpath(device.c_str(), nullptr)) {
+        path = resolved;
+        free(resolved);
+    }
+    const std::size_t slash = path.rfind('/');
+    return path.substr(slash + 1);
+}
+
+// The disk that holds partition `name`, by the kernel's naming: sdb1 on
+// sdb, nvme0n1p2 on nvme0n1, mmcblk0p1 on mmcblk0. Empty for no partition name.
+std::string DiskOfPartition(const std::string& name) {
+    std::size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    if (end == name.size() || end == 0) return {};
+    if (name[end - 1] == 'p' && end >= 2 && name[end - 2] >= '0' && name[end - 2] <= '9') --end;
+    return name.substr(0, end);
+}
+
+// Whether block device `name` is removable: its own flag for a whole disk,
+// the flag of the disk that holds it for a partition. sysfs folders are only
+// opened, never listed (listings skip pseudo file systems).
+bool IsRemovableBlockDevice(const std::string& name, const std::string& sysBlock) {
+    if (name.empty() || name == "." || name == "..") return false;
+    std::string folder = sysBlock;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (CanListFolder(folder + name)) return FirstByteOf(folder + name + "/removable") == '1';
+    const std::string disk = DiskOfPartition(name);
+    if (disk.empty() || !CanListFolder(folder + disk + '/' + name)) return false;
+    return FirstByteOf(folder + disk + "/removable") == '1';
+}
+
+bool IsSystemFolder(const std::string& mountPoint) {
+    for (const char* top : {"/proc/", "/sys/", "/dev/"}) {
+        if (mountPoint.rfind(top, 0) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<MountEntry> ParseMountTable(std::string_view text) {
@@ -134,11 +195,52 @@ bool IsPseudoFileSystem(int fd, dev_t device) {
 std::vector<std::string> DriveRoots(const std::vector<MountEntry>& table) {
     std::vector<std::string> roots;
     for (const MountEntry& entry : table) {
-        if (IsPseudoFileSystemType(entry.type)) continue;
+        if (IsPseudoFileSystemType(entry.type) || IsSystemFolder(entry.mountPoint)) continue;
         if (std::find(roots.begin(), roots.end(), entry.mountPoint) != roots.end()) continue;
         roots.push_back(entry.mountPoint);
     }
     return roots;
+}
+
+DriveType DriveTypeOf(const MountEntry& entry, const std::string& sysBlock) {
+    if (IsOneOf(entry.type, {"iso9660", "udf"})) return DriveType::cdRom;
+    if (IsOneOf(entry.type, {"nfs", "nfs4", "cifs", "smb3", "sshfs", "fuse.sshfs"})) {
+        return DriveType::network;
+    }
+    if (IsOneOf(entry.type, {"tmpfs", "ramfs"})) return DriveType::ramDisk;
+    if (IsRemovableBlockDevice(BlockDeviceName(entry.device), sysBlock)) {
+        return DriveType::removable;
+    }
+    return DriveType::fixed;
+}
+
+std::vector<Drive> ListDrives(const std::vector<MountEntry>& table, const std::string& sysBlock) {
+    std::vector<Drive> drives;
+    for (const std::string& root : DriveRoots(table)) {
+        if (!CanListFolder(root)) continue;
+        // The entry mounted last over this point is the one that shows there.
+        const MountEntry* top = nullptr;
+        for (const MountEntry& entry : table) {
+            if (entry.mountPoint == root) top = &entry;
+        }
+        if (top == nullptr || IsPseudoFileSystemType(top->type)) continue;
+        drives.push_back({root, DriveTypeOf(*top, sysBlock)});
+    }
+    return drives;
+}
+
+std::vector<Drive> ListDrives() {
+    return ListDrives(ReadMountTable());
+}
+
+std::string DriveOfFolder(const std::vector<std::string>& mountPoints, std::string_view folder) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    std::string best;
+    for (const std::string& mountPoint : mountPoints) {
+        if (mountPoint.size() > best.size() && path.rfind(mountPoint, 0) == 0) best = mountPoint;
+    }
+    return best;
 }
 
 }  // namespace platform

@@ -48,6 +48,15 @@ std::string Utf8ToAnsi(std::string_view utf8);
 /// character. Valid input is returned unchanged.
 std::string LenientUtf8(std::string_view bytes);
 
+/// File-name bytes as UTF-16 text that can be turned back into the same
+/// bytes: well-formed UTF-8 becomes its characters, every other byte b
+/// becomes the lone surrogate U+DC00 + b (never produced by valid UTF-8).
+std::u16string FileNameToUtf16(std::string_view bytes);
+
+/// The inverse of FileNameToUtf16: lone surrogates U+DC80 to U+DCFF become
+/// their bytes, everything else UTF-8 (another unpaired surrogate becomes '?').
+std::string Utf16ToFileName(std::u16string_view text);
+
 /// Lower-cased copy of a file name, pattern or folder (UTF-8 bytes) for
 /// comparisons: ASCII letters and the common UTF-8 letters (Latin-1, Latin
 /// Extended-A, Greek, Cyrillic) are lower-cased; invalid bytes stay as they are.

@@ -80,13 +80,13 @@ TEST(TextTable, GroupsAreContiguousInFixedOrderWithTheirCounts) {
               (std::vector<int>{139, 115, MessageGroup, ColorSlotGroup, 125, 225, 1162, 3022}));
     EXPECT_EQ(counts, (std::map<int, int>{{139, 8},
                                           {115, 12},
-                                          {MessageGroup, 37},
+                                          {MessageGroup, 38},
                                           {ColorSlotGroup, 15},
                                           {125, 15},
                                           {225, 9},
                                           {1162, 25},
                                           {3022, 11}}));
-    EXPECT_EQ(TextEntryCount(), 132u);
+    EXPECT_EQ(TextEntryCount(), 133u);
     for (int slot = 0; slot <= 14; ++slot) EXPECT_TRUE(HasText(ColorSlotGroup, slot)) << slot;
 }
 

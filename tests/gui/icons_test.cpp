@@ -1,5 +1,6 @@
-// The button icons: every button's pictures exist at 16 x 16, disabled forms
-// are grey, and the pictures tell the buttons apart.
+// The program's pictures: every button's and every folder and drive picture
+// exists at 16 x 16 with transparent parts, disabled forms are grey, and the
+// pictures tell their uses apart.
 #include "gui/base/icons.h"
 
 #include <QImage>
@@ -32,6 +33,13 @@ std::vector<ButtonIcons> AllButtons() {
         buttons.push_back(
             {windows[k - 1], gui::WindowButtonIcon(k), gui::WindowButtonDisabledIcon(k)});
     }
+    // The directory picker's folders and drives, drawn on its rows.
+    buttons.insert(buttons.end(), {{"open folder", gui::IconOpenFolder, 0},
+                                   {"closed folder", gui::IconClosedFolder, 0},
+                                   {"removable drive", gui::IconRemovableDrive, 0},
+                                   {"fixed drive", gui::IconFixedDrive, 0},
+                                   {"network drive", gui::IconNetworkDrive, 0},
+                                   {"CD-ROM drive", gui::IconCdRomDrive, 0}});
     return buttons;
 }
 

@@ -254,9 +254,9 @@ void MainFormTest::wholeComputerDisablesTheFolderControls() {
     QTest::mouseClick(path, Qt::LeftButton);
     QVERIFY(form.Combo(app::FolderCombo).isEnabled());
     QVERIFY(gui::FindControl(&form, app::SubfolderBox)->isEnabled());
-    // The directory picker is not there yet: shown disabled; the options are
-    // there whatever the search place.
-    QVERIFY(!gui::FindControl(&form, app::BrowseButton)->isEnabled());
+    // Browse comes back with the folder field; the options are there whatever
+    // the search place.
+    QVERIFY(gui::FindControl(&form, app::BrowseButton)->isEnabled());
     QVERIFY(gui::FindControl(&form, app::OptionsButton)->isEnabled());
 }
 

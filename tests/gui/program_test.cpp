@@ -341,7 +341,9 @@ void ProgramTest::theHelpSaysWhatIsNotAvailableYet() {
         std::vector<int> contexts;
     };
     const std::vector<Feature> features = {
-        {app::DirectoryPickerAvailable, {109, 139}},
+        // The directory picker is built: Browse and the picker's own topics
+        // describe it without a note.
+        {true, {109, 139, 204, 140, 141, 205, 147, 207, 143, 144, 145, 148}},
         {true, {122, 125, 225, 3022, 127, 199, 213, 100, 103, 3024}},
         {results::ResultOutputAvailable, {1162, 1165, 1168}},
         {true, {121, 203, 226}},

@@ -104,8 +104,12 @@ TEST(MountTable, ParsesEscapesAndDropsPseudoFileSystems) {
         "/dev/sdb1 /mnt/my\\040disk vfat rw 0 0\n"
         "tmpfs /tmp tmpfs rw 0 0\n"
         "broken\n"
-        "devtmpfs /dev devtmpfs rw 0 0\n");
-    ASSERT_EQ(table.size(), 5u);
+        "devtmpfs /dev devtmpfs rw 0 0\n"
+        // Under /proc, /sys and /dev nothing is a drive, whatever its type.
+        "none /sys/fs/bpf ext4 rw 0 0\n"
+        "/dev/sdc1 /dev/shm/disk ext4 rw 0 0\n"
+        "/dev/sdd1 /proc/x xfs rw 0 0\n");
+    ASSERT_EQ(table.size(), 8u);
     EXPECT_EQ(table[2].mountPoint, "/mnt/my disk/");
     EXPECT_EQ(platform::DriveRoots(table),
               (std::vector<std::string>{"/", "/mnt/my disk/", "/tmp/"}));

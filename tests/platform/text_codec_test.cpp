@@ -181,4 +181,23 @@ TEST(TextCodec, LowerFileName) {
     for (const auto& [in, out] : cases) EXPECT_EQ(LowerFileName(in), out) << in;
 }
 
+TEST(TextCodec, FileNamesRoundTripThroughUtf16) {
+    const std::string cases[] = {
+        "plain",
+        "caf\xC3\xA9",   // valid UTF-8
+        "caf\xE9",       // a Latin-1 byte, not UTF-8
+        "\xED\xB2\x80",  // an encoded surrogate, not UTF-8
+        "two\nlines\r",
+        "\xF0\x9F\x93\x81 folder",  // outside the basic plane
+        "\xC3",                     // a cut sequence
+        std::string(255, '\xFF'),
+    };
+    for (const std::string& name : cases) {
+        EXPECT_EQ(platform::Utf16ToFileName(platform::FileNameToUtf16(name)), name);
+    }
+    EXPECT_EQ(platform::FileNameToUtf16("caf\xC3\xA9"), u"caf\u00E9");
+    EXPECT_EQ(platform::FileNameToUtf16("caf\xE9"), u"caf\xDCE9");
+    EXPECT_EQ(platform::Utf16ToFileName(u"\u00E9"), "\xC3\xA9");  // typed text is UTF-8
+}
+
 }  // namespace

@@ -80,6 +80,11 @@ constexpr TextEntry kEntries[] = {
      "The search text is longer than 256 characters and can never be found !"},
     {1136, 1258, "Der Suchtext enthält einen Zeilenumbruch und kann nie gefunden werden !",
      "The search text holds a line break and can never be found !"},
+    {1136, 1260,
+     "Im Verzeichnisfeld trennt ein Komma die Verzeichnisse; ein Ordner, dessen Pfad ein Komma "
+     "enthält, kann dort nicht angegeben werden:",
+     "Commas separate the folders of the folder field, so a folder whose path holds a comma "
+     "cannot be given there:"},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

@@ -13,11 +13,14 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "core/app/folder_tree.h"
 #include "core/app/window_description.h"
 #include "core/base/text_table.h"
 #include "core/search/folder_walk.h"
 #include "core/search/search_job.h"
+#include "gui/app/dlg_dir.h"
 #include "gui/base/dialog_units.h"
+#include "gui/base/file_name_text.h"
 #include "gui/base/help_command.h"
 #include "gui/base/window_place.h"
 #include "gui/results/result_dialog.h"
@@ -150,9 +153,9 @@ void CQsDialog::createControls() {
     connect(close_, &QPushButton::clicked, this, [this] { RunCommand(CloseButton); });
     connect(help_, &QPushButton::clicked, this, [this] { RunCommand(HelpButton); });
     connect(options_, &QPushButton::clicked, this, [this] { RunCommand(OptionsButton); });
+    connect(browse_, &QPushButton::clicked, this, [this] { RunCommand(BrowseButton); });
     connect(searchPath_, &QRadioButton::toggled, this, [this] { searchPlaceChanged(); });
     connect(wholeComputer_, &QRadioButton::toggled, this, [this] { searchPlaceChanged(); });
-    browse_->setEnabled(DirectoryPickerAvailable);
     const QWidget* const order[] = {patterns_, text_,          searchPath_, folders_,
                                     browse_,   wholeComputer_, subfolders_, caseSensitive_,
                                     start_,    options_,       help_,       close_};
@@ -206,7 +209,10 @@ void CQsDialog::OnInitDialog() {
         {folders_, settings::HistoryKind::Dirs},
     };
     for (const auto& [combo, kind] : histories) {
-        for (const std::string& entry : config_.List(kind)) combo->addItem(FromUtf8(entry));
+        // The folder history holds file-name bytes, kept as they are.
+        for (const std::string& entry : config_.List(kind))
+            combo->addItem(kind == settings::HistoryKind::Dirs ? gui::FileNameFieldText(entry)
+                                                               : FromUtf8(entry));
         if (combo->count() > 0) combo->setCurrentIndex(0);
     }
     savedCaption_ = windowTitle().left(MaxCaptionLength);
@@ -244,7 +250,7 @@ void CQsDialog::placeControls() {
 void CQsDialog::searchPlaceChanged() {
     const bool folders = searchPath_->isChecked();
     folders_->setEnabled(folders);
-    browse_->setEnabled(folders && DirectoryPickerAvailable);
+    browse_->setEnabled(folders);
     subfolders_->setEnabled(folders);
 }
 
@@ -265,13 +271,24 @@ void CQsDialog::RunCommand(int command) {
                 subfolders_->setFocus();
             }
             break;
+        case BrowseButton:
+            if (browse_->isEnabled()) Browse();
+            break;
         case HelpButton: emit helpContentsRequested(); break;
         case CloseButton: CloseForm(); break;
         case OptionsButton: OpenOptions(results::GeneralOptionsPage, 0, this); break;
         default:
-            // Browse: the directory picker is not part of the program yet.
+            // The radio buttons and check boxes act by themselves.
             break;
     }
+}
+
+void CQsDialog::Browse() {
+    CDlgDir picker(this);
+    picker.SetStartFolder(PickerStartFolder(gui::FieldTextFileName(folders_->currentText())));
+    if (picker.exec() != QDialog::Accepted) return;
+    folders_->setEditText(picker.Result());
+    folders_->setFocus();
 }
 
 void CQsDialog::AddToHistory(QComboBox& combo, const QString& text, int saveCount) {
@@ -303,7 +320,9 @@ results::CResultDialog* CQsDialog::StartSearch() {
     if (searchPath_->isChecked()) {
         const QString folderText = folders_->currentText();
         if (!folderText.isEmpty()) AddToHistory(*folders_, folderText, config_.SaveCount());
-        request.folderText = folderText.toStdString();
+        // Folders are file-name bytes; the field keeps bytes that are not
+        // UTF-8 as they were picked.
+        request.folderText = gui::FieldTextFileName(folderText);
         request.includeSubfolders = subfolders_->isChecked();
     } else {
         request.folderText = search::WholeComputerFolderText();
@@ -440,7 +459,10 @@ void CQsDialog::CloseForm() {
         if (!edited.isEmpty() && !ContainsIgnoringCase(*combo, edited))
             combo->insertItem(0, edited);
         config_.ClearList(kind);
-        for (const QString& entry : Entries(*combo)) config_.AddToList(kind, entry.toStdString());
+        for (const QString& entry : Entries(*combo))
+            config_.AddToList(kind, kind == settings::HistoryKind::Dirs
+                                        ? gui::FieldTextFileName(entry)
+                                        : entry.toStdString());
     }
     config_.SetCaseSensitive(caseSensitive_->isChecked() ? 1 : 0);
     setFocus();

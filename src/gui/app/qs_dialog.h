@@ -36,9 +36,6 @@ inline constexpr int HelpButton = 151;
 inline constexpr int CloseButton = 2;
 inline constexpr int CaseBox = 253;
 
-/// The directory picker is not part of the program yet: its button is shown
-/// disabled.
-inline constexpr bool DirectoryPickerAvailable = false;
 
 class CQsDialog : public gui::CDlgLanguage,
                   public results::ResultWindowHost,
@@ -58,6 +55,10 @@ public:
 
     /// Runs a command of the form's buttons and keys.
     void RunCommand(int command);
+
+    /// The directory picker (command 109): opens on the folder field's first
+    /// folder, or on the current folder; its result replaces the field's text.
+    void Browse();
 
     /// Closes the program (command 2, Escape, the close box): stores the
     /// form's place, histories and case flag, cancels and closes every result

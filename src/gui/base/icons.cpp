@@ -18,7 +18,7 @@ struct IconFile {
     const char* name;
 };
 
-constexpr std::array<IconFile, 29> Files{{
+constexpr std::array<IconFile, 35> Files{{
     {IconSave, "save"},
     {IconSaveDisabled, "save_disabled"},
     {IconPrint, "print"},
@@ -48,6 +48,12 @@ constexpr std::array<IconFile, 29> Files{{
     {WindowButtonDisabledIcon(7), "window_7_disabled"},
     {WindowButtonDisabledIcon(8), "window_8_disabled"},
     {WindowButtonDisabledIcon(9), "window_9_disabled"},
+    {IconOpenFolder, "folder_open"},
+    {IconClosedFolder, "folder_closed"},
+    {IconRemovableDrive, "drive_removable"},
+    {IconFixedDrive, "drive_fixed"},
+    {IconNetworkDrive, "drive_network"},
+    {IconCdRomDrive, "drive_cdrom"},
 }};
 
 void EnsureRegistered() {

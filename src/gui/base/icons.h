@@ -1,4 +1,5 @@
-// The result window's button icons (16 x 16), known by their resource numbers.
+// The program's pictures (16 x 16), known by their resource numbers: the
+// result window's button icons and the directory picker's folders and drives.
 #pragma once
 
 #include <QPixmap>
@@ -30,6 +31,14 @@ constexpr int WindowButtonIcon(int k) {
 constexpr int WindowButtonDisabledIcon(int k) {
     return 1190 + k;
 }
+
+// The directory picker's pictures (app::PictureOpenFolder ... app::PictureCdRom).
+inline constexpr int IconOpenFolder = 1129;
+inline constexpr int IconClosedFolder = 1130;
+inline constexpr int IconRemovableDrive = 1131;
+inline constexpr int IconFixedDrive = 1132;
+inline constexpr int IconNetworkDrive = 1133;
+inline constexpr int IconCdRomDrive = 1134;
 
 /// The resource path of icon `number` (":/icons/....png"), or an empty text
 /// when the program has no icon of that number.
