@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTabWidget>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryFile>
 #include <cstdio>
 

@@ -36,7 +36,6 @@ inline constexpr int HelpButton = 151;
 inline constexpr int CloseButton = 2;
 inline constexpr int CaseBox = 253;
 
-
 class CQsDialog : public gui::CDlgLanguage,
                   public results::ResultWindowHost,
                   public settings::MainWindowTarget {
