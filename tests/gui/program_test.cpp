@@ -343,7 +343,6 @@ void ProgramTest::theHelpSaysWhatIsNotAvailableYet() {
     const std::vector<Feature> features = {
         {app::DirectoryPickerAvailable, {109, 139}},
         {app::OptionsAvailable, {122, 125, 225, 3022}},
-        {results::ResultOutputAvailable, {1162, 1165, 1168}},
         {results::ColourCommandsAvailable, {121, 203, 226}},
     };
     for (const auto& [name, phrase] : {std::pair{"/english.hlp", "Not available yet"},
