@@ -6,9 +6,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -52,6 +56,29 @@ void OnNextModal(std::function<void(T*)> handle) {
         timer->stop();
         timer->deleteLater();
         handle(widget);
+    });
+    timer->start();
+}
+
+// Calls `handle` with the modal window of type T on every tick while one
+// shows: a file dialog may take a selection only once its folder is read.
+template <typename T>
+void WhileModal(std::function<void(T*)> handle) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto seen = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, seen] {
+        T* widget = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<T*>(top); candidate != nullptr && top->isVisible())
+                widget = candidate;
+        if (widget != nullptr) {
+            *seen = true;
+            handle(widget);
+        } else if (*seen) {
+            timer->stop();
+            timer->deleteLater();
+        }
     });
     timer->start();
 }
@@ -133,6 +160,7 @@ private slots:
     void theDialogOpensOnTheButtonsChoiceWithEveryOptionOn();
     void destinationAndContentSwitchTheControls();
     void anExistingFileIsReplacedOnlyAfterYes();
+    void theChangeButtonsTakeWhatTheirDialogsChoose();
     void savedFilesHoldWhatTheWriterWritesForTheListsRows_data();
     void savedFilesHoldWhatTheWriterWritesForTheListsRows();
     void aFailedSaveSaysWhyAndAFolderKeepsTheDialogOpen();
@@ -256,6 +284,45 @@ void OutputDialogTest::anExistingFileIsReplacedOnlyAfterYes() {
     QCOMPARE(shown->result(), int(QDialog::Accepted));
     QVERIFY(!shown->options().showLastWrite);
     QVERIFY(shown->options().showCreation);
+}
+
+void OutputDialogTest::theChangeButtonsTakeWhatTheirDialogsChoose() {
+    auto shown = dialog(false);
+    const QString chosen = path("chosen.fnd");
+    WhileModal<QFileDialog>([chosen](QFileDialog* files) {
+        // Typed into the name field, as a user gives a name.
+        if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(chosen);
+        static_cast<QDialog*>(files)->accept();
+    });
+    Click(shown.get(), results::ChangeFileButton);
+    QCOMPARE(shown->outputPath(), chosen.toStdString());
+    QCOMPARE(Control<QLineEdit>(shown.get(), results::FileName)->text(), chosen);
+
+    Click(shown.get(), results::PrinterRadio);
+    OnNextModal<QFontDialog>([](QFontDialog* fonts) {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setBold(true);
+        fonts->setCurrentFont(font);
+        fonts->accept();
+    });
+    Click(shown.get(), results::ChangeFontButton);
+    QCOMPARE(QString::fromStdString(shown->printFont().faceName), QStringLiteral("DejaVu Serif"));
+    QVERIFY(shown->printFont().weight >= 600);
+    // The sample shows the face and style that will print, at the size it prints in.
+    const QFont sample = Control<QLabel>(shown.get(), results::SampleText)->font();
+    QCOMPARE(sample.family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(sample.bold());
+    QCOMPARE(sample.pointSize(), 10);
+
+    if (results::PrintersInstalled()) return;
+    // Without a printer the print dialog offers the PDF file, and its OK keeps it.
+    OnNextModal<QPrintDialog>([](QPrintDialog* print) { print->accept(); });
+    Click(shown.get(), results::ChangePrinterButton);
+    QCOMPARE(shown->printer().outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(shown->printer().outputFileName(), path("deltro.pdf"));
+    QCOMPARE(Control<QLineEdit>(shown.get(), results::PrinterName)->text(),
+             "PDF file: " + path("deltro.pdf"));
 }
 
 void OutputDialogTest::savedFilesHoldWhatTheWriterWritesForTheListsRows_data() {
