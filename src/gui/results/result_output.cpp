@@ -99,6 +99,11 @@ PrintOutcome PrintToPdf(QWidget* parent, QPrinter& printer, const settings::CQsC
             (!output.flush() || output.error() != QFileDevice::NoError))
             error = errno != 0 ? errno : EIO;
     }
+    if (outcome == PrintOutcome::failed) {
+        // A page that could not end: the file could not take it.
+        ReportFileError(parent, errno, path);
+        return outcome;
+    }
     if (outcome != PrintOutcome::printed) return outcome;
     if (error == 0 && file.commit() != platform::FileErrorCause::none) error = file.lastError();
     if (error != 0) {
