@@ -423,7 +423,10 @@ void OutputDialogTest::aListOfThreePagesPrintsThreePagesWithHeadsAndGreyMarks() 
     owned.back()->setDirectoryData(876713040, 0, 854791200, 1234);
     // Tabs, a zero byte and a byte the font may lack stay on their line.
     const std::string line("\tif (count == 0) return main_loop(\0\x81);", 38);
-    for (int i = 0; i < hits; ++i) owned.back()->addHit(line, i * 40, 23, 27, i + 1);
+    // Every tenth line is as long as a kept line gets.
+    const std::string longLine = line + std::string(300 - line.size(), 'x');
+    for (int i = 0; i < hits; ++i)
+        owned.back()->addHit(i % 10 == 0 ? longLine : line, i * 40, 24, 28, i + 1);
     owned.back()->makeHitCountText();
     std::vector<const search::FileResult*> rows{owned[0].get(), owned[1].get()};
     search::JobRequest request;
@@ -452,14 +455,30 @@ void OutputDialogTest::aListOfThreePagesPrintsThreePagesWithHeadsAndGreyMarks() 
             bar = dark > page.width() * 8 / 10;
         }
         QVERIFY2(bar, qPrintable(name));
-        // Under each hit a grey mark: pixels of the mark's own grey, below the head.
+        // Under each hit a grey mark: pixels of the mark's own grey, below the
+        // head, beginning at the same x on every line, whatever the bytes before it.
         int grey = 0;
-        for (int y = page.height() / 8; y < page.height(); ++y)
+        int firstLeft = page.width();
+        int lastLeft = 0;
+        for (int y = page.height() / 8; y < page.height(); ++y) {
+            // The mark is a solid run; the edges of letters give single grey pixels.
+            int left = -1;
+            int run = 0;
             for (int x = 0; x < page.width(); ++x) {
                 const QRgb pixel = page.pixel(x, y);
-                grey += qRed(pixel) == 210 && qGreen(pixel) == 210 && qBlue(pixel) == 210;
+                const bool markGrey =
+                    qRed(pixel) == 210 && qGreen(pixel) == 210 && qBlue(pixel) == 210;
+                run = markGrey ? run + 1 : 0;
+                if (run < 4) continue;
+                ++grey;
+                if (left < 0) left = x - 3;
             }
+            if (left < 0) continue;
+            firstLeft = std::min(firstLeft, left);
+            lastLeft = std::max(lastLeft, left);
+        }
         QVERIFY2(grey > 50, qPrintable(name));
+        QVERIFY2(lastLeft - firstLeft <= 1, qPrintable(name));
     }
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) return;

@@ -182,6 +182,11 @@ TEST(PrintColumns, TheWidestTextOfEachKindPlusTheGapAndNoFolderRows) {
     EXPECT_EQ(columns.columns().name, 47 * 10 + 6);  // printed in full, not cut to 30
     EXPECT_EQ(columns.columns().row, 6 * 10 + 6);
     EXPECT_EQ(columns.columns().column, 10 + 6);  // startColumn 2 + 1
+    // A size column narrower than its heading widens to it on a page with a head.
+    EXPECT_EQ(columns.columns().size, 6);  // no size known
+    columns.addHeadings();
+    EXPECT_EQ(columns.columns().size, 4 * 10 + 6);  // "Size"
+    EXPECT_EQ(columns.columns().name, 47 * 10 + 6);
 }
 
 }  // namespace

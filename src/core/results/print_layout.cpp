@@ -57,6 +57,14 @@ void ColumnMeasure::add(const search::FileResult& row) {
     }
 }
 
+void ColumnMeasure::addHeadings() {
+    widen(columns_.name, PrintText::heading, TableText(app::MessageGroup, FileHeading));
+    widen(columns_.hitCount, PrintText::heading, "#");
+    widen(columns_.size, PrintText::heading, TableText(app::MessageGroup, SizeHeading));
+    widen(columns_.lastWrite, PrintText::heading, TableText(app::MessageGroup, LastWriteHeading));
+    widen(columns_.creation, PrintText::heading, TableText(app::MessageGroup, CreationHeading));
+}
+
 std::vector<std::string> SearchLineParts(const search::SearchJob& job) {
     return {TableText(OutputGroup, SearchPathText) + " '",
             job.folderText,

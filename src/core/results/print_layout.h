@@ -34,10 +34,10 @@ struct PrintMetrics {
 };
 
 /// The kinds of text a column is measured over.
-enum class PrintText { name, hitCount, size, lastWrite, creation, row, column };
+enum class PrintText { name, hitCount, size, lastWrite, creation, row, column, heading };
 
 /// The width of `text` of `kind` in the output font. Names are file-name
-/// bytes (UTF-8); the other texts are ASCII.
+/// bytes (UTF-8), headings UTF-8 texts of the table; the other texts are ASCII.
 using MeasurePrintText = std::function<int(PrintText kind, std::string_view text)>;
 
 /// The number of a hit line as printed: decimal without blanks, or six '*'
@@ -63,6 +63,10 @@ public:
     ColumnMeasure(const OutputOptions& options, int gap, MeasurePrintText measure);
     /// Takes one row of the list into the widths; folder rows do not count.
     void add(const search::FileResult& row);
+    /// Widens the file-row columns to their headings plus the gap, so that
+    /// the headings of a page head never run into each other ("Größe" is
+    /// wider than most sizes).
+    void addHeadings();
     const PrintColumns& columns() const { return columns_; }
 
 private:

@@ -83,6 +83,9 @@ bool ResultPrinter::begin() {
             const QFontMetricsF widths(measured);
             if (kind == PrintText::name)
                 return qCeil(widths.horizontalAdvance(DecodeFileName(text)));
+            if (kind == PrintText::heading)
+                return qCeil(widths.horizontalAdvance(
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
             std::string key(1, static_cast<char>('0' + static_cast<int>(kind)));
             key.append(text);
             const auto found = cache->find(key);
@@ -91,6 +94,7 @@ bool ResultPrinter::begin() {
             cache->emplace(std::move(key), width);
             return width;
         });
+    if (options_.withHead) measure_->addHeadings();
     lineTotal_ = PrintLineCount(rows_, options_);
     state_ = State::measuring;
     return true;
