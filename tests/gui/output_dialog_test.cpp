@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -166,6 +167,7 @@ private slots:
     void aFailedSaveSaysWhyAndAFolderKeepsTheDialogOpen();
     void aListOfThreePagesPrintsThreePagesWithHeadsAndGreyMarks();
     void thePrintButtonPrintsTheWindowsListToPdf();
+    void aCancelledPrintLeavesTheOldPdfAsItWas();
 
 private:
     results::CResultDialog* search(const QString& text, int language) {
@@ -509,6 +511,42 @@ void OutputDialogTest::thePrintButtonPrintsTheWindowsListToPdf() {
     QVERIFY(text.contains("Seite 1"));
     QVERIFY(text.contains("main.c"));
     QVERIFY(text.contains("return main_loop();"));
+}
+
+void OutputDialogTest::aCancelledPrintLeavesTheOldPdfAsItWas() {
+    const QString pdf = path("old.pdf");
+    QFile old(pdf);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("keep me");
+    old.close();
+    // Long enough for the progress dialog to show.
+    std::vector<std::unique_ptr<search::FileResult>> owned;
+    owned.emplace_back(search::FileResult::NewHeading("/demo"));
+    owned.emplace_back(search::FileResult::NewFile("/demo", "big.c"));
+    for (int i = 0; i < 40000; ++i) owned.back()->addHit("int main(void)", i, 4, 8, i + 1);
+    owned.back()->makeHitCountText();
+    const std::vector<const search::FileResult*> rows{owned[0].get(), owned[1].get()};
+    search::JobRequest request;
+    request.folderText = "/demo";
+    request.patternText = "*.c";
+    request.searchText = "main";
+    const search::SearchJob job(request);
+    std::unique_ptr<QPrinter> printer = results::MakeDefaultPrinter(pdf.toStdString());
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+
+    bool cancelled = false;
+    OnNextModal<QProgressDialog>([&cancelled](QProgressDialog* progress) {
+        cancelled = true;
+        progress->cancel();
+    });
+    const results::PrintOutcome outcome = results::PrintResults(
+        nullptr, *printer, *config_, job, rows, results::OutputOptions{}, config_->DateiFont());
+    QVERIFY(cancelled);
+    QCOMPARE(outcome, results::PrintOutcome::cancelled);
+    QCOMPARE(ReadBytes(pdf), std::string("keep me"));
+    // Nothing of the cancelled print is left beside it.
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{"old.pdf"});
 }
 
 std::unique_ptr<QObject> MakeOutputDialogTest() {
