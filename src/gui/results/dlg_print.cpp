@@ -175,11 +175,12 @@ void CDlgPrint::buildControls() {
     contentsGrid->addWidget(changeFont_, 0, 2);
     contentsGrid->addWidget(namesOnly_, 1, 0);
     contentsGrid->addWidget(namesAndHits_, 1, 1, 1, 2);
-    const QCheckBox* const left[] = {withPath_, hitCount_, size_, lastWrite_, creation_};
-    const QCheckBox* const right[] = {row_, column_, line_, markGray_, withHead_};
+    // The file-row columns on the left, the hit-line columns and the rest on the right.
+    QCheckBox* const left[] = {withPath_, hitCount_, size_, lastWrite_, creation_};
+    QCheckBox* const right[] = {row_, column_, line_, markGray_, withHead_};
     for (int i = 0; i < 5; ++i) {
-        contentsGrid->addWidget(const_cast<QCheckBox*>(left[i]), 2 + i, 0);
-        contentsGrid->addWidget(const_cast<QCheckBox*>(right[i]), 2 + i, 1, 1, 2);
+        contentsGrid->addWidget(left[i], 2 + i, 0);
+        contentsGrid->addWidget(right[i], 2 + i, 1, 1, 2);
     }
     contentsGrid->setColumnStretch(1, 1);
 
