@@ -15,6 +15,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core
+  poppler-utils
   python3
 )
 # Only the tests use these: the validators of the installed desktop entry and

@@ -12,6 +12,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
 
@@ -22,15 +26,46 @@
 #include "gui/app/folder_list.h"
 #include "gui/app/qs_dialog.h"
 #include "gui/base/file_name_text.h"
+#include "gui/results/dlg_print.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/result_dialog.h"
+#include "gui/results/result_output.h"
 #include "gui/results/result_status_bar.h"
 #include "gui/settings/option_sheet.h"
 #include "gui/viewer/show_text.h"
 
 namespace {
+
+// The first page of the window's results printed to PDF, as an image
+// (needs pdftoppm of poppler-utils).
+bool SavePrintedPage(results::CResultDialog& window, const settings::CQsConfig& config,
+                     const QString& file) {
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    QTemporaryDir folder;
+    if (pdftoppm.isEmpty() || !folder.isValid()) {
+        std::printf("could not write %s: pdftoppm is missing\n", qPrintable(file));
+        return false;
+    }
+    const QString pdf = folder.path() + "/results.pdf";
+    std::unique_ptr<QPrinter> printer = results::MakeDefaultPrinter(pdf.toStdString());
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    std::vector<const search::FileResult*> rows;
+    for (int row = 0; row < window.FileModel().rowCount(); ++row)
+        rows.push_back(window.FileModel().RecordAt(row));
+    const bool printed =
+        results::PrintResults(nullptr, *printer, config, window.Job(), rows,
+                              results::OutputOptions{},
+                              config.DateiFont()) == results::PrintOutcome::printed &&
+        QProcess::execute(pdftoppm, {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+                                     folder.path() + "/page"}) == 0;
+    QFile::remove(file);
+    const bool saved = printed && QFile::copy(folder.path() + "/page.png", file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
 
 bool Save(QWidget& widget, const QString& file) {
     const bool saved = widget.grab().save(file);
@@ -155,6 +190,15 @@ int main(int argc, char** argv) {
         clock.restart();
         while (clock.elapsed() < 200) QApplication::processEvents(QEventLoop::AllEvents, 20);
         ok = Save(*window, output + "/result-window-" + suffix + ".png") && ok;
+
+        // The output dialog as the print button opens it, and the first printed page.
+        results::CDlgPrint dialog(config, true, folder.toStdString());
+        dialog.show();
+        QApplication::processEvents();
+        ok = Save(dialog, output + "/output-dialog-" + suffix + ".png") && ok;
+        dialog.hide();
+        if (language == app::English)
+            ok = SavePrintedPage(*window, config, output + "/printed-page-en.png") && ok;
     }
     return ok ? 0 : 1;
 }

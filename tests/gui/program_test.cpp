@@ -22,6 +22,7 @@
 #include "gui/base/help_command.h"
 #include "gui/base/language_dialogs.h"
 #include "gui/gui_tests.h"
+#include "gui/results/dlg_print.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/list_menus.h"
@@ -218,7 +219,10 @@ void ProgramTest::everyControlHasHelpInBothLanguages() {
     QVERIFY(window != nullptr);
     QVERIFY(WaitForSearchEnd(*window));
     QSet<int> contexts;
-    for (QWidget* top : {static_cast<QWidget*>(form), static_cast<QWidget*>(window)}) {
+    results::CDlgPrint output(program.Config(), true, std::string("/"));
+    output.InitDialog();
+    for (QWidget* top : {static_cast<QWidget*>(form), static_cast<QWidget*>(window),
+                         static_cast<QWidget*>(&output)}) {
         contexts << app::CQsApp::HelpContextOfWidget(top);
         for (QWidget* child : top->findChildren<QWidget*>())
             if (child->objectName().startsWith("ctl_"))
@@ -226,6 +230,8 @@ void ProgramTest::everyControlHasHelpInBothLanguages() {
     }
     QVERIFY(contexts.contains(app::TextCombo));
     QVERIFY(contexts.contains(results::FileListControl));
+    QVERIFY(contexts.contains(results::PrintDialogResource));
+    QVERIFY(contexts.contains(results::MarkGrayBox));
     for (const char* name : {"/english.hlp", "/deltro.hlp"}) {
         QFile file(QStringLiteral(DELTROVE_DATA_DIR) + name);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -345,7 +351,7 @@ void ProgramTest::theHelpSaysWhatIsNotAvailableYet() {
         // describe it without a note.
         {true, {109, 139, 204, 140, 141, 205, 147, 207, 143, 144, 145, 148}},
         {true, {122, 125, 225, 3022, 127, 199, 213, 100, 103, 3024}},
-        {results::ResultOutputAvailable, {1162, 1165, 1168}},
+        {true, {1162, 1165, 1168}},
         {true, {121, 203, 226}},
     };
     for (const auto& [name, phrase] : {std::pair{"/english.hlp", "Not available yet"},

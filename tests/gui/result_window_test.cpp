@@ -408,9 +408,9 @@ void ResultWindowTest::toolButtonsHaveTheirTipsAndStates() {
     QTest::mouseClick(&window->ToolButton(results::AbortCommand), Qt::LeftButton);
     QVERIFY(!window->SearchRunning());
     QVERIFY(!window->ToolButton(results::AbortCommand).isEnabled());
-    // Saving and printing are not part of the program yet: they stay disabled.
-    QVERIFY(!window->ToolButton(results::SaveCommand).isEnabled());
-    QVERIFY(!window->ToolButton(results::PrintCommand).isEnabled());
+    // Once the search has ended its results can be saved and printed.
+    QVERIFY(window->ToolButton(results::SaveCommand).isEnabled());
+    QVERIFY(window->ToolButton(results::PrintCommand).isEnabled());
 }
 
 void ResultWindowTest::columnClicksSortWithFoldersAboveTheirFiles() {

@@ -20,15 +20,18 @@
 #include "gui/base/icons.h"
 #include "gui/base/language_dialogs.h"
 #include "gui/base/window_place.h"
+#include "gui/results/dlg_print.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
 #include "gui/results/hit_list_model.h"
 #include "gui/results/hit_list_view.h"
 #include "gui/results/list_menus.h"
+#include "gui/results/result_output.h"
 #include "gui/results/result_status_bar.h"
 #include "gui/results/result_window_host.h"
 #include "gui/results/splitter_band.h"
 #include "gui/viewer/show_text.h"
+#include "platform/file_system.h"
 
 namespace results {
 
@@ -313,10 +316,28 @@ void CResultDialog::RunCommand(int command) {
         case ViewerColorCommand:
             host_.OpenOptions(ColourOptionsPage, settings::FileViewTextSlot, this);
             break;
+        case SaveCommand: OutputResults(false); break;
+        case PrintCommand: OutputResults(true); break;
         default:
-            // Saving and printing act only through their buttons, which are disabled.
             break;
     }
+}
+
+void CResultDialog::OutputResults(bool toPrinter) {
+    if (!searchEnded_) return;
+    fileModel_->FlushPending();
+    CDlgPrint dialog(config_, toPrinter, platform::CurrentFolder(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<const search::FileResult*> rows;
+    rows.reserve(static_cast<std::size_t>(fileModel_->rowCount()));
+    for (int row = 0; row < fileModel_->rowCount(); ++row)
+        rows.push_back(fileModel_->RecordAt(row));
+    if (!dialog.toPrinter()) {
+        SaveResults(this, dialog.outputPath(), *job_, rows, dialog.options());
+        return;
+    }
+    PrintResults(this, dialog.printer(), config_, *job_, rows, dialog.options(),
+                 dialog.printFont());
 }
 
 void CResultDialog::changeListFont(bool fileList) {
@@ -398,8 +419,8 @@ void CResultDialog::searchEnded() {
         setWindowTitle(*savedCaption_);
         savedCaption_.reset();
     }
-    ToolButton(SaveCommand).setEnabled(ResultOutputAvailable);
-    ToolButton(PrintCommand).setEnabled(ResultOutputAvailable);
+    ToolButton(SaveCommand).setEnabled(true);
+    ToolButton(PrintCommand).setEnabled(true);
     ToolButton(AbortCommand).setEnabled(false);
     emit searchDone();
 }

@@ -62,10 +62,6 @@ inline constexpr int ViewerColorCommand = 1146;
 /// Window button k has command WindowCommandBase + k.
 inline constexpr int WindowCommandBase = 1200;
 
-/// Saving and printing the results are not part of the program yet: their
-/// buttons stay disabled, also after the search has ended.
-inline constexpr bool ResultOutputAvailable = false;
-
 class CResultDialog : public QWidget {
     Q_OBJECT
 
@@ -98,6 +94,12 @@ public:
 
     /// Runs one of the window's commands (buttons, keys, menus).
     void RunCommand(int command);
+
+    /// Opens the output dialog on the printer (`toPrinter`) or on the file
+    /// and, once it is confirmed, writes the text file or prints, over the
+    /// file list's rows in their current order and each file's hits. Only
+    /// after the search has ended, when the list no longer changes.
+    void OutputResults(bool toPrinter);
 
     /// Stops a running search and returns when the worker has ended; the
     /// window then handles WM_SEARCH_DONE at once. Nothing for an ended search.

@@ -100,4 +100,14 @@ void LinePainter::PaintMark(const QString& line, qsizetype start, qsizetype end,
     painter_.setPen(before);
 }
 
+void LinePainter::PaintUnderlay(const QString& line, qsizetype start, qsizetype end,
+                                const QBrush& brush, const LinePlace& place) {
+    end = std::min(end, line.size());
+    if (start < 0 || end <= start) return;
+    const QFontMetricsF metrics(painter_.font());
+    const qreal a = metrics.horizontalAdvance(line.left(start));
+    const qreal b = metrics.horizontalAdvance(line.left(end));
+    painter_.fillRect(Cell(place.x + a, b - a, place), brush);
+}
+
 }  // namespace viewer

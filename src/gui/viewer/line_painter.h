@@ -3,6 +3,7 @@
 // marks over it all.
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
 #include <QString>
@@ -55,6 +56,13 @@ public:
     /// it in the slot's foreground.
     void PaintMark(const QString& line, qsizetype start, qsizetype end, int slot, bool focusRule,
                    const LinePlace& place);
+
+    /// Fills the cells of characters [start, end) of `line` (clipped to it),
+    /// the line drawn from place.x, with `brush` from place.top down
+    /// place.height: a mark laid under a line before the line is painted over
+    /// it, as the printed output marks its hits.
+    void PaintUnderlay(const QString& line, qsizetype start, qsizetype end, const QBrush& brush,
+                       const LinePlace& place);
 
 private:
     QPainter& painter_;
