@@ -58,7 +58,7 @@ private slots:
     void theHelpOpensBesideTheFormOnTheScreenAtAReadableSize();
     void helpPlace_data();
     void helpPlace();
-    void theHelpSaysWhatIsNotAvailableYet();
+    void theHelpHoldsNoNoteOfAMissingFeature();
     void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead_data();
     void extremeSettingsGiveVisibleWindowsAndSaneFontsAndStayAsRead();
     void withoutAStoredPlaceTheFirstResultWindowOpensBelowTheFormsFrame_data();
@@ -340,8 +340,9 @@ void ProgramTest::helpPlace() {
     if (side == "below" || side == "above") QCOMPARE(place.left(), form.left());
 }
 
-void ProgramTest::theHelpSaysWhatIsNotAvailableYet() {
-    // Each feature, whether it is built, with the topics of its controls.
+void ProgramTest::theHelpHoldsNoNoteOfAMissingFeature() {
+    // Each feature, whether it is built, with the topics of its controls: a
+    // topic says "not available yet" exactly when its feature is missing.
     struct Feature {
         bool available;
         std::vector<int> contexts;

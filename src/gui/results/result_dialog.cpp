@@ -318,8 +318,7 @@ void CResultDialog::RunCommand(int command) {
             break;
         case SaveCommand: OutputResults(false); break;
         case PrintCommand: OutputResults(true); break;
-        default:
-            break;
+        default: break;
     }
 }
 
