@@ -18,8 +18,8 @@ Search:
   -n, --no-subfolders    search the named folders only
       --oem              read files as DOS text (code page 850)
       --whole-computer   search every drive root instead of FOLDERS
-  -j, --threads N        scan files on N threads (default: one per core, at
-                         most 16); the output is the same for every N
+  -j, --threads N        scan files on N threads (1 to 16; default: one per
+                         core, at most 8); the output is the same for every N
 
 Output:
       --format FORMAT    lines (default): PATH:LINE:COLUMN:TEXT for every hit,

@@ -241,7 +241,7 @@ TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixteen) {
     EXPECT_EQ(search::SearchThreadCount(7), 7);
     EXPECT_EQ(search::SearchThreadCount(100), search::MaxSearchThreads);
     EXPECT_GE(search::SearchThreadCount(0), 1);
-    EXPECT_LE(search::SearchThreadCount(0), search::MaxSearchThreads);
+    EXPECT_LE(search::SearchThreadCount(0), search::DefaultSearchThreads);
     EXPECT_EQ(search::SearchThreadCount(-3), search::SearchThreadCount(0));
 }
 

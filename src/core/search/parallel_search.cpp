@@ -108,16 +108,18 @@ public:
         const std::size_t hits = HitsOf(entry);
         std::unique_lock lock(mutex_);
         item.entries.push_back(std::move(entry));
-        const bool front = isFront(item);
-        if (front) frontReady_.notify_one();
-        if (hits == 0 || front) return;
+        if (isFront(item)) frontReady_.notify_one();
+        if (hits == 0) return;
         item.hitsHeld += hits;
         hitsWaiting_ += hits;
-        // A file that is not next waits while too many hits are held, so a
-        // slow reader holds the scanners back instead of memory growing. The
-        // next file never waits, so the poster always gets on.
+        // A scanner waits while too many hits are held, so that a slow reader
+        // holds the scanners back instead of memory growing: the next file's
+        // scanner while its own hits wait for the poster, which takes them;
+        // another while all files' hits together are too many.
         roomFree_.wait(lock, [&] {
-            return hitsWaiting_ <= limits_.hitsWaiting || isFront(item) || cancelled();
+            if (cancelled()) return true;
+            if (isFront(item)) return item.hitsHeld <= limits_.hitsWaiting;
+            return hitsWaiting_ <= limits_.hitsWaiting;
         });
     }
     void finish(Item& item, bool cutShort) {
@@ -155,6 +157,7 @@ public:
                     Item& front = *items_.front();
                     for (Entry& entry : front.entries) ready.push_back(std::move(entry));
                     front.entries.clear();
+                    if (front.hitsHeld != 0) moved = true;
                     hitsWaiting_ -= front.hitsHeld;
                     front.hitsHeld = 0;
                     if (!front.done) break;
@@ -164,7 +167,8 @@ public:
                     items_.pop_front();
                     moved = true;
                 }
-                // The walk may add again, and a waiting scanner may now be next.
+                // The walk may add again, a waiting scanner may now be next,
+                // and the next file's scanner may go on.
                 if (moved) roomFree_.notify_all();
             }
             finished.clear();
@@ -288,9 +292,11 @@ void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& 
 }  // namespace
 
 int SearchThreadCount(int requested) {
-    int count = requested;
-    if (count <= 0) count = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, MaxSearchThreads);
+    if (requested <= 0) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        return std::clamp(cores, 1, DefaultSearchThreads);
+    }
+    return std::min(requested, MaxSearchThreads);
 }
 
 void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,

@@ -11,9 +11,13 @@ namespace search {
 
 /// The most scanner threads a search uses.
 inline constexpr int MaxSearchThreads = 16;
+/// The most a search uses unasked: beyond this many, one poster and one walk
+/// cannot keep more scanners busy, and they only contend (docs/PERFORMANCE.md).
+inline constexpr int DefaultSearchThreads = 8;
 
-/// The number of scanner threads for a request of `requested` (0: one per
-/// core), within 1..MaxSearchThreads.
+/// The number of scanner threads for a request of `requested`, within
+/// 1..MaxSearchThreads; 0 or less asks for one per core, at most
+/// DefaultSearchThreads.
 int SearchThreadCount(int requested);
 
 /// How much a search on several threads holds in flight.
