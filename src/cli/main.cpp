@@ -11,6 +11,7 @@
 #include "cli/record_writer.h"
 #include "core/base/text_table.h"
 #include "core/search/folder_walk.h"
+#include "core/search/parallel_search.h"
 #include "core/search/search_job.h"
 #include "core/search/search_worker.h"
 #include "platform/file_output.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
     if (!sink.failed()) {
         search::SearchWorker worker(job, target);
         target.attach(&worker.params().cancelFlag);
+        worker.params().priorityStep = PriorityNormal;
+        worker.params().threads = search::SearchThreadCount(options.threads);
         worker.thread().start(
             [&worker, &signals] {
                 search::SearchThreadProc(worker.params());

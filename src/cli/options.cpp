@@ -18,6 +18,8 @@ Search:
   -n, --no-subfolders    search the named folders only
       --oem              read files as DOS text (code page 850)
       --whole-computer   search every drive root instead of FOLDERS
+  -j, --threads N        scan files on N threads (1 to 16; default: one per
+                         core, at most 8); the output is the same for every N
 
 Output:
       --format FORMAT    lines (default): PATH:LINE:COLUMN:TEXT for every hit,
@@ -120,6 +122,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 error = "unknown colour mode '" + mode + "' (use auto, always or never)";
                 return false;
             }
+        } else if (arg == "-j" || arg == "--threads" || arg.rfind("--threads=", 0) == 0 ||
+                   (arg.size() > 2 && arg.rfind("-j", 0) == 0)) {
+            std::string count;
+            if (arg == "-j" || arg == "--threads") {
+                if (!value(count)) return false;
+            } else {
+                count = arg.rfind("--threads=", 0) == 0 ? arg.substr(10) : arg.substr(2);
+            }
+            const bool digits = !count.empty() && count.size() <= 3 &&
+                                count.find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(count) : 0;
+            if (n < 1) {
+                error = "the number of threads must be 1 or more, not '" + count + "'";
+                return false;
+            }
+            options.threads = n;
         } else if (arg == "-o" || arg == "--output") {
             if (!value(options.outputPath)) return false;
         } else if (arg.rfind("--output=", 0) == 0) {

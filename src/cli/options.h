@@ -22,6 +22,7 @@ struct Options {
     bool oemText = false;
     bool wholeComputer = false;
     bool german = false;
+    int threads = 0;  ///< scanner threads; 0: one per core (at most 16)
     Format format = Format::lines;
     ColourMode colour = ColourMode::automatic;
     std::string outputPath;  ///< empty: standard output

@@ -123,6 +123,10 @@ FileErrorCause CauseOfErrno(int error) {
     }
 }
 
+int DuplicateFolder(int folderFd) {
+    return ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+}
+
 int OpenFolderFd(const std::string& path, bool followLink) {
     if (path.empty()) return -1;
     const int lastFlags = followLink ? 0 : O_NOFOLLOW;

@@ -133,6 +133,9 @@ int OpenFileForReading(const std::string& path);
 /// Opens a folder of any path length as a descriptor (O_DIRECTORY); -1 on failure.
 int OpenFolderFd(const std::string& path, bool followLink);
 
+/// A second descriptor of the open folder `folderFd` (closed on exec), or -1.
+int DuplicateFolder(int folderFd);
+
 /// The most levels OpenAncestorFolder climbs with one openat ("../" each).
 inline constexpr std::size_t AncestorLevelsPerOpen = 1024;
 

@@ -156,6 +156,7 @@ private:
                                 : listing.openAt(parentFd, *name, false, frames_.back().device);
         if (!opened || listing.onPseudoFileSystem()) return;
 
+        const std::uint64_t visit = context_.visits != nullptr ? ++*context_.visits : 0;
         const std::size_t firstName = names_.size();
         bool headingPosted = false;
         auto postHeading = [&] {
@@ -173,7 +174,11 @@ private:
             if (!NameMatches(job, platform::LowerFileName(entry.name))) continue;
             if (IsExcluded(job, listing.descriptor(), entry.name)) continue;
 
-            ScanFile(context_, listing.descriptor(), path_, entry.name, postHeading);
+            if (context_.dispatcher != nullptr) {
+                context_.dispatcher->file(listing.descriptor(), path_, entry.name, visit);
+            } else {
+                ScanFile(context_, listing.descriptor(), path_, entry.name, postHeading);
+            }
         }
         if (names_.size() == firstName) return;  // the listing closes its descriptor
 
@@ -287,6 +292,13 @@ void WalkFolder(WalkContext& context, const std::string& path) {
     walk.run();
 }
 
+void ScanFileOfFolder(WalkContext& context, int folderFd, const std::string& folderPath,
+                      const std::string& name, const std::function<void()>& postHeading) {
+    std::string folder = folderPath;
+    auto heading = [&postHeading] { postHeading(); };
+    ScanFile(context, folderFd, folder, name, heading);
+}
+
 void ScanNamedFile(WalkContext& context, const std::string& filePath) {
     const std::size_t slash = filePath.rfind('/');
     std::string folder =
@@ -295,7 +307,11 @@ void ScanNamedFile(WalkContext& context, const std::string& filePath) {
     context.target.post(StatusMessage(StatusText(folder)));
     const int folderFd = platform::OpenFolderFd(folder, true);
     if (folderFd < 0) return;
-    if (!IsExcluded(context.job, folderFd, name)) {
+    if (context.dispatcher != nullptr) {
+        const std::uint64_t visit = context.visits != nullptr ? ++*context.visits : 0;
+        if (!IsExcluded(context.job, folderFd, name))
+            context.dispatcher->file(folderFd, folder, name, visit);
+    } else if (!IsExcluded(context.job, folderFd, name)) {
         bool headingPosted = false;
         auto postHeading = [&] {
             if (headingPosted) return;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/search/content_scanner.h"
@@ -35,6 +37,19 @@ inline constexpr std::size_t DefaultKeptFolders = 32;
 /// its end; no path the system can open in one piece (PATH_MAX) is shortened.
 inline constexpr std::size_t MaxStatusTextBytes = 4096;
 
+/// Takes the matching files of a walk instead of the walk scanning them
+/// itself: a search on several threads hands them to its scanners.
+class FileDispatcher {
+public:
+    virtual ~FileDispatcher() = default;
+    /// A matching file `name` of the folder open as `folderFd` (valid only
+    /// during the call) whose path is `folderPath`; `visit` numbers the folder
+    /// visits of the walk, so that files of one visit share one heading.
+    /// Nothing has been posted for the file yet.
+    virtual void file(int folderFd, const std::string& folderPath, const std::string& name,
+                      std::uint64_t visit) = 0;
+};
+
 /// Everything one walk needs besides the job.
 struct WalkContext {
     SearchJob& job;
@@ -44,6 +59,11 @@ struct WalkContext {
     std::string topFolder;  ///< the top folder this walk started from
     /// Descriptors kept for the folders the walk is inside of (at least 1).
     std::size_t keptFolders = DefaultKeptFolders;
+    /// When set, matching files go to it and the walk posts only the
+    /// folders' statuses; `scanner` is not used. `visits` counts the folders
+    /// visited, across the walks of one search.
+    FileDispatcher* dispatcher = nullptr;
+    std::uint64_t* visits = nullptr;
 };
 
 /// Walks folder `path` and, with subfolders on, its subfolders depth first:
@@ -75,6 +95,13 @@ struct WalkContext {
 /// their cost does not grow with the depth either; file records and folder
 /// headings keep their full paths.
 void WalkFolder(WalkContext& context, const std::string& path);
+
+/// Scans the file `name` of the folder open as `folderFd` whose path is
+/// `folderPath`, as a walk scans each matching file: posts its status and,
+/// when it is listed, calls `postHeading` (which posts the folder's heading
+/// if it has not been posted yet) and posts its record or its parts.
+void ScanFileOfFolder(WalkContext& context, int folderFd, const std::string& folderPath,
+                      const std::string& name, const std::function<void()>& postHeading);
 
 /// Scans the one file at `filePath` (a full path) as if its folder were
 /// walked and the file matched the patterns: the folder's status, the file's

@@ -4,6 +4,7 @@
 #include "core/base/text_table.h"
 #include "core/search/content_scanner.h"
 #include "core/search/folder_walk.h"
+#include "core/search/parallel_search.h"
 #include "platform/clock.h"
 
 namespace search {
@@ -28,7 +29,9 @@ void SearchThreadProc(SearchThreadParams& params) {
 
     const CompiledSearch compiled(params.job);
     FileScanner scanner(compiled);
-    if (!cancelled()) {
+    if (!cancelled() && params.threads > 1) {
+        RunParallelWalk(params, compiled, params.threads);
+    } else if (!cancelled()) {
         while (const std::string* folder = NextFolderPath(params.job)) {
             WalkContext walk{params.job, params.target, params.cancelFlag, scanner, *folder};
             if (folder->back() == '/') {
@@ -58,7 +61,9 @@ SearchWorker::~SearchWorker() {
     }
 }
 
-void SearchWorker::start(int priorityStep) {
+void SearchWorker::start(int priorityStep, int threads) {
+    params_.priorityStep = priorityStep;
+    params_.threads = threads;
     thread_.start([this] { SearchThreadProc(params_); }, priorityStep);
 }
 

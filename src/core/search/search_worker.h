@@ -21,6 +21,11 @@ struct SearchThreadParams {
     /// 0 while the search may run; the window sets it to 1 once to stop it.
     std::atomic<int> cancelFlag{0};
     MessageTarget& target;
+    /// The priority step (0..4) of every thread of the search.
+    int priorityStep = 2;
+    /// Scanner threads: 1 walks and scans on the worker thread alone; more
+    /// scan beside the walk with the same messages in the same order.
+    int threads = 1;
 };
 
 /// The worker's whole work: walks every top folder, then posts
@@ -39,8 +44,9 @@ public:
     /// Cancels a search that still runs, so the job outlives its worker.
     ~SearchWorker();
 
-    /// Starts the worker with priority step 0..4 (lowest .. highest).
-    void start(int priorityStep);
+    /// Starts the worker with priority step 0..4 (lowest .. highest) and
+    /// `threads` scanner threads (1: the worker scans alone).
+    void start(int priorityStep, int threads = 1);
 
     SearchThreadParams& params() { return params_; }
     platform::WorkerThread& thread() { return thread_; }

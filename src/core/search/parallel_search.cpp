@@ -1,0 +1,335 @@
+// RunParallelWalk: the walk hands its messages and its matching files, in
+// order, to one sequence; scanner threads fill the files' entries of the
+// sequence; a poster thread takes the sequence from its front and posts it.
+#include "core/search/parallel_search.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "core/search/folder_walk.h"
+#include "platform/file_system.h"
+#include "platform/worker_thread.h"
+
+namespace search {
+
+namespace {
+
+// A folder descriptor shared by the files of one visit, closed with the last.
+struct SharedFolder {
+    explicit SharedFolder(int descriptor) : fd(descriptor) {}
+    SharedFolder(const SharedFolder&) = delete;
+    SharedFolder& operator=(const SharedFolder&) = delete;
+    ~SharedFolder() { platform::CloseFolder(fd); }
+    int fd;
+};
+
+// The heading a scanner asks for; posted only before the first listed file
+// of its visit.
+struct HeadingRequest {
+    std::uint64_t visit = 0;
+    std::string folder;
+};
+
+using Entry = std::variant<Message, HeadingRequest>;
+
+// The most items the poster takes from the front at once.
+constexpr std::size_t PostBatch = 256;
+
+// One place of the sequence: a message of the walk, or a file with the
+// entries its scan has produced so far.
+struct Item {
+    bool isFile = false;
+    std::vector<Entry> entries;  // guarded by the sequence's mutex
+    // A file's work; set before the item is queued, read by its scanner.
+    std::shared_ptr<SharedFolder> folder;
+    std::string folderPath;
+    std::string name;
+    std::uint64_t visit = 0;
+    // Guarded by the sequence's mutex.
+    bool done = false;
+    bool cutShort = false;     // the scan ended because the search was cancelled
+    std::size_t hitsHeld = 0;  // hits of its entries counted in `hitsWaiting`
+};
+
+std::size_t HitsOf(const Entry& entry) {
+    const Message* message = std::get_if<Message>(&entry);
+    return message != nullptr && message->result ? message->result->hits.count() : 0;
+}
+
+class Sequence {
+public:
+    Sequence(SearchThreadParams& params, const ParallelLimits& limits)
+        : params_(params), limits_(limits) {}
+
+    bool cancelled() const { return params_.cancelFlag.load(std::memory_order_relaxed) != 0; }
+
+    // The walk's side.
+    void addMessage(Message message) {
+        auto item = std::make_unique<Item>();
+        item->entries.emplace_back(std::move(message));
+        item->done = true;
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(item));
+        if (items_.size() == 1) frontReady_.notify_one();
+    }
+    void addFile(std::unique_ptr<Item> item) {
+        std::unique_lock lock(mutex_);
+        // The window of files in flight: the walk waits for the poster.
+        roomFree_.wait(lock,
+                       [this] { return filesInFlight_ < limits_.filesInFlight || cancelled(); });
+        ++filesInFlight_;
+        work_.push_back(item.get());
+        items_.push_back(std::move(item));
+        workReady_.notify_one();
+    }
+    void walkEnded() {
+        std::lock_guard lock(mutex_);
+        walkEnded_ = true;
+        workReady_.notify_all();
+        frontReady_.notify_one();
+    }
+
+    // The scanners' side.
+    Item* takeWork() {
+        std::unique_lock lock(mutex_);
+        workReady_.wait(lock, [this] { return !work_.empty() || walkEnded_; });
+        if (work_.empty()) return nullptr;
+        Item* item = work_.front();
+        work_.pop_front();
+        return item;
+    }
+    void addEntry(Item& item, Entry entry) {
+        const std::size_t hits = HitsOf(entry);
+        std::unique_lock lock(mutex_);
+        item.entries.push_back(std::move(entry));
+        if (isFront(item)) frontReady_.notify_one();
+        if (hits == 0) return;
+        item.hitsHeld += hits;
+        hitsWaiting_ += hits;
+        // A scanner waits while too many hits are held, so that a slow reader
+        // holds the scanners back instead of memory growing: the next file's
+        // scanner while its own hits wait for the poster, which takes them;
+        // another while all files' hits together are too many.
+        roomFree_.wait(lock, [&] {
+            if (cancelled()) return true;
+            if (isFront(item)) return item.hitsHeld <= limits_.hitsWaiting;
+            return hitsWaiting_ <= limits_.hitsWaiting;
+        });
+    }
+    void finish(Item& item, bool cutShort) {
+        std::lock_guard lock(mutex_);
+        item.done = true;
+        item.cutShort = cutShort;
+        if (isFront(item)) frontReady_.notify_one();
+        // A cancelled search may have left others waiting for room.
+        if (cancelled()) roomFree_.notify_all();
+    }
+
+    // The poster's side: posts the sequence from its front until the walk has
+    // ended and every item is posted, or until a file cut short by a
+    // cancellation has been posted.
+    void post() {
+        std::uint64_t headingVisit = 0;
+        bool headingPosted = false;
+        std::vector<Entry> ready;
+        std::vector<std::unique_ptr<Item>> finished;  // freed outside the lock
+        for (;;) {
+            bool cut = false;
+            bool ended = false;
+            {
+                std::unique_lock lock(mutex_);
+                frontReady_.wait(lock, [this] {
+                    return (!items_.empty() &&
+                            (!items_.front()->entries.empty() || items_.front()->done)) ||
+                           (items_.empty() && walkEnded_);
+                });
+                ended = items_.empty();
+                // Everything ready at the front in one go: the entries of the
+                // items that are done, and those so far of the first that is not.
+                bool moved = false;
+                for (std::size_t taken = 0; !items_.empty() && taken < PostBatch && !cut; ++taken) {
+                    Item& front = *items_.front();
+                    for (Entry& entry : front.entries) ready.push_back(std::move(entry));
+                    front.entries.clear();
+                    if (front.hitsHeld != 0) moved = true;
+                    hitsWaiting_ -= front.hitsHeld;
+                    front.hitsHeld = 0;
+                    if (!front.done) break;
+                    cut = front.cutShort;
+                    if (front.isFile) --filesInFlight_;
+                    finished.push_back(std::move(items_.front()));
+                    items_.pop_front();
+                    moved = true;
+                }
+                // The walk may add again, a waiting scanner may now be next,
+                // and the next file's scanner may go on.
+                if (moved) roomFree_.notify_all();
+            }
+            finished.clear();
+            for (Entry& entry : ready) {
+                if (HeadingRequest* heading = std::get_if<HeadingRequest>(&entry)) {
+                    if (headingPosted && heading->visit == headingVisit) continue;
+                    params_.target.post(ResultMessage(FileResult::NewHeading(heading->folder)));
+                    headingVisit = heading->visit;
+                    headingPosted = true;
+                } else {
+                    params_.target.post(std::move(std::get<Message>(entry)));
+                }
+            }
+            ready.clear();
+            if (cut) {
+                stopAfterCut();
+                return;
+            }
+            if (ended) return;
+        }
+    }
+
+private:
+    bool isFront(const Item& item) const {
+        return !items_.empty() && items_.front().get() == &item;
+    }
+
+    // After a file cut short nothing more is posted; the rest of the sequence
+    // is dropped once its scanners have stopped.
+    void stopAfterCut() {
+        std::unique_lock lock(mutex_);
+        stopped_ = true;
+        roomFree_.notify_all();
+    }
+
+    SearchThreadParams& params_;
+    const ParallelLimits limits_;
+    std::mutex mutex_;
+    std::condition_variable workReady_;   // scanners: work queued, or the walk has ended
+    std::condition_variable frontReady_;  // the poster: the front item has entries or is done
+    std::condition_variable roomFree_;    // the walk and waiting scanners: the front moved on
+    std::deque<std::unique_ptr<Item>> items_;
+    std::deque<Item*> work_;
+    std::size_t filesInFlight_ = 0;
+    std::size_t hitsWaiting_ = 0;
+    bool walkEnded_ = false;
+    bool stopped_ = false;
+};
+
+// What the walk posts and dispatches goes into the sequence.
+class WalkTarget : public MessageTarget, public FileDispatcher {
+public:
+    WalkTarget(Sequence& sequence, std::size_t hitBatchLimit)
+        : sequence_(sequence), hitBatchLimit_(hitBatchLimit) {}
+
+    void post(Message message) override { sequence_.addMessage(std::move(message)); }
+    std::size_t hitBatchLimit() const override { return hitBatchLimit_; }
+
+    void file(int folderFd, const std::string& folderPath, const std::string& name,
+              std::uint64_t visit) override {
+        if (visit != folderVisit_ || !folder_) {
+            // The scanners need the folder after the walk has moved on.
+            folder_.reset();
+            const int copy = platform::DuplicateFolder(folderFd);
+            if (copy < 0) return;
+            folder_ = std::make_shared<SharedFolder>(copy);
+            folderVisit_ = visit;
+        }
+        auto item = std::make_unique<Item>();
+        item->isFile = true;
+        item->folder = folder_;
+        item->folderPath = folderPath;
+        item->name = name;
+        item->visit = visit;
+        sequence_.addFile(std::move(item));
+    }
+
+    void ended() { folder_.reset(); }
+
+private:
+    Sequence& sequence_;
+    std::size_t hitBatchLimit_;
+    std::shared_ptr<SharedFolder> folder_;
+    std::uint64_t folderVisit_ = 0;
+};
+
+// What one scanner posts for its file goes into the file's entries.
+class FileTarget : public MessageTarget {
+public:
+    FileTarget(Sequence& sequence, Item& item, std::size_t hitBatchLimit)
+        : sequence_(sequence), item_(item), hitBatchLimit_(hitBatchLimit) {}
+    void post(Message message) override { sequence_.addEntry(item_, std::move(message)); }
+    std::size_t hitBatchLimit() const override { return hitBatchLimit_; }
+
+private:
+    Sequence& sequence_;
+    Item& item_;
+    std::size_t hitBatchLimit_;
+};
+
+void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled,
+          std::size_t hitBatchLimit) {
+    FileScanner scanner(compiled);
+    while (Item* item = sequence.takeWork()) {
+        if (sequence.cancelled()) {
+            sequence.finish(*item, true);
+            continue;
+        }
+        FileTarget target(sequence, *item, hitBatchLimit);
+        WalkContext context{params.job, target, params.cancelFlag, scanner, item->folderPath};
+        const std::uint64_t visit = item->visit;
+        const std::string& folder = item->folderPath;
+        ScanFileOfFolder(context, item->folder->fd, folder, item->name, [&] {
+            sequence.addEntry(*item, HeadingRequest{visit, folder});
+        });
+        item->folder.reset();
+        sequence.finish(*item, sequence.cancelled());
+    }
+}
+
+}  // namespace
+
+int SearchThreadCount(int requested) {
+    if (requested <= 0) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        return std::clamp(cores, 1, DefaultSearchThreads);
+    }
+    return std::min(requested, MaxSearchThreads);
+}
+
+void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
+                     const ParallelLimits& limits) {
+    const std::size_t hitBatchLimit = params.target.hitBatchLimit();
+    Sequence sequence(params, limits);
+    std::vector<std::unique_ptr<platform::WorkerThread>> scanners;
+    for (int i = 0; i < threads; ++i) {
+        scanners.push_back(std::make_unique<platform::WorkerThread>());
+        scanners.back()->start([&] { Scan(sequence, params, compiled, hitBatchLimit); },
+                               params.priorityStep);
+    }
+    platform::WorkerThread poster;
+    poster.start([&] { sequence.post(); }, params.priorityStep);
+
+    WalkTarget walkTarget(sequence, hitBatchLimit);
+    std::uint64_t visits = 0;
+    FileScanner unused(compiled);  // the walk's context names a scanner it does not use
+    while (const std::string* folder = NextFolderPath(params.job)) {
+        WalkContext walk{params.job, walkTarget, params.cancelFlag, unused, *folder};
+        walk.dispatcher = &walkTarget;
+        walk.visits = &visits;
+        if (folder->back() == '/') {
+            WalkFolder(walk, *folder);
+        } else {
+            ScanNamedFile(walk, *folder);
+        }
+        if (sequence.cancelled()) break;
+    }
+    walkTarget.ended();
+    sequence.walkEnded();
+    for (auto& scanner : scanners) scanner->join();
+    poster.join();
+}
+
+}  // namespace search

@@ -1,0 +1,44 @@
+// A search on several threads whose messages are exactly those of a search
+// on one thread, in the same order.
+#pragma once
+
+#include <cstddef>
+
+#include "core/search/content_scanner.h"
+#include "core/search/search_worker.h"
+
+namespace search {
+
+/// The most scanner threads a search uses.
+inline constexpr int MaxSearchThreads = 16;
+/// The most a search uses unasked: beyond this many, one poster and one walk
+/// cannot keep more scanners busy, and they only contend (docs/PERFORMANCE.md).
+inline constexpr int DefaultSearchThreads = 8;
+
+/// The number of scanner threads for a request of `requested`, within
+/// 1..MaxSearchThreads; 0 or less asks for one per core, at most
+/// DefaultSearchThreads.
+int SearchThreadCount(int requested);
+
+/// How much a search on several threads holds in flight.
+struct ParallelLimits {
+    /// Files handed out but not yet posted.
+    std::size_t filesInFlight = 1024;
+    /// Hits waiting in files that are not the next to be posted; a scanner
+    /// whose file is not next waits while more are waiting.
+    std::size_t hitsWaiting = 16 * 1024;
+};
+
+/// Walks every top folder of the job on the calling thread and scans the
+/// matching files on `threads` scanner threads (at the job's priority step),
+/// while one more thread posts to the target, in the order a search on one
+/// thread posts: each folder's status; each file's status, its folder's
+/// heading before the first listed file of the folder, and its record or
+/// parts. Once the cancel flag is set, the walk and the scanners stop within
+/// a block; what is posted is, in order, what one thread would have posted up
+/// to the file that was cut short (which keeps the hits found so far).
+/// Returns when everything has been posted and every thread has ended.
+void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
+                     const ParallelLimits& limits = {});
+
+}  // namespace search

@@ -1,0 +1,248 @@
+// A search on several threads posts exactly what one thread posts, in the
+// same order, and a cancelled one posts a prefix of it.
+#include "core/search/parallel_search.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/search/folder_walk.h"
+#include "search/test_tree.h"
+
+namespace {
+
+using testing_support::QueueTarget;
+using testing_support::TestTree;
+
+// Every message with everything it carries that a reader sees: statuses,
+// headings, files with their sizes, and every hit with its place and (as a
+// hash, to keep the comparison quick) its text.
+std::vector<std::string> Everything(const std::vector<search::Message>& messages) {
+    std::vector<std::string> lines;
+    for (const search::Message& m : messages) {
+        if (m.number == search::WM_SEARCH_STATUS) {
+            lines.push_back("status " + *m.text);
+        } else if (m.number == search::WM_SEARCH_DONE) {
+            lines.push_back("done");
+        } else if (m.number == search::WM_SEARCH_RESULT && !m.result->isFile) {
+            lines.push_back("heading " + m.result->path);
+        } else if (m.number == search::WM_SEARCH_RESULT) {
+            std::string line = "file " + m.result->path + " " + std::to_string(m.result->size);
+            if (m.result->moreHitsFollow) line += " part";
+            for (const search::SearchHit* hit : m.result->hits) {
+                line += " | ";
+                line += std::to_string(hit->line);
+                line += ':';
+                line += std::to_string(hit->startColumn);
+                line += '-';
+                line += std::to_string(hit->endColumn);
+                line += '@';
+                line += std::to_string(hit->offset);
+                line += ' ';
+                line += std::to_string(std::hash<std::string_view>{}(hit->lineText));
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+struct Search {
+    std::string patterns = "*";
+    std::string text = "needle";
+    bool caseSensitive = false;
+    bool oem = false;
+};
+
+// The messages of a search of `folders` on `threads` threads (1: the
+// worker alone), without the final status, whose time may differ.
+std::vector<std::string> SearchOn(const Search& s, const std::string& folders, int threads,
+                                  std::size_t batchLimit,
+                                  const search::ParallelLimits& limits = {}) {
+    search::JobRequest request;
+    request.patternText = s.patterns;
+    request.searchText = s.text;
+    request.folderText = folders;
+    request.caseSensitive = s.caseSensitive;
+    request.oemText = s.oem;
+    request.filesAmongFolders = true;
+    search::SearchJob job(request);
+    EXPECT_TRUE(search::PrepareJob(job)) << job.errorText;
+    QueueTarget target(batchLimit);
+    search::SearchThreadParams params(job, target);
+    if (threads == 1) {
+        search::SearchThreadProc(params);
+    } else {
+        const search::CompiledSearch compiled(job);
+        search::RunParallelWalk(params, compiled, threads, limits);
+        target.post(search::DoneMessage());
+    }
+    std::vector<search::Message> messages = target.take();
+    if (!messages.empty() && messages.back().number == search::WM_SEARCH_STATUS)
+        messages.pop_back();
+    return Everything(messages);
+}
+
+// A tree of files of every size around the block size, with hits at the
+// block boundaries and across them, CR LF and LF, zero bytes and case.
+void MakeRandomTree(TestTree& tree, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::size_t sizes[] = {0,
+                                 1,
+                                 6,
+                                 search::BlockSize - 3,
+                                 search::BlockSize,
+                                 search::BlockSize + 2,
+                                 2 * search::BlockSize + 5,
+                                 3 * search::BlockSize};
+    // Mostly filler, so that a file holds a few hundred hits, not thousands.
+    const std::string filler(40, 'x');
+    const std::string pieces[] = {"needle",
+                                  "NeEdLe",
+                                  "\r\n",
+                                  "\n",
+                                  std::string(1, '\0'),
+                                  "nee",
+                                  "dle",
+                                  "n\x81"
+                                  "edle",
+                                  filler,
+                                  filler,
+                                  filler,
+                                  filler,
+                                  filler,
+                                  filler,
+                                  filler};
+    const char* folders[] = {"", "a/", "a/b/", "c/", "c/d/e/"};
+    for (int f = 0; f < 24; ++f) {
+        const std::size_t size = sizes[random() % std::size(sizes)] + random() % 3;
+        std::string bytes;
+        while (bytes.size() < size) {
+            bytes += pieces[random() % std::size(pieces)];
+        }
+        bytes.resize(size);
+        // A hit exactly across the first block boundary.
+        if (size > search::BlockSize + 3) bytes.replace(search::BlockSize - 3, 6, "needle");
+        tree.file(std::string(folders[random() % std::size(folders)]) + "f" + std::to_string(f) +
+                      (f % 3 == 0 ? ".c" : ".txt"),
+                  bytes);
+    }
+}
+
+TEST(ParallelSearch, EveryThreadCountPostsWhatOneThreadPosts) {
+    TestTree tree;
+    MakeRandomTree(tree, 7);
+    tree.file("named.dat", "a needle\n");  // a file among the folders
+    const std::string folders = tree.root() + "," + tree.path("a") + "," + tree.path("named.dat");
+    Search literal;
+    Search wildcard;
+    wildcard.text = "ne*le";
+    Search exact;
+    exact.caseSensitive = true;
+    exact.text = "NeEdLe";
+    Search dos;
+    dos.oem = true;
+    dos.patterns = "*.txt,*.c";
+    Search listing;
+    listing.text = "";
+    // Small windows make the walk and the scanners wait for the poster.
+    search::ParallelLimits tight;
+    tight.filesInFlight = 2;
+    tight.hitsWaiting = 3;
+    for (const Search& s : {literal, wildcard, exact, dos, listing}) {
+        for (const std::size_t batch : {std::size_t{0}, std::size_t{4}}) {
+            const std::vector<std::string> one = SearchOn(s, folders, 1, batch);
+            ASSERT_FALSE(one.empty());
+            for (const int threads : {2, 5}) {
+                EXPECT_EQ(SearchOn(s, folders, threads, batch), one)
+                    << s.text << ", batches of " << batch << ", " << threads << " threads";
+                if (batch != 0 && threads == 2) {
+                    EXPECT_EQ(SearchOn(s, folders, threads, batch, tight), one)
+                        << s.text << ", batches of " << batch << ", tight limits";
+                }
+            }
+        }
+    }
+}
+
+// Cancels the search once it has received a given number of file records.
+class CancellingTarget : public QueueTarget {
+public:
+    CancellingTarget(std::size_t batchLimit, int cancelAfter)
+        : QueueTarget(batchLimit), left_(cancelAfter) {}
+    void attach(std::atomic<int>& flag) { flag_ = &flag; }
+    void post(search::Message message) override {
+        if (message.number == search::WM_SEARCH_RESULT && message.result->isFile && --left_ == 0)
+            flag_->store(1);
+        QueueTarget::post(std::move(message));
+    }
+
+private:
+    std::atomic<int>* flag_ = nullptr;
+    int left_;
+};
+
+TEST(ParallelSearch, ACancelledSearchPostsAPrefixOfTheWholeOne) {
+    TestTree tree;
+    MakeRandomTree(tree, 11);
+    // Files of many blocks, so that the scanners are inside files when the
+    // search is cancelled.
+    std::string spread;
+    for (int i = 0; i < 40; ++i) spread += std::string(8000, 'x') + " needle\n";
+    for (int i = 0; i < 32; ++i) tree.file("many/g" + std::to_string(i) + ".txt", spread);
+    const std::string folders = tree.root();
+    const Search s;
+    const std::vector<std::string> whole = SearchOn(s, folders, 1, 4);
+    for (const int cancelAfter : {1, 5, 20}) {
+        search::JobRequest request;
+        request.patternText = s.patterns;
+        request.searchText = s.text;
+        request.folderText = folders;
+        search::SearchJob job(request);
+        ASSERT_TRUE(search::PrepareJob(job));
+        CancellingTarget target(4, cancelAfter);
+        search::SearchThreadParams params(job, target);
+        target.attach(params.cancelFlag);
+        // Tight limits keep scanners waiting inside their files, so that the
+        // cancellation finds files begun behind the one it cuts short.
+        search::ParallelLimits tight;
+        tight.filesInFlight = 8;
+        tight.hitsWaiting = 4;
+        const search::CompiledSearch compiled(job);
+        search::RunParallelWalk(params, compiled, 4, tight);
+        std::vector<search::Message> messages = target.take();
+        ASSERT_FALSE(messages.empty());
+        const std::vector<std::string> got = Everything(messages);
+        ASSERT_LE(got.size(), whole.size());
+        ASSERT_FALSE(got.empty());
+        // All but the last message as the whole search has them; the last may
+        // be a file cut short, whose hits are the first of the whole file's.
+        for (std::size_t i = 0; i + 1 < got.size(); ++i)
+            ASSERT_EQ(got[i], whole[i]) << "cancelled after " << cancelAfter << ", message " << i;
+        // Whether a record is a part or the last of its file may differ.
+        const auto withoutPart = [](std::string line) {
+            if (const std::size_t at = line.find(" part"); at != std::string::npos)
+                line.erase(at, 5);
+            return line;
+        };
+        const std::string last = withoutPart(got.back());
+        const std::string full = withoutPart(whole[got.size() - 1]);
+        EXPECT_EQ(full.substr(0, last.size()), last.substr(0, std::min(last.size(), full.size())))
+            << "cancelled after " << cancelAfter;
+    }
+}
+
+TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixteen) {
+    EXPECT_EQ(search::SearchThreadCount(1), 1);
+    EXPECT_EQ(search::SearchThreadCount(7), 7);
+    EXPECT_EQ(search::SearchThreadCount(100), search::MaxSearchThreads);
+    EXPECT_GE(search::SearchThreadCount(0), 1);
+    EXPECT_LE(search::SearchThreadCount(0), search::DefaultSearchThreads);
+    EXPECT_EQ(search::SearchThreadCount(-3), search::SearchThreadCount(0));
+}
+
+}  // namespace
