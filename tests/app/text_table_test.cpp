@@ -82,11 +82,11 @@ TEST(TextTable, GroupsAreContiguousInFixedOrderWithTheirCounts) {
                                           {115, 12},
                                           {MessageGroup, 38},
                                           {ColorSlotGroup, 15},
-                                          {125, 15},
+                                          {125, 16},  // with the search threads
                                           {225, 9},
                                           {1162, 25},
                                           {3022, 11}}));
-    EXPECT_EQ(TextEntryCount(), 133u);
+    EXPECT_EQ(TextEntryCount(), 134u);
     for (int slot = 0; slot <= 14; ++slot) EXPECT_TRUE(HasText(ColorSlotGroup, slot)) << slot;
 }
 

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -249,6 +250,9 @@ void OptionsSheetTest::theGeneralPageShowsAndStoresEverySetting() {
                   Find<QSlider>(&sheet, options::PriorityBar)->setValue(0);
                   Find<QCheckBox>(&sheet, options::HilightingBox)->setChecked(false);
                   Find<QCheckBox>(&sheet, options::UseFocusBox)->setChecked(true);
+                  QSpinBox* threads = Find<QSpinBox>(&sheet, options::ThreadsSpin);
+                  QCOMPARE(threads->text(), QStringLiteral("Automatic"));
+                  threads->setValue(3);
                   // The General page never marks itself changed.
                   QVERIFY(!sheet.Button(options::ApplyButton).isEnabled());
               },
@@ -259,6 +263,7 @@ void OptionsSheetTest::theGeneralPageShowsAndStoresEverySetting() {
     QCOMPARE(config_->Priority(), 0);
     QCOMPARE(config_->UseHilighting(), 0);
     QCOMPARE(config_->UseFocus(), 1);
+    QCOMPARE(config_->SearchThreads(), 3);
 
     // ANSI clears both format flags again.
     withSheet([&] { form_->RunCommand(app::OptionsButton); },

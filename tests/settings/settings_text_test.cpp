@@ -58,6 +58,7 @@ TEST(SettingsWriter, DefaultRecordGivesTheDocumentedLines) {
                     "Priority=2",
                     "UseHilighting=1",
                     "UseFocus=0",
+                    "SearchThreads=0",
                     "ColumnSettings=100,20,60,90,90,50,50,200",
                     "Font=Courier New,-12,0,0,0,400,0,0,0,0,0,0,0,0",
                     "DateiFont=MS Sans Serif,14,0,0,0,0,0,0,0,0,0,0,0,0",
@@ -90,6 +91,7 @@ TEST(SettingsWriter, ARecordChangedByTheOptionsReadsBackTheSame) {
     changed->SetLanguage(0);
     changed->SetUseHilighting(0);
     changed->SetUseFocus(1);
+    changed->SetSearchThreads(5);
     LogFont files;
     files.faceName = "DejaVu Sans";
     files.height = -17;
@@ -119,6 +121,7 @@ TEST(SettingsWriter, ARecordChangedByTheOptionsReadsBackTheSame) {
     EXPECT_EQ(read->Language(), 0);
     EXPECT_EQ(read->UseHilighting(), 0);
     EXPECT_EQ(read->UseFocus(), 1);
+    EXPECT_EQ(read->SearchThreads(), 5);
     EXPECT_EQ(read->DateiFont(), files);
     EXPECT_EQ(read->FoundFont(), hits);
     EXPECT_EQ(read->Font(), viewer);
@@ -158,6 +161,7 @@ TEST(SettingsGolden, FileWrittenByTheProgramReadsIntoTheRecord) {
     EXPECT_EQ(config->Priority(), 4);
     EXPECT_EQ(config->UseHilighting(), 0);
     EXPECT_EQ(config->UseFocus(), 1);
+    EXPECT_EQ(config->SearchThreads(), 3);
     EXPECT_EQ(config->ColumnSettings()[7], 201);
     LogFont viewer;
     viewer.faceName = "Liberation Mono";

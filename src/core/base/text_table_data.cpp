@@ -121,6 +121,7 @@ constexpr TextEntry kEntries[] = {
     {125, 252, "Syntax-Highliting verwenden", "Use Syntax-Highlighting"},
     {125, 254, "Aktuelle Hintergrundfarbe verwenden",
      "Use special backgroundcolor for focused controls"},
+    {125, 262, "Such-Threads", "Search threads"},
 
     // 225: options: fonts page
     {225, 216, "Font in der Dateienliste", "Font in Filelist"},

@@ -102,6 +102,9 @@ public:
     void SetUseFocus(std::int32_t value) { useFocus_ = value; }
     std::int32_t ShowASCII() const { return showAscii_; }
     void SetShowASCII(std::int32_t value) { showAscii_ = value; }
+    /// Scanner threads of a search; 0 or less: one per core (at most eight).
+    std::int32_t SearchThreads() const { return searchThreads_; }
+    void SetSearchThreads(std::int32_t value) { searchThreads_ = value; }
     std::int32_t UseHilighting() const { return useHilighting_; }
     void SetUseHilighting(std::int32_t value) { useHilighting_ = value; }
     /// The settings-file format this program writes: always 2.
@@ -195,6 +198,7 @@ private:
     std::int32_t settingsLoaded_ = 0;
     std::int32_t saveActDir_ = 0;
     std::int32_t saveCount_ = 25;
+    std::int32_t searchThreads_ = 0;
     std::int32_t priority_ = 2;
     std::int32_t version_ = 2;
     std::int32_t caseSensitive_ = 0;

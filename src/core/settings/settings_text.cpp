@@ -105,6 +105,7 @@ constexpr ScalarKey ScalarKeys[] = {
     {"Priority=", &CQsConfig::SetPriority},
     {"UseHilighting=", &CQsConfig::SetUseHilighting},
     {"UseFocus=", &CQsConfig::SetUseFocus},
+    {"SearchThreads=", &CQsConfig::SetSearchThreads},
 };
 
 struct ListKey {
@@ -283,6 +284,8 @@ std::string FormatSettingsText(const CQsConfig& config) {
     AppendLine(out, "Priority=", config.Priority());
     AppendLine(out, "UseHilighting=", config.UseHilighting());
     AppendLine(out, "UseFocus=", config.UseFocus());
+    // Newer than the other keys; a reader that does not know it skips it.
+    AppendLine(out, "SearchThreads=", config.SearchThreads());
     const auto& columns = config.ColumnSettings();
     AppendNumberList(out, "ColumnSettings=",
                      {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5],

@@ -12,6 +12,7 @@
 #include "core/base/colour_slots.h"
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
+#include "core/search/parallel_search.h"
 #include "core/viewer/hilight_rules.h"
 #include "core/viewer/viewer_text.h"
 #include "gui/base/font_glue.h"
@@ -239,7 +240,7 @@ void CResultDialog::createShortcuts() {
 
 void CResultDialog::Create() {
     worker_ = std::make_unique<search::SearchWorker>(*job_, *target_);
-    worker_->start(config_.Priority());
+    worker_->start(config_.Priority(), search::SearchThreadCount(config_.SearchThreads()));
     // The frame is not known before the window shows; the main form's is its like.
     const QWidget* form = host_.MainFormWindow();
     if (form != nullptr) frame_ = gui::FrameMargins(*form);

@@ -11,9 +11,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/base/text_table.h"
+#include "core/search/parallel_search.h"
 #include "core/settings/option_values.h"
 
 namespace options {
@@ -72,6 +75,15 @@ CDlgOption::CDlgOption(settings::CQsConfig& config, QWidget* parent)
     marks->addStretch(1);
     marks->addWidget(MakeLabel(this, 260));
 
+    // 0 stands for one thread per core.
+    threads_ = Make<QSpinBox>(this, ThreadsSpin);
+    threads_->setRange(0, search::MaxSearchThreads);
+    threads_->setSpecialValueText(
+        QString::fromUtf8(app::Language() == app::German ? "Automatisch" : "Automatic"));
+    auto* threadsRow = new QHBoxLayout;
+    threadsRow->addWidget(threads_);
+    threadsRow->addStretch(1);
+
     hilighting_ = Make<QCheckBox>(this, HilightingBox);
     useFocus_ = Make<QCheckBox>(this, UseFocusBox);
 
@@ -94,6 +106,8 @@ CDlgOption::CDlgOption(settings::CQsConfig& config, QWidget* parent)
     languageRow->addWidget(english_);
     languageRow->addStretch(1);
     grid->addLayout(languageRow, 2, 1);
+    grid->addWidget(MakeLabel(this, 262), 3, 0, Qt::AlignVCenter);
+    grid->addLayout(threadsRow, 3, 1);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(10);
 
@@ -119,6 +133,7 @@ void CDlgOption::OnInitPage() {
     (config_.SearchASCII() != 0 ? ascii_ : ansi_)->setChecked(true);
     (config_.Language() == 0 ? german_ : english_)->setChecked(true);
     hilighting_->setChecked(config_.UseHilighting() != 0);
+    threads_->setValue(std::clamp(config_.SearchThreads(), 0, search::MaxSearchThreads));
 }
 
 void CDlgOption::OnOK() {
@@ -134,6 +149,7 @@ void CDlgOption::OnOK() {
     config_.SetPriority(priority_->value());
     config_.SetUseHilighting(hilighting_->isChecked() ? 1 : 0);
     config_.SetLanguage(german_->isChecked() ? 0 : 1);
+    config_.SetSearchThreads(threads_->value());
 }
 
 }  // namespace options

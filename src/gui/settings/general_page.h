@@ -9,6 +9,7 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 
 namespace options {
 
@@ -22,6 +23,7 @@ inline constexpr int EnglishRadio = 209;
 inline constexpr int GermanRadio = 210;
 inline constexpr int HilightingBox = 252;
 inline constexpr int UseFocusBox = 254;
+inline constexpr int ThreadsSpin = 263;  ///< beside its label 262
 
 /// The page (resource and text group 125). It is filled from the settings when
 /// first shown and stores every control at once in its OK step; it never marks
@@ -52,6 +54,7 @@ private:
     QRadioButton* english_;
     QCheckBox* hilighting_;
     QCheckBox* useFocus_;
+    QSpinBox* threads_;
 };
 
 }  // namespace options
