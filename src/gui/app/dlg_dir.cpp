@@ -28,13 +28,8 @@ constexpr int DialogWidthUnits = 209;
 constexpr int DialogHeightUnits = 187;
 constexpr int CommaInPathItem = 1260;
 
-struct Placement {
-    int control;
-    int x, y, width, height;
-};
-
 // Dialog units: x, y, width, height. A combo box takes the height its style needs.
-constexpr Placement Places[] = {
+constexpr gui::ControlPlace Places[] = {
     {DirectoryLabel, 6, 5, 33, 8},       {DirPathLabel, 40, 5, 165, 11},
     {DirFolderList, 5, 25, 132, 104},    {VolumeLabel, 6, 131, 48, 8},
     {DirDriveCombo, 5, 140, 133, 12},    {SelectedLabel, 5, 160, 112, 8},
@@ -105,10 +100,10 @@ void CDlgDir::placeControls() {
     const gui::DialogUnits units(font());
     int right = units.X(DialogWidthUnits);
     int bottom = units.Y(DialogHeightUnits);
-    for (const Placement& place : Places) {
+    for (const gui::ControlPlace& place : Places) {
         QWidget* control = gui::FindControl(this, place.control);
         if (control == nullptr) continue;
-        QRect rect(units.X(place.x), units.Y(place.y), units.X(place.width), units.Y(place.height));
+        QRect rect = units.Place(place);
         const QSize hint = control->sizeHint();
         if (control == driveBox_ || control == field_) {
             rect.setHeight(std::max(hint.height(), driveBox_->rowHeight() + 4));

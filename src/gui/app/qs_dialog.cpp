@@ -41,12 +41,7 @@ constexpr int NineWindowsItem = 1231;
 
 // Where each control stands, in dialog units: x, y, width, height. A combo
 // box's height is that of its closed field.
-struct Placement {
-    int control;
-    int x, y, width, height;
-};
-
-constexpr Placement Places[] = {
+constexpr gui::ControlPlace Places[] = {
     {LabelPatterns, 2, 4, 51, 8},     {PatternCombo, 53, 2, 265, 12},
     {LabelText, 2, 20, 45, 8},        {TextCombo, 53, 18, 265, 12},
     {SearchPathRadio, 2, 36, 48, 10}, {FolderCombo, 53, 34, 265, 12},
@@ -225,10 +220,10 @@ void CQsDialog::placeControls() {
     const gui::DialogUnits units(font());
     int right = units.X(DialogWidthUnits);
     int bottom = units.Y(DialogHeightUnits);
-    for (const Placement& place : Places) {
+    for (const gui::ControlPlace& place : Places) {
         QWidget* control = gui::FindControl(this, place.control);
         if (control == nullptr) continue;
-        QRect rect(units.X(place.x), units.Y(place.y), units.X(place.width), units.Y(place.height));
+        QRect rect = units.Place(place);
         // A text that needs more room than its rectangle widens the control;
         // a field takes the height its style needs.
         const QSize hint = control->sizeHint();

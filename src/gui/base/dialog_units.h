@@ -7,6 +7,13 @@
 
 namespace gui {
 
+/// Where a control of a dialog stands, in dialog units: its number, left,
+/// top, width and height.
+struct ControlPlace {
+    int control;
+    int x, y, width, height;
+};
+
 class DialogUnits {
 public:
     /// Measures `font`: the average width of the letters A-Z and a-z (rounded)
@@ -25,6 +32,10 @@ public:
     /// A rectangle (left, top, right, bottom in dialog units) in pixels; right
     /// and bottom lie outside it.
     QRect Rect(int left, int top, int right, int bottom) const;
+    /// A control's place in pixels.
+    QRect Place(const ControlPlace& place) const {
+        return {X(place.x), Y(place.y), X(place.width), Y(place.height)};
+    }
 
 private:
     int averageCharWidth_;
