@@ -38,6 +38,10 @@ void LinesWriter::appendPath(std::string& out, const std::string& path) const {
 void LinesWriter::appendText(std::string& out, std::string_view bytes) const {
     // DOS text is shown as its Windows-1252 characters; other text is UTF-8
     // where it is valid and Windows-1252 where a byte is not.
+    if (!oemText_ && !style_.escape) {
+        platform::AppendLenientUtf8(out, bytes);  // the common case, without a copy
+        return;
+    }
     std::string utf8;
     if (oemText_) {
         std::string ansi(bytes);

@@ -332,6 +332,29 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
+void AppendLenientUtf8(std::string& out, std::string_view bytes) {
+    const unsigned char* p = Bytes(bytes);
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII and of well-formed sequences go out in one piece.
+        std::size_t end = i;
+        while (end < n) {
+            if (p[end] < 0x80) {
+                end += AsciiRun(p + end, n - end);
+                continue;
+            }
+            char32_t cp = 0;
+            const std::size_t length = DecodeUtf8(p + end, n - end, cp);
+            if (length == 0) break;
+            end += length;
+        }
+        out.append(bytes.data() + i, end - i);
+        i = end;
+        if (i < n) AppendAnsiAsUtf8(out, p[i++]);
+    }
+}
+
 std::string LenientUtf8(std::string_view bytes) {
     const unsigned char* p = Bytes(bytes);
     const std::size_t n = bytes.size();

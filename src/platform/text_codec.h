@@ -48,6 +48,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 /// character. Valid input is returned unchanged.
 std::string LenientUtf8(std::string_view bytes);
 
+/// Appends LenientUtf8(bytes) to `out`, without a string of its own.
+void AppendLenientUtf8(std::string& out, std::string_view bytes);
+
 /// File-name bytes as UTF-16 text that can be turned back into the same
 /// bytes: well-formed UTF-8 becomes its characters, every other byte b
 /// becomes the lone surrogate U+DC00 + b (never produced by valid UTF-8).

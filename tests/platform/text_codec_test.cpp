@@ -157,6 +157,17 @@ TEST(TextCodec, LenientUtf8ReplacesInvalidBytes) {
     for (const std::string valid : {"", "plain ascii text", "äöü €中😀 \xF4\x8F\xBF\xBF"}) {
         EXPECT_EQ(LenientUtf8(valid), valid);
     }
+    // Appending gives the same text behind what is there already.
+    for (const auto& [in, out] : cases) {
+        std::string appended = "head:";
+        platform::AppendLenientUtf8(appended, in);
+        EXPECT_EQ(appended, "head:" + out) << in;
+    }
+    for (const std::string& in : kInvalid) {
+        std::string appended;
+        platform::AppendLenientUtf8(appended, in);
+        EXPECT_EQ(appended, LenientUtf8(in)) << in;
+    }
 }
 
 TEST(TextCodec, LowerFileName) {
