@@ -90,29 +90,49 @@ void LinesWriter::appendHit(std::string& out, const std::string& path,
     out += '\n';
 }
 
-void LinesWriter::record(const search::FileResult& result) {
-    if (!result.isFile) return;  // the path of every line names its folder
-    std::string& out = sink_.buffer();
-    const bool firstPart = !fileInParts_;
-    fileInParts_ = result.moreHitsFollow;
+void LinesWriter::appendLines(std::string& out, const search::FileResult& result,
+                              bool firstPart) const {
     const search::SearchHit* last = result.hits.last();
     const bool unreadable = last != nullptr && last->isError();
     const bool pathAlone = namesOnly_ || result.hits.count() == 0;
     if (firstPart && pathAlone && !(unreadable && result.hits.count() == 1)) {
         appendPath(out, result.path);
         out += '\n';
-        sink_.maybeFlush();
     }
+    if (pathAlone) return;
     for (const search::SearchHit* hit : result.hits) {
-        if (hit->isError()) {
-            sink_.flush();  // what came before it is out first
-            if (reportError_) reportError_(result.path, std::string(hit->lineText));
-            continue;
-        }
-        if (pathAlone) continue;
-        appendHit(out, result.path, *hit);
-        sink_.maybeFlush();
+        if (!hit->isError()) appendHit(out, result.path, *hit);
     }
+}
+
+void LinesWriter::reportErrors(const search::FileResult& result) {
+    // A file's error hit is the last of its last record.
+    const search::SearchHit* last = result.hits.last();
+    if (last == nullptr || !last->isError()) return;
+    sink_.flush();  // what came before it is out first
+    if (reportError_) reportError_(result.path, std::string(last->lineText));
+}
+
+void LinesWriter::record(const search::FileResult& result) {
+    if (!result.isFile) return;  // the path of every line names its folder
+    const bool firstPart = !fileInParts_;
+    fileInParts_ = result.moreHitsFollow;
+    appendLines(sink_.buffer(), result, firstPart);
+    sink_.maybeFlush();
+    reportErrors(result);
+}
+
+std::string LinesWriter::prepare(const search::FileResult& result, bool firstPart) const {
+    std::string text;
+    if (result.isFile) appendLines(text, result, firstPart);
+    return text;
+}
+
+void LinesWriter::recordPrepared(const search::FileResult& result, const std::string& text) {
+    if (!result.isFile) return;
+    fileInParts_ = result.moreHitsFollow;
+    sink_.write(text);
+    reportErrors(result);
 }
 
 }  // namespace cli

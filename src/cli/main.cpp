@@ -52,7 +52,13 @@ public:
                     if (error) ++counts_.errors;
                     if (!result.moreHitsFollow) ++counts_.files;
                 }
-                if (!sink_.failed()) writer_.record(result);
+                if (!sink_.failed()) {
+                    if (message.prepared) {
+                        writer_.recordPrepared(result, *message.prepared);
+                    } else {
+                        writer_.record(result);
+                    }
+                }
                 if (sink_.failed() && cancelFlag_) cancelFlag_->store(1);
                 break;
             }
@@ -60,6 +66,14 @@ public:
         }
     }
     std::size_t hitBatchLimit() const override { return HitsPerPart; }
+
+    // On a scanner thread: the writer's output of a file record, if it makes
+    // one ahead. The writer's prepare() reads only what never changes.
+    void prepareResult(search::Message& message, bool firstPart) const override {
+        if (writer_.prepares())
+            message.prepared =
+                std::make_unique<std::string>(writer_.prepare(*message.result, firstPart));
+    }
 
     const std::string& lastStatus() const { return lastStatus_; }
     const cli::SearchCounts& counts() const { return counts_; }

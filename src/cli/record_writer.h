@@ -31,6 +31,16 @@ public:
     virtual void record(const search::FileResult& result) = 0;
     /// After the search: the final status text and what it found.
     virtual void end(const std::string& status, const SearchCounts& counts) = 0;
+
+    /// Whether prepare() gives a file record's output: then it may run on the
+    /// thread that scanned the file, and recordPrepared() writes it in turn.
+    virtual bool prepares() const { return false; }
+    /// The output of a file record, `firstPart` set for a file's first record.
+    virtual std::string prepare(const search::FileResult&, bool /*firstPart*/) const { return {}; }
+    /// Writes what prepare() gave for `result` in place of record(result).
+    virtual void recordPrepared(const search::FileResult& result, const std::string&) {
+        record(result);
+    }
 };
 
 /// The result text file, rows in arrival order.
@@ -96,8 +106,13 @@ public:
     void begin(const search::SearchJob&) override {}
     void record(const search::FileResult& result) override;
     void end(const std::string&, const SearchCounts&) override { sink_.flush(); }
+    bool prepares() const override { return true; }
+    std::string prepare(const search::FileResult& result, bool firstPart) const override;
+    void recordPrepared(const search::FileResult& result, const std::string& text) override;
 
 private:
+    void appendLines(std::string& out, const search::FileResult& result, bool firstPart) const;
+    void reportErrors(const search::FileResult& result);
     void appendPath(std::string& out, const std::string& path) const;
     void appendText(std::string& out, std::string_view bytes) const;
     void appendHit(std::string& out, const std::string& path, const search::SearchHit& hit) const;

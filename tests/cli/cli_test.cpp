@@ -528,6 +528,49 @@ TEST(LinesOutput, ControlCharactersReachATerminalOnlyAsEscapes) {
     EXPECT_EQ(piped.out, tree.root() + name + ":1:1:hit \x1b]0;title\x07 \xe2\x80\xba\ttab\n");
 }
 
+// Every format gives the same bytes on one thread and on several: parts of
+// a file with many hits, files among the folders, names only.
+TEST(Threads, EveryFormatIsTheSameOnOneThreadAndOnSeveral) {
+    TestTree tree;
+    WriteLinesOfA(tree.path("many.txt"), 20000);  // several parts of hits
+    for (int i = 0; i < 30; ++i) {
+        std::string name = "d";
+        name += std::to_string(i % 4);
+        name += "/f";
+        name += std::to_string(i);
+        name += ".txt";
+        std::string text(static_cast<std::size_t>(i) * 1500, 'x');
+        text += "\na line\r\n";
+        tree.file(name, text);
+    }
+    tree.file("named.dat", "a\n");
+    const std::string folders = tree.root() + "," + tree.path("named.dat");
+    // The jsonl end record holds the time the search took.
+    const auto withoutTime = [](std::string out) {
+        const std::size_t end = out.rfind("{\"type\":\"end\"");
+        return end == std::string::npos ? out : out.substr(0, end);
+    };
+    const std::vector<std::vector<std::string>> formats = {{"--format", "lines"},
+                                                           {"--format", "lines", "--names-only"},
+                                                           {"--format", "fnd"},
+                                                           {"--format", "jsonl"}};
+    for (const std::vector<std::string>& options : formats) {
+        std::vector<std::string> one = {"-j", "1"};
+        std::vector<std::string> four = {"-j", "4"};
+        for (std::vector<std::string>* args : {&one, &four}) {
+            for (const std::string& option : options) args->push_back(option);
+            args->push_back("*");
+            args->push_back("a");
+            args->push_back(folders);
+        }
+        const RunResult a = RunTool(one);
+        const RunResult b = RunTool(four);
+        ASSERT_EQ(a.exitCode, 0) << a;
+        EXPECT_EQ(withoutTime(b.out), withoutTime(a.out)) << ::testing::PrintToString(options);
+        EXPECT_EQ(b.err, a.err);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Exit statuses and messages
 
@@ -816,7 +859,11 @@ TEST(Interrupt, CtrlCEndsTheSearchAndTheOutputCleanly) {
     options.whileRunning = [&](pid_t pid) {
         if (WaitUntilOpen(pid, huge)) interrupted = kill(pid, SIGINT) == 0;
     };
-    const RunResult r = RunTool({"--format", "jsonl", "*", "needle", tree.root()}, options);
+    // One thread: the huge file is opened only once a.txt is done, which is
+    // the moment the signal is sent. (On several threads a file behind it may
+    // be opened first; what is then posted is still a prefix of the whole.)
+    const RunResult r =
+        RunTool({"-j", "1", "--format", "jsonl", "*", "needle", tree.root()}, options);
     ASSERT_TRUE(interrupted) << "the tool never opened " << huge;
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exitCode, 128 + SIGINT) << r;
@@ -851,7 +898,8 @@ TEST(Interrupt, SignalsGiveTheirStatusAndKeepTheOutputFile) {
         options.whileRunning = [&](pid_t pid) {
             if (WaitUntilOpen(pid, huge)) interrupted = kill(pid, c.signal) == 0;
         };
-        std::vector<std::string> args = {"--format", "fnd", "*", "needle", tree.root()};
+        // One thread, so that a.txt is done once the huge file is open.
+        std::vector<std::string> args = {"-j", "1", "--format", "fnd", "*", "needle", tree.root()};
         if (c.toFile) args.insert(args.begin(), {"-o", tree.path("out/old.fnd")});
         const RunResult r = RunTool(args, options);
         const std::string which = std::to_string(c.signal) + (c.toFile ? " to a file" : "");

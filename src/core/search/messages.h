@@ -19,6 +19,9 @@ struct Message {
     int number = 0;
     std::unique_ptr<std::string> text;   ///< WM_SEARCH_STATUS (UTF-8)
     std::unique_ptr<FileResult> result;  ///< WM_SEARCH_RESULT
+    /// What the target made of `result` ahead, on the thread that scanned it
+    /// (MessageTarget::prepareResult); null when it made nothing.
+    std::unique_ptr<std::string> prepared;
 };
 
 /// Receives the messages of one search in the order they are posted. The
@@ -39,6 +42,16 @@ public:
     /// WM_SEARCH_RESULT with `moreHitsFollow` set but the last, so that a
     /// target that streams its output keeps its memory flat. 0: whole records.
     virtual std::size_t hitBatchLimit() const { return 0; }
+
+    /// Called for a WM_SEARCH_RESULT of a file on the thread that scanned it,
+    /// before it waits for its turn to be posted, so that a target can turn
+    /// it into its output there (in `message.prepared`) while other files are
+    /// posted. `firstPart` is set for a file's first record. Only a search on
+    /// several threads calls it; it must not touch what post() changes.
+    virtual void prepareResult(Message& message, bool firstPart) const {
+        (void)message;
+        (void)firstPart;
+    }
 };
 
 inline Message StatusMessage(std::string text) {

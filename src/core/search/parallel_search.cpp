@@ -258,26 +258,32 @@ private:
 // What one scanner posts for its file goes into the file's entries.
 class FileTarget : public MessageTarget {
 public:
-    FileTarget(Sequence& sequence, Item& item, std::size_t hitBatchLimit)
-        : sequence_(sequence), item_(item), hitBatchLimit_(hitBatchLimit) {}
-    void post(Message message) override { sequence_.addEntry(item_, std::move(message)); }
-    std::size_t hitBatchLimit() const override { return hitBatchLimit_; }
+    FileTarget(Sequence& sequence, Item& item, const MessageTarget& target)
+        : sequence_(sequence), item_(item), target_(target) {}
+    void post(Message message) override {
+        if (message.number == WM_SEARCH_RESULT && message.result && message.result->isFile) {
+            target_.prepareResult(message, firstPart_);
+            firstPart_ = false;
+        }
+        sequence_.addEntry(item_, std::move(message));
+    }
+    std::size_t hitBatchLimit() const override { return target_.hitBatchLimit(); }
 
 private:
     Sequence& sequence_;
     Item& item_;
-    std::size_t hitBatchLimit_;
+    const MessageTarget& target_;  // the search's own target, which prepares the results
+    bool firstPart_ = true;
 };
 
-void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled,
-          std::size_t hitBatchLimit) {
+void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled) {
     FileScanner scanner(compiled);
     while (Item* item = sequence.takeWork()) {
         if (sequence.cancelled()) {
             sequence.finish(*item, true);
             continue;
         }
-        FileTarget target(sequence, *item, hitBatchLimit);
+        FileTarget target(sequence, *item, params.target);
         WalkContext context{params.job, target, params.cancelFlag, scanner, item->folderPath};
         const std::uint64_t visit = item->visit;
         const std::string& folder = item->folderPath;
@@ -306,8 +312,7 @@ void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled,
     std::vector<std::unique_ptr<platform::WorkerThread>> scanners;
     for (int i = 0; i < threads; ++i) {
         scanners.push_back(std::make_unique<platform::WorkerThread>());
-        scanners.back()->start([&] { Scan(sequence, params, compiled, hitBatchLimit); },
-                               params.priorityStep);
+        scanners.back()->start([&] { Scan(sequence, params, compiled); }, params.priorityStep);
     }
     platform::WorkerThread poster;
     poster.start([&] { sequence.post(); }, params.priorityStep);
