@@ -104,10 +104,13 @@ public:
         work_.pop_front();
         return item;
     }
-    void addEntry(Item& item, Entry entry) {
-        const std::size_t hits = HitsOf(entry);
+    // Adds `entries` (emptied) to the item's, under one lock.
+    void addEntries(Item& item, std::vector<Entry>& entries) {
+        std::size_t hits = 0;
+        for (const Entry& entry : entries) hits += HitsOf(entry);
         std::unique_lock lock(mutex_);
-        item.entries.push_back(std::move(entry));
+        for (Entry& entry : entries) item.entries.push_back(std::move(entry));
+        entries.clear();
         if (isFront(item)) frontReady_.notify_one();
         if (hits == 0) return;
         item.hitsHeld += hits;
@@ -122,13 +125,26 @@ public:
             return hitsWaiting_ <= limits_.hitsWaiting;
         });
     }
-    void finish(Item& item, bool cutShort) {
-        std::lock_guard lock(mutex_);
+    // Adds the item's last `entries` (emptied) and marks it done. While too
+    // many hits wait, the scanner waits before it takes its next file; the
+    // item itself may be posted and freed as soon as the lock is let go.
+    void finish(Item& item, bool cutShort, std::vector<Entry>& entries) {
+        std::size_t hits = 0;
+        for (const Entry& entry : entries) hits += HitsOf(entry);
+        std::unique_lock lock(mutex_);
+        for (Entry& entry : entries) item.entries.push_back(std::move(entry));
+        entries.clear();
+        item.hitsHeld += hits;
+        hitsWaiting_ += hits;
         item.done = true;
         item.cutShort = cutShort;
         if (isFront(item)) frontReady_.notify_one();
         // A cancelled search may have left others waiting for room.
         if (cancelled()) roomFree_.notify_all();
+        if (hits != 0) {
+            roomFree_.wait(lock,
+                           [this] { return hitsWaiting_ <= limits_.hitsWaiting || cancelled(); });
+        }
     }
 
     // The poster's side: posts the sequence from its front until the walk has
@@ -260,38 +276,50 @@ class FileTarget : public MessageTarget {
 public:
     FileTarget(Sequence& sequence, Item& item, const MessageTarget& target)
         : sequence_(sequence), item_(item), target_(target) {}
+    // A status goes out at once, so that a long file's status shows while it
+    // is read; the heading waits for the file's record, and the last record
+    // for the end of the scan, to be handed over with it under one lock.
     void post(Message message) override {
-        if (message.number == WM_SEARCH_RESULT && message.result && message.result->isFile) {
+        const bool result = message.number == WM_SEARCH_RESULT && message.result;
+        if (result && message.result->isFile) {
             target_.prepareResult(message, firstPart_);
             firstPart_ = false;
         }
-        sequence_.addEntry(item_, std::move(message));
+        const bool part = result && message.result->moreHitsFollow;
+        held_.emplace_back(std::move(message));
+        if (!result || part) sequence_.addEntries(item_, held_);
     }
     std::size_t hitBatchLimit() const override { return target_.hitBatchLimit(); }
+
+    void heading(std::uint64_t visit, const std::string& folder) {
+        held_.emplace_back(HeadingRequest{visit, folder});
+    }
+    void finish(bool cutShort) { sequence_.finish(item_, cutShort, held_); }
 
 private:
     Sequence& sequence_;
     Item& item_;
     const MessageTarget& target_;  // the search's own target, which prepares the results
     bool firstPart_ = true;
+    std::vector<Entry> held_;  // entries not handed over yet
 };
 
 void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled) {
     FileScanner scanner(compiled);
     while (Item* item = sequence.takeWork()) {
         if (sequence.cancelled()) {
-            sequence.finish(*item, true);
+            std::vector<Entry> none;
+            sequence.finish(*item, true, none);
             continue;
         }
         FileTarget target(sequence, *item, params.target);
         WalkContext context{params.job, target, params.cancelFlag, scanner, item->folderPath};
         const std::uint64_t visit = item->visit;
         const std::string& folder = item->folderPath;
-        ScanFileOfFolder(context, item->folder->fd, folder, item->name, [&] {
-            sequence.addEntry(*item, HeadingRequest{visit, folder});
-        });
+        ScanFileOfFolder(context, item->folder->fd, folder, item->name,
+                         [&] { target.heading(visit, folder); });
         item->folder.reset();
-        sequence.finish(*item, sequence.cancelled());
+        target.finish(sequence.cancelled());
     }
 }
 
