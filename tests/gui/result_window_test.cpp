@@ -16,6 +16,7 @@
 #include "core/base/text_table.h"
 #include "core/results/compare_rows.h"
 #include "core/search/file_result.h"
+#include "core/settings/settings_text.h"
 #include "gui/app/qs_dialog.h"
 #include "gui/base/font_glue.h"
 #include "gui/base/icon_button.h"
@@ -98,6 +99,7 @@ private slots:
     void firstStartWidthsShowHeadingsAndUsualValues_data();
     void firstStartWidthsShowHeadingsAndUsualValues();
     void storedWidthsStayAsStoredAndHeadingsElide();
+    void aSettingsFileWithoutWidthsMeasuresThemToo();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -569,6 +571,32 @@ void ResultWindowTest::storedWidthsStayAsStoredAndHeadingsElide() {
     // A heading wider than its 7-pixel column is elided, not cut.
     QCOMPARE(fileView.header()->textElideMode(), Qt::ElideRight);
     QCOMPARE(hitView.header()->textElideMode(), Qt::ElideRight);
+}
+
+void ResultWindowTest::aSettingsFileWithoutWidthsMeasuresThemToo() {
+    // A settings file that holds no column widths (written by hand, or by an
+    // older program) gets the widths of a first start; one that holds the
+    // built-in widths keeps them, as it keeps any stored widths.
+    auto without = MakeWindowConfig();
+    QCOMPARE(settings::ApplySettingsText(*without, "QSCONFIG\r\nVersion=2\r\nLanguage=1\r\n"),
+             settings::SettingsTextResult::read);
+    QCOMPARE(without->SettingsLoaded(), 1);
+    {
+        results::HitListModel model(*without);
+        results::HitListView view(*without, model);
+        CheckMeasuredWidths(*without, view, 5,
+                            {QStringLiteral("88888888"), QStringLiteral("8888888")});
+    }
+    auto with = MakeWindowConfig();
+    const auto builtIn = with->ColumnSettings();
+    QCOMPARE(settings::ApplySettingsText(*with,
+                                         "QSCONFIG\r\nVersion=2\r\nLanguage=1\r\n"
+                                         "ColumnSettings=100,20,60,90,90,50,50,200\r\n"),
+             settings::SettingsTextResult::read);
+    results::HitListModel model(*with);
+    results::HitListView view(*with, model);
+    QCOMPARE(view.header()->sectionSize(0), builtIn[5]);
+    QCOMPARE(view.header()->sectionSize(1), builtIn[6]);
 }
 
 std::unique_ptr<QObject> MakeResultWindowTest() {

@@ -126,6 +126,10 @@ public:
     /// reference and write their widths back into it.
     std::array<std::int32_t, ColumnCount>& ColumnSettings() { return columnSettings_; }
     const std::array<std::int32_t, ColumnCount>& ColumnSettings() const { return columnSettings_; }
+    /// Whether the column widths were read from a settings file; until then
+    /// they are the record's defaults, which the lists measure anew.
+    bool ColumnsStored() const { return columnsStored_; }
+    void SetColumnsStored(bool stored) { columnsStored_ = stored; }
 
     /// Win32 thread priority of the current step: -2 .. +2; a step outside
     /// 0..4 counts as the nearest step.
@@ -193,6 +197,7 @@ private:
     Rect mainWnd_{20, 20, 586, 221};
     Rect result_{5, 0, 860, 700};
     bool resultPlaced_ = false;
+    bool columnsStored_ = false;
     std::int32_t vertical_ = 283;
     std::int32_t horizontal_ = 233;
     std::int32_t settingsLoaded_ = 0;

@@ -148,6 +148,7 @@ bool ApplyLine(CQsConfig& config, std::string_view key, std::string_view value, 
             config.SetResult(rect);
         }
     } else if (key == "ColumnSettings=") {
+        config.SetColumnsStored(true);
         auto& columns = config.ColumnSettings();
         ReadNumberFields(value, columns.size(),
                          [&columns](std::size_t i, std::int32_t n) { columns[i] = n; });

@@ -59,7 +59,7 @@ void ReportListView::takeColumnWidths(const QStringList& usualValues) {
     const auto first = widths.begin() + static_cast<std::ptrdiff_t>(firstWidthEntry_);
     const bool builtIn =
         std::equal(first, first + columnCount_, BuiltInWidths.begin() + (first - widths.begin()));
-    if (config_.SettingsLoaded() != 0 || !builtIn) {
+    if (config_.ColumnsStored() || !builtIn) {
         for (int column = 0; column < columnCount_; ++column)
             heading->resizeSection(column,
                                    widths[firstWidthEntry_ + static_cast<std::size_t>(column)]);

@@ -47,7 +47,8 @@ protected:
 
     /// Sets the column widths; called once the model is set. Widths read from
     /// the settings file or set in the record stay as they are. At a first
-    /// start (no settings file read, the record's built-in widths) each column
+    /// start (no widths read from a settings file, the record's built-in
+    /// widths) each column
     /// gets the width of its heading or of `usualValues[column]` in the list's
     /// font, whichever is wider, plus the cell's margins, and ColumnSettings
     /// takes these widths; a column whose usual value is empty keeps at least
