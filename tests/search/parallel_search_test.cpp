@@ -169,6 +169,42 @@ TEST(ParallelSearch, EveryThreadCountPostsWhatOneThreadPosts) {
     }
 }
 
+// A large file is scanned in ranges that start at line starts: its hits,
+// line numbers, kept texts (also of lines longer than a kept text reaches
+// back), parts and line count are those of one scan.
+TEST(ParallelSearch, AFileScannedInRangesGivesWhatOneScanGives) {
+    TestTree tree;
+    std::mt19937 random(5);
+    std::string big;
+    while (big.size() < 600 * 1024) {
+        const std::size_t length = random() % 7 == 0 ? 300 + random() % 900 : random() % 80;
+        std::string line(length, 'x');
+        if (length > 10 && random() % 3 == 0) line.replace(random() % (length - 8), 6, "needle");
+        if (length > 400 && random() % 2 == 0) line.replace(length - 7, 6, "NEEDLE");
+        big += line;
+        big += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    tree.file("big.txt", big);
+    tree.file("small.txt", "a needle\n");
+    tree.file("nolf.txt", std::string(200 * 1024, 'y') + "needle");  // one line: one range
+    search::ParallelLimits ranges;
+    ranges.splitBytes = 64 * 1024;
+    ranges.rangeBytes = 16 * 1024;
+    ranges.rangeHits = 3;
+    Search literal;
+    Search wildcard;
+    wildcard.text = "ne?dle";
+    Search exact;
+    exact.caseSensitive = true;
+    for (const Search& s : {literal, wildcard, exact}) {
+        for (const std::size_t batch : {std::size_t{0}, std::size_t{5}}) {
+            const std::vector<std::string> one = SearchOn(s, tree.root(), 1, batch);
+            EXPECT_EQ(SearchOn(s, tree.root(), 4, batch, ranges), one)
+                << s.text << ", batches of " << batch;
+        }
+    }
+}
+
 // Cancels the search once it has received a given number of file records.
 class CancellingTarget : public QueueTarget {
 public:

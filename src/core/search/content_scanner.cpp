@@ -146,6 +146,7 @@ struct FileScanner::Block {
     const char* data = nullptr;
     std::size_t length = 0;
     std::int64_t fileOffset = 0;
+    std::int64_t rangeStart = 0;  ///< no kept text reaches back before this offset
     std::size_t lineFeedsCountedTo = 0;
     std::int64_t lineFeeds = 0;
     bool anyHit = false;
@@ -175,7 +176,10 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     block.anyHit = true;
 
     const std::int64_t offset = block.fileOffset + static_cast<std::int64_t>(position);
-    const std::size_t back = static_cast<std::size_t>(std::min<std::int64_t>(offset, MaxBack));
+    // A range starts at a line start: its bytes before are not in hand, and
+    // the hit's line does not reach back into them.
+    const std::size_t back =
+        static_cast<std::size_t>(std::min<std::int64_t>(offset - block.rangeStart, MaxBack));
     const char* contextStart = block.data + position - back;
     const char* lineStart = contextStart;
     if (const void* lf = memrchr(contextStart, '\n', back)) {
@@ -339,19 +343,50 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
         return false;
     }
 
+    if (context.ranges != nullptr && context.ranges->splits(context.fileData.size)) {
+        const bool read = context.ranges->scanInRanges(*this, file, cancelFlag, context, fd);
+        platform::CloseFile(fd);
+        if (!read) file.addErrorHit();
+        return !file.hits.isEmpty();
+    }
+    const RangeOutcome outcome =
+        readBlocks(file, cancelFlag, context, fd, 0, context.fileData.size, false, false);
+    platform::CloseFile(fd);
+    if (outcome.failed) file.addErrorHit();
+    if (outcome.complete) {
+        file.lineCount = outcome.lineFeeds;
+        file.lineCountKnown = true;
+    }
+    return !file.hits.isEmpty();
+}
+
+RangeOutcome FileScanner::scanRange(FileResult& file, const std::atomic<int>& cancelFlag,
+                                    ScanContext& context, int fd, std::int64_t start,
+                                    std::int64_t end) {
+    return readBlocks(file, cancelFlag, context, fd, start, end - start, true, true);
+}
+
+RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,
+                                     ScanContext& context, int fd, std::int64_t start,
+                                     std::int64_t length, bool positional, bool countAll) {
     char* buffer = buffer_.data();
     Block block;
     block.data = buffer;
+    block.fileOffset = start;
+    block.rangeStart = start;
     // Reading stops at the size the file had when it was opened, so a file
     // that keeps growing still ends.
-    std::int64_t remaining = context.fileData.size;
-    std::size_t scanned = 0;  // candidate positions below this are done
+    std::int64_t remaining = length;
+    std::int64_t readTo = start;  // the next byte a positional read takes
+    std::size_t scanned = 0;      // candidate positions below this are done
     bool atEnd = false;
     bool failed = false;
     for (;;) {
         if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(BlockSize, remaining));
-        const long got = want == 0 ? 0 : platform::ReadSome(fd, buffer + block.length, want);
+        const long got = want == 0    ? 0
+                         : positional ? platform::ReadAt(fd, buffer + block.length, want, readTo)
+                                      : platform::ReadSome(fd, buffer + block.length, want);
         if (got < 0) {
             failed = true;
         } else if (got == 0) {
@@ -359,6 +394,7 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
         } else {
             block.length += static_cast<std::size_t>(got);
             remaining -= got;
+            readTo += got;
         }
         const bool last = atEnd || failed;
         // A candidate is examined once its whole window is in hand, or at the end.
@@ -374,8 +410,9 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
             scanned = limit;
         }
         // A file without hits is not listed, so nobody sees its line count:
-        // its last block need not be counted (most files are one block).
-        if (!last || block.anyHit) {
+        // its last block need not be counted (most files are one block). A
+        // range's count numbers the lines of the ranges after it.
+        if (!last || block.anyHit || countAll) {
             block.lineFeeds += static_cast<std::int64_t>(
                 CountLineFeeds(buffer + block.lineFeedsCountedTo, buffer + scanned));
             block.lineFeedsCountedTo = scanned;
@@ -392,13 +429,11 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
             block.fileOffset += static_cast<std::int64_t>(keepFrom);
         }
     }
-    platform::CloseFile(fd);
-    if (failed) file.addErrorHit();
-    if (atEnd) {
-        file.lineCount = block.lineFeeds;
-        file.lineCountKnown = true;
-    }
-    return !file.hits.isEmpty();
+    RangeOutcome outcome;
+    outcome.failed = failed;
+    outcome.complete = atEnd;
+    outcome.lineFeeds = block.lineFeeds;
+    return outcome;
 }
 
 }  // namespace search

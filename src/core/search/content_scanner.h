@@ -66,6 +66,31 @@ private:
     ByteSet requiredBytes_;  ///< file bytes that fold to that byte
 };
 
+class FileScanner;
+struct ScanContext;
+
+/// How one range of a file was read.
+struct RangeOutcome {
+    bool complete = false;       ///< read to the range's end
+    bool failed = false;         ///< a read failed
+    std::int64_t lineFeeds = 0;  ///< line feeds in the range (all of them when complete)
+};
+
+/// Scans a large file in ranges beside each other; a search on several
+/// threads sets one in the scan's context.
+class RangeSplitter {
+public:
+    virtual ~RangeSplitter() = default;
+    /// Whether a file of `size` bytes is scanned in ranges.
+    virtual bool splits(std::int64_t size) const = 0;
+    /// Scans the open file `fd` (its data in `context.fileData`) into `file`
+    /// as `scanner.scan` would, with `scanner` taking the first range; sets
+    /// the file's line count when every range was read to its end. Returns
+    /// false when a read failed (the caller adds the error hit).
+    virtual bool scanInRanges(FileScanner& scanner, FileResult& file,
+                              const std::atomic<int>& cancelFlag, ScanContext& context, int fd) = 0;
+};
+
 /// What a scan needs besides the job: the folder the file is opened through,
 /// a reusable buffer, and where parts of a huge hit list go.
 struct ScanContext {
@@ -78,6 +103,8 @@ struct ScanContext {
     /// this many hits; it takes them away (posts them) and the scan goes on.
     std::size_t hitBatchLimit = 0;
     std::function<void(FileResult&)> flushHits;
+    /// When set, a file it splits is scanned in ranges through it.
+    RangeSplitter* ranges = nullptr;
 };
 
 /// Reads files in blocks and finds the hits; one per thread, reused for
@@ -91,6 +118,14 @@ public:
     /// files without reading them.
     bool scan(FileResult& file, const std::atomic<int>& cancelFlag, ScanContext& context);
 
+    /// Scans bytes [start, end) of the open file `fd`, where `start` is the
+    /// start of a line and `end` follows a line feed or is the file's size:
+    /// the hits get their offsets in the file and line numbers counted from
+    /// the range's first line (1); parts go to `context.flushHits` as in
+    /// scan(). Every line feed of a range read to its end is counted.
+    RangeOutcome scanRange(FileResult& file, const std::atomic<int>& cancelFlag,
+                           ScanContext& context, int fd, std::int64_t start, std::int64_t end);
+
 private:
     struct Block;
     /// Finds the hits of the candidates in [from, to); false when it stopped
@@ -100,6 +135,12 @@ private:
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
+    /// Reads `length` bytes from `start` in blocks and finds their hits. A
+    /// positional read (pread) for a range, the file's own position for a
+    /// whole file; `countAll` counts the line feeds of the last block too.
+    RangeOutcome readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,
+                            ScanContext& context, int fd, std::int64_t start, std::int64_t length,
+                            bool positional, bool countAll);
     /// Calls `visit` for the candidate positions in [from, to) in order; each
     /// visit returns the position to go on from (at least one further) or
     /// StopCandidates. False when a visit stopped the walk.

@@ -55,6 +55,7 @@ void ScanFile(WalkContext& context, int folderFd, std::string& folder, const std
     std::unique_ptr<FileResult> file(FileResult::NewFile(folder, name));
     ScanContext scan;
     scan.folderFd = folderFd;
+    scan.ranges = context.ranges;
     scan.name = name;
     bool partsPosted = false;
     auto storeDirectoryData = [&scan](FileResult& record) {

@@ -64,6 +64,8 @@ struct WalkContext {
     /// visited, across the walks of one search.
     FileDispatcher* dispatcher = nullptr;
     std::uint64_t* visits = nullptr;
+    /// When set, large files are scanned in ranges through it.
+    RangeSplitter* ranges = nullptr;
 };
 
 /// Walks folder `path` and, with subfolders on, its subfolders depth first:

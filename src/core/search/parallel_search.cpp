@@ -4,7 +4,9 @@
 #include "core/search/parallel_search.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -304,7 +306,198 @@ private:
     std::vector<Entry> held_;  // entries not handed over yet
 };
 
-void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled) {
+// One range of a file being scanned in ranges: the parts its helper has
+// found and not yet handed over, and how its reading ended.
+struct Range {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<FileResult>> parts;
+    std::size_t heldHits = 0;
+    bool current = false;   // its parts are being handed over: it never waits
+    bool released = false;  // nobody takes its parts any more
+    bool done = false;
+    RangeOutcome outcome;
+};
+
+// Scans a large file in ranges beside each other: the scanner of the file
+// reads the first range itself, a helper thread each further one. The ranges
+// start at line starts, so no hit and no kept text crosses from one into the
+// next; their hits are handed to the file in order, their line numbers moved
+// on by the line feeds of the ranges before, in the parts the file's own
+// scan would have given.
+class FileRanges : public RangeSplitter {
+public:
+    FileRanges(const CompiledSearch& compiled, int threads, int priorityStep,
+               const ParallelLimits& limits)
+        : compiled_(compiled), threads_(threads), priorityStep_(priorityStep), limits_(limits) {}
+
+    bool splits(std::int64_t size) const override {
+        return threads_ > 1 && size >= limits_.splitBytes && size >= 2 * limits_.rangeBytes;
+    }
+
+    bool scanInRanges(FileScanner& scanner, FileResult& file, const std::atomic<int>& cancelFlag,
+                      ScanContext& context, int fd) override {
+        const std::int64_t size = context.fileData.size;
+        const std::vector<std::int64_t> bounds = rangeBounds(fd, size);
+        std::vector<std::unique_ptr<Range>> ranges;
+        for (std::size_t i = 1; i + 1 < bounds.size(); ++i) {
+            auto range = std::make_unique<Range>();
+            range->start = bounds[i];
+            range->end = bounds[i + 1];
+            ranges.push_back(std::move(range));
+        }
+        // The helpers stop when the search is cancelled or their ranges are
+        // not wanted any more; the file's scanner tells them.
+        std::atomic<int> stop{0};
+        std::vector<std::unique_ptr<platform::WorkerThread>> helpers;
+        for (const auto& range : ranges) {
+            helpers.push_back(std::make_unique<platform::WorkerThread>());
+            Range* r = range.get();
+            helpers.back()->start([this, r, fd, &stop] { scanRange(*r, fd, stop); }, priorityStep_);
+        }
+
+        RangeOutcome first = scanner.scanRange(file, cancelFlag, context, fd, 0, bounds[1]);
+        bool failed = first.failed;
+        bool complete = first.complete;
+        std::int64_t linesBefore = first.lineFeeds;
+        for (const auto& range : ranges) {
+            if (!complete || failed) break;
+            RangeOutcome outcome;
+            if (!handOver(*range, file, context, cancelFlag, stop, linesBefore, outcome)) {
+                complete = false;
+                break;
+            }
+            failed = outcome.failed;
+            complete = outcome.complete;
+            linesBefore += outcome.lineFeeds;
+        }
+        stop.store(1);
+        for (const auto& range : ranges) {
+            std::lock_guard lock(range->mutex);
+            range->released = true;
+            range->changed.notify_all();
+        }
+        for (auto& helper : helpers) helper->join();
+        if (complete && !failed) {
+            file.lineCount = linesBefore;
+            file.lineCountKnown = true;
+        }
+        return !failed;
+    }
+
+private:
+    // The starts of the ranges and the file's end: a start follows the first
+    // line feed at or after an even share of the file. A line feed is looked
+    // for in at most ProbeLimit bytes, so that a file without line feeds (a
+    // sparse one of a terabyte) costs no more than that; without one found
+    // the range goes on to the next share.
+    std::vector<std::int64_t> rangeBounds(int fd, std::int64_t size) const {
+        const std::int64_t count = std::clamp<std::int64_t>(size / limits_.rangeBytes, 2, threads_);
+        std::vector<std::int64_t> bounds = {0};
+        std::vector<char> probe(64 * 1024);
+        for (std::int64_t i = 1; i < count; ++i) {
+            std::int64_t at = std::max(size * i / count, bounds.back());
+            const std::int64_t probeEnd = std::min(size, at + ProbeLimit);
+            std::int64_t start = size;
+            while (at < probeEnd) {
+                const long got = platform::ReadAt(fd, probe.data(), probe.size(), at);
+                if (got <= 0) break;
+                const void* lf = std::memchr(probe.data(), '\n', static_cast<std::size_t>(got));
+                if (lf != nullptr) {
+                    start = at + (static_cast<const char*>(lf) - probe.data()) + 1;
+                    break;
+                }
+                at += got;
+            }
+            if (start < size && start > bounds.back()) bounds.push_back(start);
+        }
+        bounds.push_back(size);
+        return bounds;
+    }
+
+    // A helper: scans its range, handing each part over and waiting while it
+    // holds too many hits that nobody takes yet.
+    void scanRange(Range& range, int fd, const std::atomic<int>& stop) {
+        FileScanner scanner(compiled_);
+        std::unique_ptr<FileResult> found(FileResult::NewFile(std::string(), std::string()));
+        ScanContext context;
+        context.hitBatchLimit = limits_.rangeHits;
+        const auto give = [&](FileResult& record) {
+            std::unique_ptr<FileResult> part(record.takeHitsIntoCopy());
+            std::unique_lock lock(range.mutex);
+            range.heldHits += static_cast<std::size_t>(part->hits.count());
+            range.parts.push_back(std::move(part));
+            range.changed.notify_all();
+            range.changed.wait(lock, [&] {
+                return range.current || range.released || stop.load() != 0 ||
+                       range.heldHits <= limits_.rangeHits;
+            });
+        };
+        context.flushHits = give;
+        const RangeOutcome outcome =
+            scanner.scanRange(*found, stop, context, fd, range.start, range.end);
+        std::unique_ptr<FileResult> rest(found->takeHitsIntoCopy());
+        std::lock_guard lock(range.mutex);
+        range.heldHits += static_cast<std::size_t>(rest->hits.count());
+        range.parts.push_back(std::move(rest));
+        range.outcome = outcome;
+        range.done = true;
+        range.changed.notify_all();
+    }
+
+    // Hands a range's hits to the file in order, until the range has ended;
+    // false when the search was cancelled first.
+    bool handOver(Range& range, FileResult& file, ScanContext& context,
+                  const std::atomic<int>& cancelFlag, std::atomic<int>& stop,
+                  std::int64_t linesBefore, RangeOutcome& outcome) {
+        std::deque<std::unique_ptr<FileResult>> taken;
+        for (;;) {
+            bool done = false;
+            {
+                std::unique_lock lock(range.mutex);
+                range.current = true;
+                range.changed.notify_all();
+                // The helper does not see the search's cancel flag: it is
+                // told here, at most a few milliseconds late.
+                while (range.parts.empty() && !range.done) {
+                    if (cancelFlag.load(std::memory_order_relaxed) != 0) {
+                        stop.store(1);
+                        return false;
+                    }
+                    range.changed.wait_for(lock, std::chrono::milliseconds(20));
+                }
+                taken.swap(range.parts);
+                range.heldHits = 0;
+                done = range.done;
+                if (done) outcome = range.outcome;
+            }
+            for (const auto& part : taken) {
+                for (const SearchHit* hit : part->hits) {
+                    file.addHit(hit->lineText, hit->offset, hit->startColumn, hit->endColumn,
+                                hit->line + linesBefore);
+                    if (context.hitBatchLimit != 0 && context.flushHits &&
+                        static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
+                        context.flushHits(file);
+                    }
+                }
+            }
+            taken.clear();
+            if (done) return true;
+        }
+    }
+
+    static constexpr std::int64_t ProbeLimit = 1 << 20;
+
+    const CompiledSearch& compiled_;
+    const int threads_;
+    const int priorityStep_;
+    const ParallelLimits limits_;
+};
+
+void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled,
+          RangeSplitter& ranges) {
     FileScanner scanner(compiled);
     while (Item* item = sequence.takeWork()) {
         if (sequence.cancelled()) {
@@ -314,6 +507,7 @@ void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& 
         }
         FileTarget target(sequence, *item, params.target);
         WalkContext context{params.job, target, params.cancelFlag, scanner, item->folderPath};
+        context.ranges = &ranges;
         const std::uint64_t visit = item->visit;
         const std::string& folder = item->folderPath;
         ScanFileOfFolder(context, item->folder->fd, folder, item->name,
@@ -337,10 +531,12 @@ void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled,
                      const ParallelLimits& limits) {
     const std::size_t hitBatchLimit = params.target.hitBatchLimit();
     Sequence sequence(params, limits);
+    FileRanges ranges(compiled, threads, params.priorityStep, limits);
     std::vector<std::unique_ptr<platform::WorkerThread>> scanners;
     for (int i = 0; i < threads; ++i) {
         scanners.push_back(std::make_unique<platform::WorkerThread>());
-        scanners.back()->start([&] { Scan(sequence, params, compiled); }, params.priorityStep);
+        scanners.back()->start([&] { Scan(sequence, params, compiled, ranges); },
+                               params.priorityStep);
     }
     platform::WorkerThread poster;
     poster.start([&] { sequence.post(); }, params.priorityStep);

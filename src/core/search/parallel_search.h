@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/search/content_scanner.h"
 #include "core/search/search_worker.h"
@@ -27,6 +28,12 @@ struct ParallelLimits {
     /// Hits waiting in files that are not the next to be posted; a scanner
     /// whose file is not next waits while more are waiting.
     std::size_t hitsWaiting = 16 * 1024;
+    /// A file of at least this many bytes is scanned in ranges beside each
+    /// other, each of at least `rangeBytes`.
+    std::int64_t splitBytes = std::int64_t{32} << 20;
+    std::int64_t rangeBytes = std::int64_t{8} << 20;
+    /// Hits a range behind the one being handed over holds before it waits.
+    std::size_t rangeHits = 16 * 1024;
 };
 
 /// Walks every top folder of the job on the calling thread and scans the
