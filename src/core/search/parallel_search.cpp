@@ -315,7 +315,6 @@ struct Range {
     std::condition_variable changed;
     std::deque<std::unique_ptr<FileResult>> parts;
     std::size_t heldHits = 0;
-    bool current = false;   // its parts are being handed over: it never waits
     bool released = false;  // nobody takes its parts any more
     bool done = false;
     RangeOutcome outcome;
@@ -430,9 +429,10 @@ private:
             range.heldHits += static_cast<std::size_t>(part->hits.count());
             range.parts.push_back(std::move(part));
             range.changed.notify_all();
+            // Also the range being handed over waits for the file's scanner
+            // to take its parts, which waits in turn for the poster.
             range.changed.wait(lock, [&] {
-                return range.current || range.released || stop.load() != 0 ||
-                       range.heldHits <= limits_.rangeHits;
+                return range.released || stop.load() != 0 || range.heldHits <= limits_.rangeHits;
             });
         };
         context.flushHits = give;
@@ -457,8 +457,6 @@ private:
             bool done = false;
             {
                 std::unique_lock lock(range.mutex);
-                range.current = true;
-                range.changed.notify_all();
                 // The helper does not see the search's cancel flag: it is
                 // told here, at most a few milliseconds late.
                 while (range.parts.empty() && !range.done) {
@@ -470,6 +468,7 @@ private:
                 }
                 taken.swap(range.parts);
                 range.heldHits = 0;
+                range.changed.notify_all();  // the helper may go on while these are handed over
                 done = range.done;
                 if (done) outcome = range.outcome;
             }

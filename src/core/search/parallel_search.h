@@ -30,8 +30,8 @@ struct ParallelLimits {
     std::size_t hitsWaiting = 16 * 1024;
     /// A file of at least this many bytes is scanned in ranges beside each
     /// other, each of at least `rangeBytes`.
-    std::int64_t splitBytes = std::int64_t{32} << 20;
-    std::int64_t rangeBytes = std::int64_t{8} << 20;
+    std::int64_t splitBytes = std::int64_t{8} << 20;
+    std::int64_t rangeBytes = std::int64_t{2} << 20;
     /// Hits a range behind the one being handed over holds before it waits.
     std::size_t rangeHits = 16 * 1024;
 };
