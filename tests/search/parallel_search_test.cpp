@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -270,6 +271,50 @@ TEST(ParallelSearch, ACancelledSearchPostsAPrefixOfTheWholeOne) {
         EXPECT_EQ(full.substr(0, last.size()), last.substr(0, std::min(last.size(), full.size())))
             << "cancelled after " << cancelAfter;
     }
+}
+
+// Removes a file once the status of another has been posted.
+class RemovingTarget : public QueueTarget {
+public:
+    RemovingTarget(std::string trigger, std::string victim)
+        : trigger_(std::move(trigger)), victim_(std::move(victim)) {}
+    void post(search::Message message) override {
+        if (message.number == search::WM_SEARCH_STATUS && *message.text == trigger_)
+            std::remove(victim_.c_str());
+        QueueTarget::post(std::move(message));
+    }
+
+private:
+    std::string trigger_;
+    std::string victim_;
+};
+
+TEST(ParallelSearch, AFileThatVanishesIsReportedAtItsPlace) {
+    TestTree tree;
+    tree.file("a.txt", "needle\n");
+    tree.file("b.txt", "needle\n");
+    tree.file("c.txt", "needle\n");
+    search::JobRequest request;
+    request.patternText = "*";
+    request.searchText = "needle";
+    request.folderText = tree.root();
+    search::SearchJob job(request);
+    ASSERT_TRUE(search::PrepareJob(job));
+    // One file in flight: b.txt is handed out only once a.txt is posted,
+    // which is when it goes.
+    RemovingTarget target(tree.path("a.txt"), tree.path("b.txt"));
+    search::SearchThreadParams params(job, target);
+    search::ParallelLimits one;
+    one.filesInFlight = 1;
+    const search::CompiledSearch compiled(job);
+    search::RunParallelWalk(params, compiled, 3, one);
+    const std::vector<search::Message> messages = target.take();
+    std::vector<std::string> files;
+    for (const search::FileResult* file : testing_support::FileRecords(messages)) {
+        const search::SearchHit* hit = file->hits.last();
+        files.push_back(file->name + (hit != nullptr && hit->isError() ? " error" : ""));
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.txt error", "c.txt"}));
 }
 
 TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixteen) {
