@@ -100,6 +100,7 @@ private slots:
     void firstStartWidthsShowHeadingsAndUsualValues();
     void storedWidthsStayAsStoredAndHeadingsElide();
     void aSettingsFileWithoutWidthsMeasuresThemToo();
+    void aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -597,6 +598,45 @@ void ResultWindowTest::aSettingsFileWithoutWidthsMeasuresThemToo() {
     results::HitListView view(*with, model);
     QCOMPARE(view.header()->sectionSize(0), builtIn[5]);
     QCOMPARE(view.header()->sectionSize(1), builtIn[6]);
+}
+
+void ResultWindowTest::aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes() {
+    for (int i = 0; i < 40; ++i) {
+        std::string text(static_cast<std::size_t>(i) * 700, 'x');
+        text += "\nneedle and needle\r\n";
+        std::string name = "t";
+        name += std::to_string(i % 5);
+        name += "/f";
+        name += std::to_string(i);
+        name += ".c";
+        tree_->file(name, text);
+    }
+    // Every row of the file list and every hit of each file, as the window holds them.
+    const auto rows = [this](int threads) {
+        config_->SetSearchThreads(threads);
+        QStringList seen;
+        results::CResultDialog* window = search("needle");
+        if (window == nullptr || !WaitForSearchEnd(*window)) return QStringList{"no search"};
+        const results::FileListModel& model = window->FileModel();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const search::FileResult* record = model.RecordAt(row);
+            QString line = QString::fromStdString(record->isFile ? record->path : record->folder);
+            for (const search::SearchHit* hit : record->hits) {
+                line += QStringLiteral(" %1:%2-%3 %4")
+                            .arg(hit->line)
+                            .arg(hit->startColumn)
+                            .arg(hit->endColumn)
+                            .arg(QString::fromLatin1(hit->lineText.data(),
+                                                     static_cast<int>(hit->lineText.size())));
+            }
+            seen << line;
+        }
+        window->close();
+        return seen;
+    };
+    const QStringList one = rows(1);
+    QVERIFY(one.size() > 40);
+    QCOMPARE(rows(4), one);
 }
 
 std::unique_ptr<QObject> MakeResultWindowTest() {
