@@ -2,11 +2,13 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -48,6 +50,17 @@ bool WorkerThread::waitFor(int milliseconds) {
 
 void WorkerThread::join() {
     if (thread_.joinable()) thread_.join();
+}
+
+int UsableCoreCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    const unsigned online = std::thread::hardware_concurrency();
+    return online > 0 ? static_cast<int>(online) : 1;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/search/folder_walk.h"
+#include "platform/worker_thread.h"
 #include "search/test_tree.h"
 
 namespace {
@@ -324,6 +326,9 @@ TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixteen) {
     EXPECT_GE(search::SearchThreadCount(0), 1);
     EXPECT_LE(search::SearchThreadCount(0), search::DefaultSearchThreads);
     EXPECT_EQ(search::SearchThreadCount(-3), search::SearchThreadCount(0));
+    // Unasked, the cores this process may use count, not all the machine's.
+    EXPECT_EQ(search::SearchThreadCount(0),
+              std::min(platform::UsableCoreCount(), search::DefaultSearchThreads));
 }
 
 }  // namespace

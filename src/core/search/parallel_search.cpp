@@ -10,7 +10,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -520,7 +519,7 @@ void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& 
 
 int SearchThreadCount(int requested) {
     if (requested <= 0) {
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        const int cores = platform::UsableCoreCount();
         return std::clamp(cores, 1, DefaultSearchThreads);
     }
     return std::min(requested, MaxSearchThreads);
