@@ -33,44 +33,14 @@
 #include "gui/results/file_list_model.h"
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_status_bar.h"
+#include "gui_corpus.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int Folders = 100;
-constexpr int FilesPerFolder = 1000;
-constexpr int HitLinesPerFile = 10;
-
-void MakeCorpus(const std::string& root) {
-    const std::string marker = root + "/.corpus-done-2";
-    if (access(marker.c_str(), F_OK) == 0) return;
-    std::fprintf(stderr, "making %d files in %s ...\n", Folders * FilesPerFolder, root.c_str());
-    // The corpus folder and every folder above it: a search over a folder
-    // that was never made would stop at the message box of its bad path.
-    std::error_code error;
-    std::filesystem::create_directories(root, error);
-    if (error) {
-        std::fprintf(stderr, "cannot make %s: %s\n", root.c_str(), error.message().c_str());
-        std::exit(2);
-    }
-    for (int folder = 0; folder < Folders; ++folder) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/f%03d", folder);
-        const std::string dir = root + name;
-        mkdir(dir.c_str(), 0755);
-        for (int file = 0; file < FilesPerFolder; ++file) {
-            std::snprintf(name, sizeof name, "/file%04d.txt", file);
-            std::ofstream out(dir + name, std::ios::binary);
-            for (int line = 0; line < HitLinesPerFile; ++line) {
-                out << "    value = compute(index, " << line << ");\n";
-                out << "    if (index_" << line << " != limit) return needle + offset;  // line "
-                    << line << "\n";
-            }
-        }
-    }
-    std::ofstream(marker) << "1\n";
-}
+using bench::GuiCorpusHitLinesPerFile;
+using bench::MakeGuiCorpus;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -160,7 +130,7 @@ int main(int argc, char** argv) {
         }
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    MakeCorpus(corpus);
+    MakeGuiCorpus(corpus);
     if (corpus.back() != '/') corpus += '/';
 
     QApplication application(argc, argv);
@@ -197,6 +167,7 @@ int main(int argc, char** argv) {
         "heap held by the window %.1f MiB: %.1f bytes per hit (kept text %.1f bytes per hit), "
         "%.0f bytes per file with its %d hits\n",
         static_cast<double>(last.heapBytes) / (1 << 20), perHit, textPerHit,
-        static_cast<double>(last.heapBytes) / static_cast<double>(last.files), HitLinesPerFile);
+        static_cast<double>(last.heapBytes) / static_cast<double>(last.files),
+        GuiCorpusHitLinesPerFile);
     return 0;
 }
