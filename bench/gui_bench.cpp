@@ -1,7 +1,8 @@
 // The windows under load: a search that lists 100 000 files with 1 000 000
 // hits, timed from the start in the main form to "Search finished" in its
 // result window (offscreen), against deltrove-find on the same tree; and the
-// heap the window holds per listed file and per hit.
+// heap the window holds per listed file and per hit, and how busy the
+// window's thread was while the search ran.
 //
 //     gui_bench [--corpus DIR] [--runs N]
 //
@@ -9,6 +10,7 @@
 // 100 folders of 1 000 files, each file 20 lines of which 10 hold "needle".
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +67,16 @@ double RunCommandLine(const std::string& corpus) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU time of the calling thread so far, user and system: seconds.
+double ThreadCpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -72,6 +84,7 @@ std::size_t HeapInUse() {
 
 struct GuiRun {
     double seconds = 0;
+    double windowThreadSeconds = 0;  ///< CPU time of the window's thread meanwhile
     std::size_t heapBytes = 0;
     std::size_t files = 0;
     std::size_t hits = 0;
@@ -87,14 +100,18 @@ GuiRun RunWindow(app::CQsDialog& form, const std::string& corpus) {
     const std::size_t heapBefore = HeapInUse();
     const QString finished = QString::fromUtf8(app::Text(app::MessageGroup, 1245).data());
 
+    const double cpuBefore = ThreadCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     results::CResultDialog* window = form.StartSearch();
     if (window == nullptr) std::exit(2);
+    // Waits in the event loop as the program does: the overload with a time
+    // limit never waits, and its spinning would be timed with the window.
     while (!window->StatusBar().PaneText(0).startsWith(finished))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     GuiRun run;
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.windowThreadSeconds = ThreadCpuSeconds() - cpuBefore;
     run.status = window->StatusBar().PaneText(0).toStdString();
 
     QCoreApplication::processEvents();
@@ -147,11 +164,13 @@ int main(int argc, char** argv) {
     RunWindow(form, corpus);
     std::vector<double> cli;
     std::vector<double> gui;
+    std::vector<double> windowThread;
     GuiRun last;
     for (int run = 0; run < runs; ++run) {
         cli.push_back(RunCommandLine(corpus));
         last = RunWindow(form, corpus);
         gui.push_back(last.seconds);
+        windowThread.push_back(last.windowThreadSeconds);
     }
     const double cliMedian = Median(cli);
     const double guiMedian = Median(gui);
@@ -160,6 +179,8 @@ int main(int argc, char** argv) {
     std::printf("deltrove-find   median %.3f s (%d runs)\n", cliMedian, runs);
     std::printf("result window   median %.3f s (%d runs), %.2f x the command line\n", guiMedian,
                 runs, guiMedian / cliMedian);
+    std::printf("window's thread busy median %.3f s of it (%.0f %%)\n", Median(windowThread),
+                100.0 * Median(windowThread) / guiMedian);
     const double perHit = static_cast<double>(last.heapBytes) / static_cast<double>(last.hits);
     const double textPerHit =
         static_cast<double>(last.keptTextBytes) / static_cast<double>(last.hits);

@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
     clock.start();
     results::CResultDialog* window = form.StartSearch();
     if (window == nullptr) return 2;
+    // Waits in the event loop as the program does: the overload with a time
+    // limit never waits, and its spinning would be timed with the window.
     while (!window->StatusBar().PaneText(0).startsWith(finished))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double searchSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     QCoreApplication::processEvents();
 

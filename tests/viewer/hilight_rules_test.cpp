@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <random>
 
 #include "core/base/text_table.h"
+#include "core/search/wildcard.h"
 #include "platform/paths.h"
 #include "platform/text_codec.h"
 #include "platform/whole_file.h"
@@ -339,6 +341,54 @@ TEST(FindRuleSet, DoesNotAlterTheName) {
     const std::string name = "Main.C";
     EXPECT_NE(viewer::FindRuleSet(sets, name), nullptr);
     EXPECT_EQ(name, "Main.C");
+}
+
+// The choice made with the pattern index against trying every pattern in
+// order, on random rule sets and names of a small alphabet, so that names
+// and patterns share their endings often.
+TEST(FindRuleSet, TheIndexChoosesAsTryingEveryPattern) {
+    std::mt19937 random(20261221);
+    const std::string alphabet = "ab.*?A\xe4";
+    auto randomText = [&](std::size_t maxLength) {
+        std::string text(random() % (maxLength + 1), ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        return text;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::string rules;
+        for (int set = 1 + static_cast<int>(random() % 5); set > 0; --set) {
+            rules += "{\nmuster=";
+            for (int pattern = static_cast<int>(random() % 5); pattern > 0; --pattern)
+                rules += randomText(4) + ",";
+            rules += "\n";
+        }
+        HilightRuleSets sets;
+        viewer::ParseHilightText(sets, rules);
+        for (int n = 0; n < 50; ++n) {
+            std::string name = randomText(5);
+            std::erase(name, '*');
+            std::erase(name, '?');
+            const std::string lowerName = platform::LowerFileName(name);
+            const HilightRuleSet* expected = nullptr;
+            for (const HilightRuleSet* set : sets.sets) {
+                for (const std::string& pattern : set->patterns)
+                    if (expected == nullptr && search::MatchWildcard(lowerName, pattern))
+                        expected = set;
+            }
+            ASSERT_EQ(viewer::FindRuleSet(sets, name), expected) << rules << "name: " << name;
+        }
+    }
+}
+
+TEST(FindRuleSet, SeesPatternsAddedAfterReading) {
+    HilightRuleSets sets;
+    viewer::ParseHilightText(sets, "{\nmuster=*.c\n");
+    sets.sets.at(1)->patterns.push_back("*.x");
+    EXPECT_EQ(viewer::FindRuleSet(sets, "a.x"), sets.sets.at(1));
+    auto* added = new HilightRuleSet;
+    added->patterns.push_back("*.y");
+    sets.sets.append(added);
+    EXPECT_EQ(viewer::FindRuleSet(sets, "a.y"), added);
 }
 
 // --- Loading the file -------------------------------------------------------

@@ -91,6 +91,34 @@ void PrepareList(std::vector<std::string>& list, bool caseSensitive) {
     std::sort(list.begin(), list.end());
 }
 
+// A pattern that does not end in '*' must match the whole name, so its last
+// character, unless it is '?', is the name's last byte.
+void IndexPatterns(HilightRuleSets& sets) {
+    HilightRuleSets::PatternIndex& index = sets.index;
+    index = HilightRuleSets::PatternIndex();
+    for (const HilightRuleSet* set : sets.sets) {
+        for (const std::string& pattern : set->patterns) {
+            const auto position = static_cast<std::uint32_t>(index.entries.size());
+            index.entries.push_back({set, &pattern});
+            if (!pattern.empty() && pattern.back() != '*' && pattern.back() != '?') {
+                index.byLastByte[static_cast<unsigned char>(pattern.back())].push_back(position);
+            } else {
+                index.anyLastByte.push_back(position);
+            }
+        }
+    }
+    index.setCount = static_cast<std::size_t>(sets.sets.count());
+}
+
+// Whether the index was made for the sets as they are now (a caller that
+// adds sets or patterns afterwards gets the plain search).
+bool IndexCurrent(const HilightRuleSets& sets) {
+    if (sets.index.setCount != static_cast<std::size_t>(sets.sets.count())) return false;
+    std::size_t patterns = 0;
+    for (const HilightRuleSet* set : sets.sets) patterns += set->patterns.size();
+    return patterns == sets.index.entries.size();
+}
+
 void MarkLeadBytes(HilightRuleSet& set, const std::vector<std::string>& list, std::uint8_t bit) {
     for (const std::string& item : list)
         set.leadBytes[static_cast<unsigned char>(item.front())] |= bit;
@@ -98,12 +126,17 @@ void MarkLeadBytes(HilightRuleSet& set, const std::vector<std::string>& list, st
 
 }  // namespace
 
-HilightRuleSets::HilightRuleSets(HilightRuleSets&& other) noexcept : sets(std::move(other.sets)) {}
+HilightRuleSets::HilightRuleSets(HilightRuleSets&& other) noexcept
+    : sets(std::move(other.sets)), index(std::move(other.index)) {
+    other.index = PatternIndex();
+}
 
 HilightRuleSets& HilightRuleSets::operator=(HilightRuleSets&& other) noexcept {
     if (this == &other) return *this;
     app::DeleteEntries(sets);
     sets = std::move(other.sets);
+    index = std::move(other.index);
+    other.index = PatternIndex();
     return *this;
 }
 
@@ -144,6 +177,7 @@ void ParseHilightText(HilightRuleSets& sets, std::string_view text) {
         pos = end + 1;
     }
     for (long long n = firstNew; n <= sets.sets.count(); ++n) PrepareRuleSet(*sets.sets.at(n));
+    IndexPatterns(sets);
 }
 
 void PrepareRuleSet(HilightRuleSet& set) {
@@ -176,6 +210,24 @@ void PrepareRuleSet(HilightRuleSet& set) {
 
 const HilightRuleSet* FindRuleSet(const HilightRuleSets& sets, std::string_view name) {
     const std::string lowerName = platform::LowerFileName(name);
+    if (IndexCurrent(sets)) {
+        // The two lists of candidates, each in the order of trying, merged.
+        const HilightRuleSets::PatternIndex& index = sets.index;
+        static const std::vector<std::uint32_t> None;
+        const std::vector<std::uint32_t>& ending =
+            lowerName.empty() ? None
+                              : index.byLastByte[static_cast<unsigned char>(lowerName.back())];
+        const std::vector<std::uint32_t>& any = index.anyLastByte;
+        std::size_t e = 0;
+        std::size_t a = 0;
+        while (e < ending.size() || a < any.size()) {
+            const bool takeEnding = a == any.size() || (e < ending.size() && ending[e] < any[a]);
+            const std::uint32_t position = takeEnding ? ending[e++] : any[a++];
+            const HilightRuleSets::PatternIndex::Entry& entry = index.entries[position];
+            if (search::MatchWildcard(lowerName, *entry.pattern)) return entry.set;
+        }
+        return nullptr;
+    }
     for (const HilightRuleSet* set : sets.sets) {
         for (const std::string& pattern : set->patterns) {
             if (search::MatchWildcard(lowerName, pattern)) return set;

@@ -70,6 +70,24 @@ public:
     ~HilightRuleSets();
 
     app::PtrList<HilightRuleSet> sets;
+
+    /// The patterns of every set by the last byte a name must have to match
+    /// them, made by ParseHilightText, so that choosing the set of a file
+    /// tries the few patterns that can match its name instead of all of them
+    /// (a search window chooses one for every file it lists).
+    struct PatternIndex {
+        struct Entry {
+            const HilightRuleSet* set;
+            const std::string* pattern;
+        };
+        std::vector<Entry> entries;  ///< every pattern, in the order FindRuleSet tries them
+        /// Positions in `entries` of the patterns that only match a name
+        /// ending in that byte: those ending in neither '*' nor '?'.
+        std::array<std::vector<std::uint32_t>, 256> byLastByte;
+        std::vector<std::uint32_t> anyLastByte;  ///< positions of all other patterns
+        std::size_t setCount = 0;
+    };
+    PatternIndex index;
 };
 
 /// Receives a message for the user (UTF-8), shown as a message box by the application.
@@ -86,9 +104,9 @@ std::string HilightFilePath();
 void LoadHilightFile(HilightRuleSets& sets, const std::string& path, const ReportMessage& report);
 
 /// Reads the rule sets of the text of a hilight.txt, appends them to `sets`
-/// in file order and prepares each. Lines end in LF, a CR before it (or at the
-/// end of the text) dropped; a lone CR is an ordinary character. Lines and
-/// values are taken whole, whatever their length. Key lines before the first
+/// in file order, prepares each and indexes the patterns of all. Lines end in LF, a CR before it
+/// (or at the end of the text) dropped; a lone CR is an ordinary character. Lines and values are
+/// taken whole, whatever their length. Key lines before the first
 /// "{" line belong to no set and are ignored. There is no syntax error: what
 /// is not understood is skipped.
 void ParseHilightText(HilightRuleSets& sets, std::string_view text);
@@ -103,7 +121,8 @@ void PrepareRuleSet(HilightRuleSet& set);
 /// Sets are tried in file order and, within a set, patterns in file order.
 /// `name` is compared in its lower-cased form (platform::LowerFileName), so
 /// that "Main.C" is chosen like "main.c"; patterns are used as written, so a
-/// pattern with capital letters never matches.
+/// pattern with capital letters never matches. Uses `sets.index` while it
+/// holds every pattern of the sets.
 const HilightRuleSet* FindRuleSet(const HilightRuleSets& sets, std::string_view name);
 
 }  // namespace viewer

@@ -12,14 +12,8 @@ const QEvent::Type DeliverEvent = static_cast<QEvent::Type>(QEvent::User + 900);
 
 }  // namespace
 
-bool IsSearchMessage(const QEvent& event) {
-    const int type = static_cast<int>(event.type());
-    return type == search::WM_SEARCH_STATUS || type == search::WM_SEARCH_RESULT ||
-           type == search::WM_SEARCH_DONE;
-}
-
-WindowMessageTarget::WindowMessageTarget(QObject* receiver)
-    : QObject(receiver), receiver_(receiver) {
+WindowMessageTarget::WindowMessageTarget(QObject* parent, Receiver receive)
+    : QObject(parent), receive_(std::move(receive)) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &WindowMessageTarget::deliveryTimeout);
 }
@@ -27,11 +21,10 @@ WindowMessageTarget::WindowMessageTarget(QObject* receiver)
 WindowMessageTarget::~WindowMessageTarget() = default;
 
 void WindowMessageTarget::post(search::Message message) {
-    auto event = std::make_unique<MessageEvent>(std::move(message));
     bool wake = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(event));
+        queue_.push_back(std::move(message));
         if (!armed_) {
             armed_ = true;
             wake = true;
@@ -42,8 +35,7 @@ void WindowMessageTarget::post(search::Message message) {
 }
 
 void WindowMessageTarget::send(search::Message message) {
-    MessageEvent event(std::move(message));
-    QCoreApplication::sendEvent(receiver_, &event);
+    receive_(message);
 }
 
 bool WindowMessageTarget::event(QEvent* event) {
@@ -77,13 +69,20 @@ void WindowMessageTarget::deliveryTimeout() {
 }
 
 bool WindowMessageTarget::deliver() {
-    std::deque<std::unique_ptr<MessageEvent>> batch;
+    // The batch takes the queue's place and gives its storage back afterwards,
+    // so that delivering allocates nothing. A delivery from a nested event
+    // loop of a receiver gets a batch of its own.
+    std::vector<search::Message> batch = std::move(spare_);
+    batch.clear();
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         batch.swap(queue_);
     }
-    for (auto& message : batch) QCoreApplication::sendEvent(receiver_, message.get());
-    return !batch.empty();
+    if (batch.empty()) return false;
+    for (search::Message& message : batch) receive_(message);
+    batch.clear();
+    spare_ = std::move(batch);
+    return true;
 }
 
 }  // namespace gui

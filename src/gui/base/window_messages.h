@@ -1,42 +1,27 @@
-// The program's own window messages as Qt events: a worker thread posts them
-// to a window, the window's thread handles them in the order posted.
+// The worker's messages to a window: a worker thread posts them, the
+// window's thread handles them in the order posted.
 #pragma once
 
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
-#include <deque>
-#include <memory>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "core/search/messages.h"
 
 namespace gui {
 
-/// A message as a Qt event: its number is the event type (all numbers lie in
-/// Qt's user range) and it carries the message with its payload.
-class MessageEvent : public QEvent {
-public:
-    explicit MessageEvent(search::Message message)
-        : QEvent(static_cast<QEvent::Type>(message.number)), message_(std::move(message)) {}
-
-    /// The message; whoever takes its payload owns it.
-    search::Message& message() { return message_; }
-
-private:
-    search::Message message_;
-};
-
-/// Whether `event` is one of the worker's messages (status, result, done).
-bool IsSearchMessage(const QEvent& event);
-
 /// The message target of a window. post() may be called from any thread: it
-/// queues the message, and the window's thread delivers the queue to the
-/// receiver as MessageEvents, in the order posted. While messages keep
-/// coming, the queue is delivered at most every DeliveryIntervalMs, so that a
-/// search reporting thousands of files a second wakes the window's thread a
-/// few times a second instead of once per file. send() delivers at once, on
-/// the receiver's thread, before anything still queued.
+/// queues the message, and the window's thread hands the queue to the
+/// receiving function, message by message in the order posted. While
+/// messages keep coming, the queue is delivered at most every
+/// DeliveryIntervalMs, so that a search reporting thousands of files a second
+/// wakes the window's thread a few times a second instead of once per file.
+/// A batch goes to the receiver without an event per message, as the
+/// window's thread has to keep up with several scanner threads. send()
+/// delivers at once, on the receiver's thread, before anything still queued.
 ///
 /// The target lives on the receiver's thread; messages still queued when it
 /// is destroyed are freed with it.
@@ -46,7 +31,11 @@ class WindowMessageTarget : public QObject, public search::MessageTarget {
 public:
     static constexpr int DeliveryIntervalMs = 10;
 
-    explicit WindowMessageTarget(QObject* receiver);
+    using Receiver = std::function<void(search::Message& message)>;
+
+    /// A target living on the thread of `parent`, which owns it; `receive`
+    /// takes every message on that thread.
+    WindowMessageTarget(QObject* parent, Receiver receive);
     ~WindowMessageTarget() override;
 
     void post(search::Message message) override;
@@ -60,10 +49,11 @@ private:
     bool deliver();
     void deliveryTimeout();
 
-    QObject* receiver_;
+    Receiver receive_;
     std::mutex mutex_;
-    std::deque<std::unique_ptr<MessageEvent>> queue_;
-    bool armed_ = false;  ///< a delivery is posted or timed; guarded by mutex_
+    std::vector<search::Message> queue_;  ///< guarded by mutex_
+    std::vector<search::Message> spare_;  ///< storage for the next batch
+    bool armed_ = false;                  ///< a delivery is posted or timed; guarded by mutex_
     QTimer timer_;
 };
 

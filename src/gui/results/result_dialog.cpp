@@ -86,7 +86,8 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
       config_(config),
       host_(host),
       job_(std::move(job)),
-      target_(new gui::WindowMessageTarget(this)) {
+      target_(new gui::WindowMessageTarget(
+          this, [this](search::Message& message) { handleMessage(message); })) {
     setObjectName(QStringLiteral("dlg_%1").arg(ResultDialogResource));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(300, 200);
@@ -350,14 +351,6 @@ void CResultDialog::changeListFont(bool fileList) {
     const bool stored =
         fileList ? config_.SetDateiFont(described) : config_.SetFoundFont(described);
     if (stored) host_.RefreshResultWindows();
-}
-
-bool CResultDialog::event(QEvent* event) {
-    if (gui::IsSearchMessage(*event)) {
-        handleMessage(static_cast<gui::MessageEvent*>(event)->message());
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 void CResultDialog::handleMessage(search::Message& message) {
