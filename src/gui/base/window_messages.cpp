@@ -24,8 +24,11 @@ void WindowMessageTarget::post(search::Message message) {
     bool wake = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        // What comes with and after the end shows at once, not at the next
+        // interval: the search is over, and the user waits for its last status.
+        if (message.number == search::WM_SEARCH_DONE) ended_ = true;
         queue_.push_back(std::move(message));
-        if (!armed_) {
+        if (!armed_ || ended_) {
             armed_ = true;
             wake = true;
         }

@@ -53,7 +53,9 @@ private:
     std::mutex mutex_;
     std::vector<search::Message> queue_;  ///< guarded by mutex_
     std::vector<search::Message> spare_;  ///< storage for the next batch
-    bool armed_ = false;                  ///< a delivery is posted or timed; guarded by mutex_
+    bool ended_ =
+        false;  ///< WM_SEARCH_DONE was posted (a target serves one search); guarded by mutex_
+    bool armed_ = false;  ///< a delivery is posted or timed; guarded by mutex_
     QTimer timer_;
 };
 
