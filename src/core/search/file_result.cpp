@@ -185,6 +185,7 @@ FileResult* FileResult::takeHitsIntoCopy() {
     part->name = name;
     part->folder = folder;
     part->isFile = isFile;
+    part->encoding = encoding;
     part->size = size;
     part->hasTimes = hasTimes;
     part->lastWriteTime = lastWriteTime;

@@ -11,6 +11,7 @@
 
 #include "core/base/comment_range.h"
 #include "core/base/ptr_list.h"
+#include "core/base/text_encoding.h"
 
 namespace viewer {
 struct HilightRuleSet;
@@ -25,11 +26,16 @@ struct SearchHit {
     /// line (at most 255 bytes before the hit) to the end of the line (at most
     /// 256 bytes from the hit's start); or, for an error hit, the message in
     /// Windows-1252. Valid as long as the FileResult that holds the hit.
+    /// For a file whose encoding text::KeepsUtf8Text, the kept text is UTF-8
+    /// of whole characters (the file's bytes for UTF-8, converted from
+    /// UTF-16), within the same limits in the file's bytes.
     std::string_view lineText;
     std::int64_t offset = -1;  ///< byte offset of the hit's first byte in the file
-    int startColumn = -1;      ///< 0-based position of the hit in lineText
-    int endColumn = -1;        ///< position just behind the hit in lineText
-    std::int64_t line = -1;    ///< 1-based line number; -1 marks an error hit
+    /// 0-based position of the hit in lineText: in bytes for a single-byte
+    /// file, in characters (text::DecodeUtf8) for a UTF-8 or UTF-16 one.
+    int startColumn = -1;
+    int endColumn = -1;      ///< position just behind the hit in lineText, counted alike
+    std::int64_t line = -1;  ///< 1-based line number; -1 marks an error hit
 
     bool isError() const { return line == -1; }
 };
@@ -118,6 +124,9 @@ public:
     std::string name;    ///< the file name as the folder lists it; empty for a heading
     std::string folder;  ///< the folder as walked
     bool isFile = false;
+    /// How the file's contents were read: the kept texts, the columns and the
+    /// viewer's text follow it.
+    text::FileEncoding encoding = text::FileEncoding::Windows1252;
 
     std::int64_t size = 0;
     bool hasTimes = false;

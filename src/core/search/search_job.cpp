@@ -21,7 +21,8 @@ SearchJob::SearchJob(const JobRequest& request)
       wholeComputer(request.wholeComputer),
       filesAmongFolders(request.filesAmongFolders),
       caseSensitive(request.caseSensitive),
-      oemText(request.oemText) {
+      oemText(request.oemText || request.encoding == text::EncodingChoice::Dos),
+      encoding(oemText ? text::EncodingChoice::Dos : request.encoding) {
     searchText = platform::Utf8ToAnsi(request.searchText);
     hasWildcards = searchText.find_first_of("*?") != std::string::npos;
     // The appended '*' turns the comparison into a prefix match that ends

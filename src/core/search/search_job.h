@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/base/ptr_list.h"
+#include "core/base/text_encoding.h"
 
 namespace search {
 
@@ -19,7 +20,10 @@ struct JobRequest {
     std::string folderText;   ///< folders, commas between them, or the drive roots
     bool includeSubfolders = true;
     bool caseSensitive = false;
-    bool oemText = false;        ///< file contents are DOS code page 850 text
+    bool oemText = false;  ///< file contents are DOS code page 850 text
+    /// How file contents are read; Dos is the same as `oemText` (either
+    /// gives both). Windows-1252 unless the caller asks otherwise.
+    text::EncodingChoice encoding = text::EncodingChoice::Windows1252;
     bool wholeComputer = false;  ///< folderText lists drive roots: never cross into another mount
     /// An entry of folderText may name a regular file, which is searched
     /// alone whatever the patterns say (the command-line tool's rule).
@@ -57,7 +61,8 @@ public:
     bool hasWildcards = false;
     std::size_t searchLength = 0;
     bool caseSensitive = false;
-    bool oemText = false;
+    bool oemText = false;  ///< set exactly when `encoding` is Dos
+    text::EncodingChoice encoding = text::EncodingChoice::Windows1252;
 
     /// Mount points (ending in '/') a whole-computer walk does not descend into:
     /// each is walked as a top folder of its own.

@@ -1,0 +1,121 @@
+// Names of the encoding choices and the per-file decision.
+#include "core/base/text_encoding.h"
+
+#include <array>
+#include <cstring>
+
+namespace text {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> ChoiceNames{"auto", "utf-8", "windows-1252", "dos"};
+
+bool StartsWith(std::string_view head, std::string_view mark) {
+    return head.size() >= mark.size() && head.compare(0, mark.size(), mark) == 0;
+}
+
+const std::string_view Utf8Mark("\xEF\xBB\xBF", 3);
+const std::string_view Utf16LeMark("\xFF\xFE", 2);
+const std::string_view Utf16BeMark("\xFE\xFF", 2);
+
+// Length of the valid UTF-8 sequence at p, 0 when it is invalid, -1 when it
+// is valid so far but cut off at `end`.
+int SequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char b = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;   // no overlong form
+        if (b == 0xED) high = 0x9F;  // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;  // at most U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (p + i >= end) return -1;
+        const unsigned char c = p[i];
+        if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return 0;
+    }
+    return length;
+}
+
+// Whether `head` is valid UTF-8 holding at least one byte above 127.
+bool IsUtf8AndNotAscii(std::string_view head) {
+    const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+    const auto* end = p + head.size();
+    bool wide = false;
+    while (p < end) {
+        // Runs of ASCII go eight bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = SequenceLength(p, end);
+        if (length == 0) return false;
+        wide = true;
+        if (length < 0) break;  // cut off at the head's end
+        p += length;
+    }
+    return wide;
+}
+
+}  // namespace
+
+std::string_view ChoiceName(EncodingChoice choice) {
+    const auto index = static_cast<std::size_t>(choice);
+    return index < ChoiceNames.size() ? ChoiceNames[index] : ChoiceNames[0];
+}
+
+bool ChoiceOfName(std::string_view name, EncodingChoice& choice) {
+    for (std::size_t i = 0; i < ChoiceNames.size(); ++i) {
+        const std::string_view candidate = ChoiceNames[i];
+        if (candidate.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t j = 0; j < name.size() && same; ++j) {
+            char c = name[j];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            same = c == candidate[j];
+        }
+        if (same) {
+            choice = static_cast<EncodingChoice>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+FileEncoding DetectFileEncoding(EncodingChoice choice, std::string_view head) {
+    if (choice == EncodingChoice::Windows1252) return FileEncoding::Windows1252;
+    if (choice == EncodingChoice::Dos) return FileEncoding::Dos;
+    if (StartsWith(head, Utf8Mark)) return FileEncoding::Utf8;
+    if (StartsWith(head, Utf16LeMark)) return FileEncoding::Utf16Le;
+    if (StartsWith(head, Utf16BeMark)) return FileEncoding::Utf16Be;
+    if (choice == EncodingChoice::Utf8) return FileEncoding::Utf8;
+    return IsUtf8AndNotAscii(head) ? FileEncoding::Utf8 : FileEncoding::Windows1252;
+}
+
+int ByteOrderMarkLength(FileEncoding encoding, std::string_view head) {
+    switch (encoding) {
+        case FileEncoding::Utf8: return StartsWith(head, Utf8Mark) ? 3 : 0;
+        case FileEncoding::Utf16Le: return StartsWith(head, Utf16LeMark) ? 2 : 0;
+        case FileEncoding::Utf16Be: return StartsWith(head, Utf16BeMark) ? 2 : 0;
+        default: return 0;
+    }
+}
+
+}  // namespace text
