@@ -476,4 +476,25 @@ TEST(RuleSets, AMissingFileIsReportedOnceAndLeavesNoSets) {
     EXPECT_EQ(quiet.RuleSets().sets.count(), 0);
 }
 
+TEST(TextEncoding, TheDosChoiceIsTheOemFlagBothWays) {
+    using text::EncodingChoice;
+    auto config = MakeConfig();
+    EXPECT_EQ(config->TextEncoding(), EncodingChoice::Automatic);
+    config->SetTextEncoding(EncodingChoice::Dos);
+    EXPECT_EQ(config->SearchASCII(), 1);
+    EXPECT_EQ(config->ShowASCII(), 1);
+    config->SetTextEncoding(EncodingChoice::Utf8);
+    EXPECT_EQ(config->SearchASCII(), 0);
+    EXPECT_EQ(config->ShowASCII(), 0);
+    EXPECT_EQ(config->TextEncoding(), EncodingChoice::Utf8);
+    // The ANSI/DOS flags set alone move the choice to DOS and back.
+    config->SetSearchASCII(1);
+    EXPECT_EQ(config->TextEncoding(), EncodingChoice::Dos);
+    config->SetSearchASCII(0);
+    EXPECT_EQ(config->TextEncoding(), EncodingChoice::Utf8);
+    config->SetTextEncoding(EncodingChoice::Dos);
+    config->SetSearchASCII(0);
+    EXPECT_EQ(config->TextEncoding(), EncodingChoice::Windows1252);
+}
+
 }  // namespace

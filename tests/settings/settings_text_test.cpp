@@ -59,6 +59,7 @@ TEST(SettingsWriter, DefaultRecordGivesTheDocumentedLines) {
                     "UseHilighting=1",
                     "UseFocus=0",
                     "SearchThreads=0",
+                    "TextEncoding=0",
                     "ColumnSettings=100,20,60,90,90,50,50,200",
                     "Font=Courier New,-12,0,0,0,400,0,0,0,0,0,0,0,0",
                     "DateiFont=MS Sans Serif,14,0,0,0,0,0,0,0,0,0,0,0,0",
@@ -130,6 +131,26 @@ TEST(SettingsWriter, ARecordChangedByTheOptionsReadsBackTheSame) {
     EXPECT_EQ(FormatSettingsText(*read), FormatSettingsText(*changed));
 }
 
+TEST(SettingsWriter, EveryTextEncodingReadsBackWithItsOemFlags) {
+    using text::EncodingChoice;
+    for (const EncodingChoice choice : {EncodingChoice::Automatic, EncodingChoice::Utf8,
+                                        EncodingChoice::Windows1252, EncodingChoice::Dos}) {
+        auto written = MakeConfig();
+        written->SetTextEncoding(choice);
+        const std::string text = FormatSettingsText(*written);
+        const std::string line =
+            "\r\nTextEncoding=" + std::to_string(static_cast<int>(choice)) + "\r\nColumnSettings=";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        auto read = MakeConfig();
+        ASSERT_EQ(ApplySettingsText(*read, text), SettingsTextResult::read);
+        const int oem = choice == EncodingChoice::Dos ? 1 : 0;
+        EXPECT_EQ(read->TextEncoding(), choice);
+        EXPECT_EQ(read->SearchASCII(), oem) << static_cast<int>(choice);
+        EXPECT_EQ(read->ShowASCII(), oem) << static_cast<int>(choice);
+        EXPECT_EQ(FormatSettingsText(*read), text);
+    }
+}
+
 TEST(SettingsWriter, HistoriesKeepAtMostSaveCountEntries) {
     auto config = MakeConfig();
     for (const char* entry : {"one", "two", "three"})
@@ -162,6 +183,7 @@ TEST(SettingsGolden, FileWrittenByTheProgramReadsIntoTheRecord) {
     EXPECT_EQ(config->UseHilighting(), 0);
     EXPECT_EQ(config->UseFocus(), 1);
     EXPECT_EQ(config->SearchThreads(), 3);
+    EXPECT_EQ(config->TextEncoding(), text::EncodingChoice::Dos);
     EXPECT_EQ(config->ColumnSettings()[7], 201);
     LogFont viewer;
     viewer.faceName = "Liberation Mono";
@@ -454,6 +476,55 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.Priority(), 17);
                      EXPECT_EQ(c.UseFocus(), -3);
                      EXPECT_EQ(c.SaveCount(), -1);
+                 }}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+// The choice of text encoding: the key may be missing (a file of an older
+// version), broken or at odds with the OEM flag, which decides DOS.
+INSTANTIATE_TEST_SUITE_P(
+    TextEncoding, SettingsReadCases,
+    testing::Values(
+        ReadCase{"without_the_key_automatic", Crlf({"QSCONFIG", "Language=1", "SearchASCII=0"}),
+                 [](const auto& c) {
+                     EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Automatic);
+                     EXPECT_EQ(c.Language(), 1);
+                 }},
+        ReadCase{"utf8", Crlf({"QSCONFIG", "TextEncoding=1"}),
+                 [](const auto& c) { EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Utf8); }},
+        ReadCase{
+            "windows_1252", Crlf({"QSCONFIG", "TextEncoding=2"}),
+            [](const auto& c) { EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Windows1252); }},
+        ReadCase{"the_oem_flag_makes_dos_whatever_the_key_says",
+                 Crlf({"QSCONFIG", "SearchASCII=1", "ShowASCII=1", "TextEncoding=1"}),
+                 [](const auto& c) {
+                     EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Dos);
+                     EXPECT_EQ(c.SearchASCII(), 1);
+                     EXPECT_EQ(c.ShowASCII(), 1);
+                 }},
+        ReadCase{"the_oem_flag_before_or_after_the_key",
+                 Crlf({"QSCONFIG", "TextEncoding=2", "SearchASCII=1"}),
+                 [](const auto& c) { EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Dos); }},
+        ReadCase{"dos_without_the_oem_flag_is_windows_1252",
+                 Crlf({"QSCONFIG", "SearchASCII=0", "TextEncoding=3"}),
+                 [](const auto& c) {
+                     EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Windows1252);
+                     EXPECT_EQ(c.SearchASCII(), 0);
+                 }},
+        ReadCase{"a_number_that_is_no_choice_keeps_the_other_settings",
+                 Crlf({"QSCONFIG", "Vertical=5", "TextEncoding=9", "Language=1"}),
+                 [](const auto& c) {
+                     EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Automatic);
+                     EXPECT_EQ(c.Vertical(), 5);
+                     EXPECT_EQ(c.Language(), 1);
+                 }},
+        ReadCase{
+            "a_negative_number", Crlf({"QSCONFIG", "TextEncoding=-1"}),
+            [](const auto& c) { EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Automatic); }},
+        ReadCase{"a_name_instead_of_a_number",
+                 Crlf({"QSCONFIG", "TextEncoding=windows-1252", "Priority=3"}),
+                 [](const auto& c) {
+                     EXPECT_EQ(c.TextEncoding(), text::EncodingChoice::Automatic);
+                     EXPECT_EQ(c.Priority(), 3);
                  }}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 

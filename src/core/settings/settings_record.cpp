@@ -105,6 +105,26 @@ int CQsConfig::ThreadNiceValue() const {
     return platform::NiceValueOfPriorityStep(priority_);
 }
 
+text::EncodingChoice CQsConfig::TextEncoding() const {
+    if (searchAscii_ != 0) return text::EncodingChoice::Dos;
+    if (textEncoding_ == text::EncodingChoice::Dos) return text::EncodingChoice::Windows1252;
+    return textEncoding_;
+}
+
+void CQsConfig::SetTextEncoding(text::EncodingChoice choice) {
+    textEncoding_ = choice;
+    const std::int32_t oem = choice == text::EncodingChoice::Dos ? 1 : 0;
+    searchAscii_ = oem;
+    showAscii_ = oem;
+}
+
+void CQsConfig::SetStoredTextEncoding(std::int32_t value) {
+    const bool known = value >= static_cast<std::int32_t>(text::EncodingChoice::Automatic) &&
+                       value <= static_cast<std::int32_t>(text::EncodingChoice::Dos);
+    textEncoding_ =
+        known ? static_cast<text::EncodingChoice>(value) : text::EncodingChoice::Automatic;
+}
+
 bool CQsConfig::SetFont(const LogFont& font) {
     if (!CanMakeFont(font)) return false;
     // The viewers take the new font before the record lets go of the old one.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/colour_slots.h"
+#include "core/base/text_encoding.h"
 #include "core/settings/colour_palette.h"
 #include "core/settings/log_font.h"
 #include "core/viewer/hilight_rules.h"
@@ -105,6 +106,16 @@ public:
     /// Scanner threads of a search; 0 or less: one per core (at most eight).
     std::int32_t SearchThreads() const { return searchThreads_; }
     void SetSearchThreads(std::int32_t value) { searchThreads_ = value; }
+    /// How file contents are read. The DOS choice is the OEM flag: Dos
+    /// exactly when SearchASCII is on, whatever the stored value says; with
+    /// the flag off a stored Dos counts as Windows-1252.
+    text::EncodingChoice TextEncoding() const;
+    /// The options' choice: Dos turns SearchASCII and ShowASCII on, every
+    /// other choice turns them off, as the ANSI/DOS choice does.
+    void SetTextEncoding(text::EncodingChoice choice);
+    /// The value as a settings file holds it, without touching the OEM flags;
+    /// a number that is no choice reads as Automatic.
+    void SetStoredTextEncoding(std::int32_t value);
     std::int32_t UseHilighting() const { return useHilighting_; }
     void SetUseHilighting(std::int32_t value) { useHilighting_ = value; }
     /// The settings-file format this program writes: always 2.
@@ -210,6 +221,7 @@ private:
     std::int32_t searchAscii_ = 0;
     std::int32_t useFocus_ = 0;
     std::int32_t showAscii_ = 0;
+    text::EncodingChoice textEncoding_ = text::EncodingChoice::Automatic;
     LogFont dateiFont_;
     LogFont foundFont_;
     LogFont font_;

@@ -106,6 +106,7 @@ constexpr ScalarKey ScalarKeys[] = {
     {"UseHilighting=", &CQsConfig::SetUseHilighting},
     {"UseFocus=", &CQsConfig::SetUseFocus},
     {"SearchThreads=", &CQsConfig::SetSearchThreads},
+    {"TextEncoding=", &CQsConfig::SetStoredTextEncoding},
 };
 
 struct ListKey {
@@ -285,8 +286,9 @@ std::string FormatSettingsText(const CQsConfig& config) {
     AppendLine(out, "Priority=", config.Priority());
     AppendLine(out, "UseHilighting=", config.UseHilighting());
     AppendLine(out, "UseFocus=", config.UseFocus());
-    // Newer than the other keys; a reader that does not know it skips it.
+    // Newer than the other keys; a reader that does not know them skips them.
     AppendLine(out, "SearchThreads=", config.SearchThreads());
+    AppendLine(out, "TextEncoding=", static_cast<std::int32_t>(config.TextEncoding()));
     const auto& columns = config.ColumnSettings();
     AppendNumberList(out, "ColumnSettings=",
                      {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5],
