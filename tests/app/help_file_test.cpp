@@ -112,6 +112,10 @@ const std::vector<int> DocumentedContexts = {
     261,
     252,
     254,
+    262,
+    263,
+    264,
+    265,
     // Options: Fonts page.
     225,
     216,

@@ -78,15 +78,16 @@ TEST(TextTable, GroupsAreContiguousInFixedOrderWithTheirCounts) {
     // Each group appearing exactly once in `order` also proves the groups are not split.
     EXPECT_EQ(order,
               (std::vector<int>{139, 115, MessageGroup, ColorSlotGroup, 125, 225, 1162, 3022}));
-    EXPECT_EQ(counts, (std::map<int, int>{{139, 8},
-                                          {115, 12},
-                                          {MessageGroup, 38},
-                                          {ColorSlotGroup, 15},
-                                          {125, 16},  // with the search threads
-                                          {225, 9},
-                                          {1162, 25},
-                                          {3022, 11}}));
-    EXPECT_EQ(TextEntryCount(), 134u);
+    EXPECT_EQ(counts,
+              (std::map<int, int>{{139, 8},
+                                  {115, 12},
+                                  {MessageGroup, 38},
+                                  {ColorSlotGroup, 15},
+                                  {125, 17},  // with the search threads and the text encoding
+                                  {225, 9},
+                                  {1162, 25},
+                                  {3022, 11}}));
+    EXPECT_EQ(TextEntryCount(), 135u);
     for (int slot = 0; slot <= 14; ++slot) EXPECT_TRUE(HasText(ColorSlotGroup, slot)) << slot;
 }
 

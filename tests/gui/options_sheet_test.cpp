@@ -3,6 +3,7 @@
 // read-back rules, and Apply reaching an open result window.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <functional>
 
 #include "core/base/colour_slots.h"
+#include "core/base/text_encoding.h"
 #include "core/base/text_table.h"
 #include "gui/app/qs_dialog.h"
 #include "gui/base/font_glue.h"
@@ -45,6 +47,7 @@ using Opener = std::function<void(app::CQsDialog&, results::CResultDialog&)>;
 }  // namespace gui_tests
 
 Q_DECLARE_METATYPE(gui_tests::Opener)
+Q_DECLARE_METATYPE(text::EncodingChoice)
 
 namespace gui_tests {
 
@@ -106,6 +109,10 @@ private slots:
     void everyOpenerShowsItsPageAndSlot();
     void okStoresOnlyThePageOnView();
     void theGeneralPageShowsAndStoresEverySetting();
+    void theEncodingComboAndTheFormatRadiosFollowEachOther_data();
+    void theEncodingComboAndTheFormatRadiosFollowEachOther();
+    void theEncodingComboSpeaksTheTablesLanguage_data();
+    void theEncodingComboSpeaksTheTablesLanguage();
     void saveCountReadBack_data();
     void saveCountReadBack();
     void applyStoresEveryShownPageAndTheSheetStays();
@@ -245,6 +252,9 @@ void OptionsSheetTest::theGeneralPageShowsAndStoresEverySetting() {
                   QVERIFY(Find<QCheckBox>(&sheet, options::HilightingBox)->isChecked());
                   QCOMPARE(Find<QLabel>(&sheet, 256)->text(),
                            QStringLiteral("Number of Filepatterns to Save"));
+                  QComboBox* encoding = Find<QComboBox>(&sheet, options::EncodingCombo);
+                  QCOMPARE(encoding->currentText(), QStringLiteral("Automatic"));
+                  QCOMPARE(Find<QLabel>(&sheet, 264)->text(), QStringLiteral("Text encoding"));
                   Find<QCheckBox>(&sheet, options::SaveActDirBox)->setChecked(true);
                   Find<QRadioButton>(&sheet, options::AsciiRadio)->setChecked(true);
                   Find<QSlider>(&sheet, options::PriorityBar)->setValue(0);
@@ -264,16 +274,111 @@ void OptionsSheetTest::theGeneralPageShowsAndStoresEverySetting() {
     QCOMPARE(config_->UseHilighting(), 0);
     QCOMPARE(config_->UseFocus(), 1);
     QCOMPARE(config_->SearchThreads(), 3);
+    QCOMPARE(config_->TextEncoding(), text::EncodingChoice::Dos);
 
     // ANSI clears both format flags again.
     withSheet([&] { form_->RunCommand(app::OptionsButton); },
               [&](options::CPSOption& sheet) {
                   QVERIFY(Find<QRadioButton>(&sheet, options::AsciiRadio)->isChecked());
+                  QCOMPARE(Find<QComboBox>(&sheet, options::EncodingCombo)->currentText(),
+                           QStringLiteral("DOS"));
                   Find<QRadioButton>(&sheet, options::AnsiRadio)->setChecked(true);
               },
               options::OkButton);
     QCOMPARE(config_->SearchASCII(), 0);
     QCOMPARE(config_->ShowASCII(), 0);
+    QCOMPARE(config_->TextEncoding(), text::EncodingChoice::Windows1252);
+
+    // A choice made and cancelled is not stored.
+    withSheet([&] { form_->RunCommand(app::OptionsButton); },
+              [&](options::CPSOption& sheet) {
+                  Find<QComboBox>(&sheet, options::EncodingCombo)
+                      ->setCurrentIndex(static_cast<int>(text::EncodingChoice::Utf8));
+              },
+              options::CancelButton);
+    QCOMPARE(config_->TextEncoding(), text::EncodingChoice::Windows1252);
+}
+
+void OptionsSheetTest::theEncodingComboAndTheFormatRadiosFollowEachOther_data() {
+    using text::EncodingChoice;
+    QTest::addColumn<EncodingChoice>("stored");
+    QTest::addColumn<int>("picked");   // the combo entry chosen; -1 none
+    QTest::addColumn<int>("clicked");  // the radio clicked; 0 none
+    QTest::addColumn<EncodingChoice>("shown");
+    QTest::addColumn<bool>("dosRadio");
+    const int none = -1;
+    const auto entry = [](EncodingChoice choice) { return static_cast<int>(choice); };
+    QTest::newRow("shown as stored")
+        << EncodingChoice::Utf8 << none << 0 << EncodingChoice::Utf8 << false;
+    QTest::newRow("stored DOS shows on both")
+        << EncodingChoice::Dos << none << 0 << EncodingChoice::Dos << true;
+    QTest::newRow("DOS in the combo selects the DOS radio")
+        << EncodingChoice::Automatic << entry(EncodingChoice::Dos) << 0 << EncodingChoice::Dos
+        << true;
+    QTest::newRow("the DOS radio sets the combo to DOS")
+        << EncodingChoice::Utf8 << none << options::AsciiRadio << EncodingChoice::Dos << true;
+    QTest::newRow("the ANSI radio after DOS gives Windows-1252")
+        << EncodingChoice::Dos << none << options::AnsiRadio << EncodingChoice::Windows1252
+        << false;
+    QTest::newRow("the ANSI radio keeps UTF-8")
+        << EncodingChoice::Utf8 << none << options::AnsiRadio << EncodingChoice::Utf8 << false;
+    QTest::newRow("Automatic after DOS selects ANSI")
+        << EncodingChoice::Dos << entry(EncodingChoice::Automatic) << 0 << EncodingChoice::Automatic
+        << false;
+    QTest::newRow("UTF-8 after DOS selects ANSI")
+        << EncodingChoice::Dos << entry(EncodingChoice::Utf8) << 0 << EncodingChoice::Utf8 << false;
+    QTest::newRow("Windows-1252 after DOS selects ANSI")
+        << EncodingChoice::Dos << entry(EncodingChoice::Windows1252) << 0
+        << EncodingChoice::Windows1252 << false;
+}
+
+void OptionsSheetTest::theEncodingComboAndTheFormatRadiosFollowEachOther() {
+    QFETCH(text::EncodingChoice, stored);
+    QFETCH(int, picked);
+    QFETCH(int, clicked);
+    QFETCH(text::EncodingChoice, shown);
+    QFETCH(bool, dosRadio);
+    config_->SetTextEncoding(stored);
+    withSheet([&] { form_->RunCommand(app::OptionsButton); },
+              [&](options::CPSOption& sheet) {
+                  QComboBox* combo = Find<QComboBox>(&sheet, options::EncodingCombo);
+                  QRadioButton* dos = Find<QRadioButton>(&sheet, options::AsciiRadio);
+                  QRadioButton* ansi = Find<QRadioButton>(&sheet, options::AnsiRadio);
+                  if (picked >= 0) combo->setCurrentIndex(picked);
+                  if (clicked != 0)
+                      QTest::mouseClick(Find<QRadioButton>(&sheet, clicked), Qt::LeftButton);
+                  QCOMPARE(combo->currentIndex(), static_cast<int>(shown));
+                  QCOMPARE(dos->isChecked(), dosRadio);
+                  QCOMPARE(ansi->isChecked(), !dosRadio);
+              },
+              options::OkButton);
+    QCOMPARE(config_->TextEncoding(), shown);
+    QCOMPARE(config_->SearchASCII(), dosRadio ? 1 : 0);
+    QCOMPARE(config_->ShowASCII(), dosRadio ? 1 : 0);
+}
+
+void OptionsSheetTest::theEncodingComboSpeaksTheTablesLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("English") << app::English << QStringLiteral("Text encoding")
+                             << QStringList{"Automatic", "UTF-8", "Windows-1252", "DOS"};
+    QTest::newRow("German") << app::German << QStringLiteral("Textkodierung")
+                            << QStringList{"Automatisch", "UTF-8", "Windows-1252", "DOS"};
+}
+
+void OptionsSheetTest::theEncodingComboSpeaksTheTablesLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, label);
+    QFETCH(QStringList, entries);
+    app::SetLanguage(language);
+    options::CDlgOption page(*config_);
+    page.InitPage();
+    QCOMPARE(Find<QLabel>(&page, 264)->text(), label);
+    QComboBox* combo = Find<QComboBox>(&page, options::EncodingCombo);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    QCOMPARE(shown, entries);
 }
 
 void OptionsSheetTest::saveCountReadBack_data() {
@@ -468,6 +573,9 @@ void OptionsSheetTest::helpAndF1AskForTheTopicOfThePageAndControl() {
                   QCOMPARE(sheet.Button(options::HelpButton).text(), QStringLiteral("Help"));
                   QCOMPARE(sheet.Button(options::ApplyButton).text(), QStringLiteral("Apply"));
                   QTest::mouseClick(&sheet.Button(options::HelpButton), Qt::LeftButton);
+                  QWidget* encoding = gui::FindControl(&sheet, options::EncodingCombo);
+                  encoding->setFocus();
+                  QTest::keyClick(encoding, Qt::Key_F1);
                   ShowPage(sheet, options::FontsPage);
                   QTest::mouseClick(&sheet.Button(options::HelpButton), Qt::LeftButton);
                   QWidget* button = gui::FindControl(&sheet, 213);
@@ -475,7 +583,7 @@ void OptionsSheetTest::helpAndF1AskForTheTopicOfThePageAndControl() {
                   QTest::keyClick(button, Qt::Key_F1);
               });
     gui::SetContextHelpHandler({});
-    QCOMPARE(asked, (QStringList{"dlg_125", "dlg_225", "ctl_213"}));
+    QCOMPARE(asked, (QStringList{"dlg_125", "ctl_265", "dlg_225", "ctl_213"}));
 }
 
 std::unique_ptr<QObject> MakeOptionsSheetTest() {

@@ -111,6 +111,7 @@ constexpr TextEntry kEntries[] = {
     {125, 257, "Suche in", "Search in"},
     {125, 130, "ANSI-Format ( Windows-Textdateien )", "ANSI-Format ( Windows-Textfiles )"},
     {125, 131, "ASCII-Format ( DOS-Textdateien )", "ASCII-Format ( DOS-textfiles )"},
+    {125, 264, "Textkodierung", "Text encoding"},
     {125, 201, "Suchpriorität", "Searchpriority"},
     {125, 258, "niedrig", "   low"},
     {125, 259, "normal", "normal"},

@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/base/text_encoding.h"
 #include "core/base/text_table.h"
 #include "core/search/parallel_search.h"
 #include "core/settings/option_values.h"
@@ -32,6 +34,15 @@ Control* Make(QWidget* parent, int number) {
 
 QLabel* MakeLabel(QWidget* parent, int number) {
     return Make<QLabel>(parent, number);
+}
+
+// The entry that stands for "decide by itself", in the page's language.
+QString AutomaticText() {
+    return QString::fromUtf8(app::Language() == app::German ? "Automatisch" : "Automatic");
+}
+
+int ComboIndex(text::EncodingChoice choice) {
+    return static_cast<int>(choice);
 }
 
 }  // namespace
@@ -75,11 +86,28 @@ CDlgOption::CDlgOption(settings::CQsConfig& config, QWidget* parent)
     marks->addStretch(1);
     marks->addWidget(MakeLabel(this, 260));
 
+    // The entries in the order of text::EncodingChoice, so an index is a choice.
+    encoding_ = Make<QComboBox>(this, EncodingCombo);
+    encoding_->addItems({AutomaticText(), QStringLiteral("UTF-8"), QStringLiteral("Windows-1252"),
+                         QStringLiteral("DOS")});
+    connect(encoding_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        (index == ComboIndex(text::EncodingChoice::Dos) ? ascii_ : ansi_)->setChecked(true);
+    });
+    connect(ascii_, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked) encoding_->setCurrentIndex(ComboIndex(text::EncodingChoice::Dos));
+    });
+    connect(ansi_, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked && encoding_->currentIndex() == ComboIndex(text::EncodingChoice::Dos))
+            encoding_->setCurrentIndex(ComboIndex(text::EncodingChoice::Windows1252));
+    });
+    auto* encodingRow = new QHBoxLayout;
+    encodingRow->addWidget(encoding_);
+    encodingRow->addStretch(1);
+
     // 0 stands for one thread per core.
     threads_ = Make<QSpinBox>(this, ThreadsSpin);
     threads_->setRange(0, search::MaxSearchThreads);
-    threads_->setSpecialValueText(
-        QString::fromUtf8(app::Language() == app::German ? "Automatisch" : "Automatic"));
+    threads_->setSpecialValueText(AutomaticText());
     auto* threadsRow = new QHBoxLayout;
     threadsRow->addWidget(threads_);
     threadsRow->addStretch(1);
@@ -94,20 +122,22 @@ CDlgOption::CDlgOption(settings::CQsConfig& config, QWidget* parent)
     formatColumn->addWidget(ansi_);
     formatColumn->addWidget(ascii_);
     grid->addLayout(formatColumn, 0, 1);
-    grid->addWidget(MakeLabel(this, 201), 1, 0, Qt::AlignTop);
+    grid->addWidget(MakeLabel(this, 264), 1, 0, Qt::AlignVCenter);
+    grid->addLayout(encodingRow, 1, 1);
+    grid->addWidget(MakeLabel(this, 201), 2, 0, Qt::AlignTop);
     auto* priorityColumn = new QVBoxLayout;
     priorityColumn->setSpacing(0);
     priorityColumn->addWidget(priority_);
     priorityColumn->addLayout(marks);
-    grid->addLayout(priorityColumn, 1, 1);
-    grid->addWidget(MakeLabel(this, 261), 2, 0, Qt::AlignTop);
+    grid->addLayout(priorityColumn, 2, 1);
+    grid->addWidget(MakeLabel(this, 261), 3, 0, Qt::AlignTop);
     auto* languageRow = new QHBoxLayout;
     languageRow->addWidget(german_);
     languageRow->addWidget(english_);
     languageRow->addStretch(1);
-    grid->addLayout(languageRow, 2, 1);
-    grid->addWidget(MakeLabel(this, 262), 3, 0, Qt::AlignVCenter);
-    grid->addLayout(threadsRow, 3, 1);
+    grid->addLayout(languageRow, 3, 1);
+    grid->addWidget(MakeLabel(this, 262), 4, 0, Qt::AlignVCenter);
+    grid->addLayout(threadsRow, 4, 1);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(10);
 
@@ -131,6 +161,7 @@ void CDlgOption::OnInitPage() {
     priority_->setValue(config_.Priority());
     useFocus_->setChecked(config_.UseFocus() != 0);
     (config_.SearchASCII() != 0 ? ascii_ : ansi_)->setChecked(true);
+    encoding_->setCurrentIndex(ComboIndex(config_.TextEncoding()));
     (config_.Language() == 0 ? german_ : english_)->setChecked(true);
     hilighting_->setChecked(config_.UseHilighting() != 0);
     threads_->setValue(std::clamp(config_.SearchThreads(), 0, search::MaxSearchThreads));
@@ -150,6 +181,8 @@ void CDlgOption::OnOK() {
     config_.SetUseHilighting(hilighting_->isChecked() ? 1 : 0);
     config_.SetLanguage(german_->isChecked() ? 0 : 1);
     config_.SetSearchThreads(threads_->value());
+    // The radios and the combo agree; the choice sets the OEM flags once more, alike.
+    config_.SetTextEncoding(static_cast<text::EncodingChoice>(encoding_->currentIndex()));
 }
 
 }  // namespace options

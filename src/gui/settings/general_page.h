@@ -6,6 +6,7 @@
 #include "gui/base/language_dialogs.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QSlider;
@@ -23,9 +24,13 @@ inline constexpr int EnglishRadio = 209;
 inline constexpr int GermanRadio = 210;
 inline constexpr int HilightingBox = 252;
 inline constexpr int UseFocusBox = 254;
-inline constexpr int ThreadsSpin = 263;  ///< beside its label 262
+inline constexpr int ThreadsSpin = 263;    ///< beside its label 262
+inline constexpr int EncodingCombo = 265;  ///< beside its label 264
 
-/// The page (resource and text group 125). It is filled from the settings when
+/// The page (resource and text group 125). The text encoding combo (entries in
+/// the order of text::EncodingChoice) and the ANSI/DOS radios follow each
+/// other: DOS in one is DOS in the other, and ANSI leaves a DOS combo at
+/// Windows-1252. It is filled from the settings when
 /// first shown and stores every control at once in its OK step; it never marks
 /// itself changed, so its edits take effect through OK while it is on view, or
 /// through Apply once another page has enabled it.
@@ -55,6 +60,7 @@ private:
     QCheckBox* hilighting_;
     QCheckBox* useFocus_;
     QSpinBox* threads_;
+    QComboBox* encoding_;
 };
 
 }  // namespace options
