@@ -15,6 +15,7 @@
 #include <QTest>
 #include <climits>
 
+#include "core/base/text_encoding.h"
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "gui/app/qs_dialog.h"
@@ -30,6 +31,7 @@
 #include "search/test_tree.h"
 
 Q_DECLARE_METATYPE(settings::Rect)
+Q_DECLARE_METATYPE(text::EncodingChoice)
 
 namespace gui_tests {
 
@@ -67,6 +69,8 @@ private slots:
 
     void aSearchFromTheFormListsFoldersFilesAndHits();
     void theFirstFileIsSelectedAndShowsItsHits();
+    void aSearchReadsInTheEncodingOfTheOptions_data();
+    void aSearchReadsInTheEncodingOfTheOptions();
     void aSearchThatFindsNothingKeepsThePlaceholderRow();
     void enterStartsASearchWithTheDefaultButton();
     void aTenthSearchIsRefusedWithTheMessage();
@@ -111,6 +115,28 @@ void MainFormTest::aSearchFromTheFormListsFoldersFilesAndHits() {
     QCOMPARE(form.ResultWindowCount(), 1);
     QVERIFY(window->WindowButton(1).isEnabled());
     QVERIFY(!window->WindowButton(2).isEnabled());
+}
+
+void MainFormTest::aSearchReadsInTheEncodingOfTheOptions_data() {
+    using text::EncodingChoice;
+    QTest::addColumn<EncodingChoice>("choice");
+    QTest::newRow("Automatic") << EncodingChoice::Automatic;
+    QTest::newRow("UTF-8") << EncodingChoice::Utf8;
+    QTest::newRow("Windows-1252") << EncodingChoice::Windows1252;
+    QTest::newRow("DOS") << EncodingChoice::Dos;
+}
+
+void MainFormTest::aSearchReadsInTheEncodingOfTheOptions() {
+    QFETCH(text::EncodingChoice, choice);
+    config_->SetTextEncoding(choice);
+    app::CQsDialog form(*config_);
+    ShowForm(form);
+    FillForm(form, "*.c", "needle", QString::fromStdString(tree_->root()));
+    results::CResultDialog* window = form.StartSearch();
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QCOMPARE(window->Job().encoding, choice);
+    QCOMPARE(window->Job().oemText, choice == text::EncodingChoice::Dos);
 }
 
 void MainFormTest::theFirstFileIsSelectedAndShowsItsHits() {

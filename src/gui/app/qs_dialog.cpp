@@ -312,6 +312,7 @@ results::CResultDialog* CQsDialog::StartSearch() {
     request.searchText = searchText.toStdString();
     request.caseSensitive = caseSensitive_->isChecked();
     request.oemText = config_.SearchASCII() != 0;
+    request.encoding = config_.TextEncoding();  // Dos exactly when oemText
     if (searchPath_->isChecked()) {
         const QString folderText = folders_->currentText();
         if (!folderText.isEmpty()) AddToHistory(*folders_, folderText, config_.SaveCount());
