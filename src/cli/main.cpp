@@ -124,7 +124,9 @@ int main(int argc, char** argv) {
         options.wholeComputer ? search::WholeComputerFolderText() : options.folders;
     request.includeSubfolders = options.wholeComputer || options.includeSubfolders;
     request.caseSensitive = options.caseSensitive;
-    request.oemText = options.oemText;
+    const bool oemText = options.encoding == text::EncodingChoice::Dos;
+    request.oemText = oemText;
+    request.encoding = options.encoding;
     request.wholeComputer = options.wholeComputer;
     request.filesAmongFolders = true;
     search::SearchJob job(request);
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<cli::RecordWriter> writer;
     if (options.format == cli::Format::jsonl) {
-        writer = std::make_unique<cli::JsonlWriter>(sink, options.oemText);
+        writer = std::make_unique<cli::JsonlWriter>(sink, oemText);
     } else if (options.format == cli::Format::fnd) {
         writer = std::make_unique<cli::FndWriter>(sink, options.output);
     } else {
@@ -178,7 +180,7 @@ int main(int argc, char** argv) {
             (options.colour == cli::ColourMode::automatic && toTerminal && !NoColourAsked());
         const bool errorsToTerminal = platform::IsTerminal(2);
         writer = std::make_unique<cli::LinesWriter>(
-            sink, style, options.oemText, options.output.namesOnly,
+            sink, style, oemText, options.output.namesOnly,
             [&progress, errorsToTerminal](const std::string& path, const std::string& message) {
                 progress.clear();
                 std::string line = "deltrove-find: ";

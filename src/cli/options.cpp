@@ -16,7 +16,11 @@ Files named among FOLDERS are searched too, whatever PATTERNS say.
 Search:
   -c, --case-sensitive   compare upper and lower case exactly
   -n, --no-subfolders    search the named folders only
-      --oem              read files as DOS text (code page 850)
+      --encoding NAME    how file contents are read: auto (default: UTF-8 for
+                         a file with a byte-order mark or whose start is
+                         UTF-8 beyond ASCII, else Windows-1252), utf-8,
+                         windows-1252 or dos (code page 850)
+      --oem              the same as --encoding dos
       --whole-computer   search every drive root instead of FOLDERS
   -j, --threads N        scan files on N threads (1 to 16; default: one per
                          core, at most 8); the output is the same for every N
@@ -82,7 +86,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (arg == "-n" || arg == "--no-subfolders") {
             options.includeSubfolders = false;
         } else if (arg == "--oem") {
-            options.oemText = true;
+            options.encoding = text::EncodingChoice::Dos;
+        } else if (arg == "--encoding" || arg.rfind("--encoding=", 0) == 0) {
+            std::string name;
+            if (arg == "--encoding") {
+                if (!value(name)) return false;
+            } else {
+                name = arg.substr(11);
+            }
+            if (!text::ChoiceOfName(name, options.encoding)) {
+                error = "unknown encoding '" + name + "' (use auto, utf-8, windows-1252 or dos)";
+                return false;
+            }
         } else if (arg == "--whole-computer") {
             options.wholeComputer = true;
         } else if (arg == "--german") {

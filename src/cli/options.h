@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/text_encoding.h"
 #include "core/results/result_text_writer.h"
 
 namespace cli {
@@ -19,7 +20,8 @@ struct Options {
     std::string folders = ".";
     bool includeSubfolders = true;
     bool caseSensitive = false;
-    bool oemText = false;
+    /// How file contents are read; --oem is the same as Dos.
+    text::EncodingChoice encoding = text::EncodingChoice::Automatic;
     bool wholeComputer = false;
     bool german = false;
     int threads = 0;  ///< scanner threads; 0: one per core (at most 16)

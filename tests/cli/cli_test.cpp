@@ -465,6 +465,70 @@ TEST(LinesOutput, DosTextShowsAsItsCharactersInLinesAndJsonl) {
     EXPECT_NE(jsonl.out.find("\"text\":\"gr\xc3\xbcn hit\""), std::string::npos) << jsonl.out;
 }
 
+// The encoding names in any case and --oem choose how files are read; the
+// last choice given counts. 0x81 and 0xE4 are u-umlaut and o-tilde in code
+// page 850, a C1 control and a-umlaut in Windows-1252.
+TEST(Encoding, EveryNameInAnyCaseAndOemChooseHowFilesAreRead) {
+    TestTree tree;
+    tree.file("a.txt", "gr\x81n \xe4 hit\n");
+    const std::string path = tree.path("a.txt");
+    const std::string dos = path + ":1:8:gr\xc3\xbcn \xc3\xb5 hit\n";
+    const std::string windows = path + ":1:8:gr\xc2\x81n \xc3\xa4 hit\n";
+    const struct Case {
+        std::vector<std::string> options;
+        std::string lines;
+    } cases[] = {
+        {{}, windows},
+        {{"--encoding", "auto"}, windows},
+        {{"--encoding", "AUTO"}, windows},
+        {{"--encoding", "utf-8"}, windows},
+        {{"--encoding=UTF-8"}, windows},
+        {{"--encoding", "windows-1252"}, windows},
+        {{"--encoding=Windows-1252"}, windows},
+        {{"--encoding", "dos"}, dos},
+        {{"--encoding=DOS"}, dos},
+        {{"--oem"}, dos},
+        {{"--oem", "--encoding", "windows-1252"}, windows},
+        {{"--encoding", "utf-8", "--oem"}, dos},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        for (const std::string& arg : {std::string("*"), std::string("hit"), tree.root()})
+            args.push_back(arg);
+        const RunResult r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 0) << r << ::testing::PrintToString(c.options);
+        EXPECT_EQ(r.out, c.lines) << ::testing::PrintToString(c.options);
+    }
+}
+
+TEST(Encoding, AnUnknownNameIsAUsageError) {
+    TestTree tree;
+    tree.file("a.txt", "hit\n");
+    const struct Case {
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {{"--encoding", "latin1"},
+         "unknown encoding 'latin1' (use auto, utf-8, windows-1252 or dos)"},
+        {{"--encoding=utf8"}, "unknown encoding 'utf8' (use auto, utf-8, windows-1252 or dos)"},
+        {{"--encoding="}, "unknown encoding '' (use auto, utf-8, windows-1252 or dos)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        for (const std::string& arg : {std::string("*"), std::string("hit"), tree.root()})
+            args.push_back(arg);
+        const RunResult r = RunTool(args);
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "deltrove-find: " + c.message + "\nTry 'deltrove-find --help'.\n");
+    }
+    // Without a name the option is missing its value.
+    const RunResult r = RunTool({"*", "hit", tree.root(), "--encoding"});
+    EXPECT_EQ(r.exitCode, 2) << r;
+    EXPECT_EQ(r.err,
+              "deltrove-find: option --encoding needs a value\nTry 'deltrove-find --help'.\n");
+}
+
 TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
     TestTree tree;
     tree.file("locked.txt", "hit\n");
