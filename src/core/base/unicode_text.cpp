@@ -1,0 +1,134 @@
+// UTF-8 and UTF-16 decoding and simple case folding.
+#include "core/base/unicode_text.h"
+
+#include <algorithm>
+
+#include "core/base/case_fold_data.h"
+#include "platform/text_codec.h"
+
+namespace text {
+
+char32_t DecodeUtf8(const char* p, const char* end, std::size_t& length) {
+    const auto* s = reinterpret_cast<const unsigned char*>(p);
+    const std::size_t available = static_cast<std::size_t>(end - p);
+    const unsigned char b = s[0];
+    length = 1;
+    if (b < 0x80) return b;
+    std::size_t need = 0;
+    char32_t value = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 2;
+        value = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 3;
+        value = b & 0x0F;
+        if (b == 0xE0) low = 0xA0;   // no overlong form
+        if (b == 0xED) high = 0x9F;  // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 4;
+        value = b & 0x07;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;  // at most U+10FFFF
+    } else {
+        return platform::AnsiToCodePoint(b);
+    }
+    if (available < need) return platform::AnsiToCodePoint(b);
+    for (std::size_t i = 1; i < need; ++i) {
+        const unsigned char c = s[i];
+        if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) {
+            return platform::AnsiToCodePoint(b);
+        }
+        value = (value << 6) | (c & 0x3F);
+    }
+    length = need;
+    return value;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t CountUtf8Characters(std::string_view text) {
+    std::size_t count = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        std::size_t length = 1;
+        if (static_cast<unsigned char>(*p) >= 0x80) DecodeUtf8(p, end, length);
+        p += length;
+        ++count;
+    }
+    return count;
+}
+
+std::size_t Utf8CharacterOffset(std::string_view text, std::size_t n) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (; n > 0 && p < end; --n) {
+        std::size_t length = 1;
+        if (static_cast<unsigned char>(*p) >= 0x80) DecodeUtf8(p, end, length);
+        p += length;
+    }
+    return static_cast<std::size_t>(p - text.data());
+}
+
+char32_t DecodeUtf16(const char* p, const char* end, bool bigEndian, std::size_t& length) {
+    auto unit = [bigEndian](const char* q) {
+        const auto a = static_cast<unsigned char>(q[0]);
+        const auto b = static_cast<unsigned char>(q[1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    length = 2;
+    const char32_t first = unit(p);
+    if (first < 0xD800 || first > 0xDFFF) return first;
+    if (first >= 0xDC00 || end - p < 4) return 0xFFFD;
+    const char32_t second = unit(p + 2);
+    if (second < 0xDC00 || second > 0xDFFF) return 0xFFFD;
+    length = 4;
+    return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+}
+
+char32_t SimpleFold(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    const fold_data::FoldPair* begin = fold_data::Pairs;
+    const fold_data::FoldPair* end = begin + fold_data::PairCount;
+    const fold_data::FoldPair* found = std::lower_bound(
+        begin, end, c,
+        [](const fold_data::FoldPair& pair, char32_t key) { return pair.from < key; });
+    return found != end && found->from == c ? found->to : c;
+}
+
+int FoldVariants(char32_t c, char32_t (&out)[MaxFoldVariants]) {
+    const char32_t folded = SimpleFold(c);
+    const fold_data::FoldClass* begin = fold_data::Classes;
+    const fold_data::FoldClass* end = begin + fold_data::ClassCount;
+    const fold_data::FoldClass* found = std::lower_bound(
+        begin, end, folded,
+        [](const fold_data::FoldClass& entry, char32_t key) { return entry.target < key; });
+    if (found == end || found->target != folded) {
+        out[0] = c;
+        return 1;
+    }
+    const int count = std::min<int>(found->count, MaxFoldVariants);
+    for (int i = 0; i < count; ++i) out[i] = fold_data::ClassMembers[found->first + i];
+    return count;
+}
+
+}  // namespace text
