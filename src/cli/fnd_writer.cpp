@@ -21,14 +21,16 @@ FndWriter::~FndWriter() {
 }
 
 void FndWriter::begin(const search::SearchJob& job) {
-    if (options_.withHead) results::AppendHead(sink_.buffer(), job);
+    options_ = results::ForResultTextOf(job, options_);
+    if (options_.withHead) results::AppendHead(sink_.buffer(), job, options_);
     // Written at once, so that an output that cannot take it is known before the search.
     sink_.flush();
 }
 
 void FndWriter::appendHitLines(std::string& out, const search::FileResult& part) const {
     if (options_.namesOnly) return;
-    for (const search::SearchHit* hit : part.hits) results::AppendHitLine(out, *hit, options_);
+    for (const search::SearchHit* hit : part.hits)
+        results::AppendHitLine(out, *hit, options_, part.encoding);
 }
 
 void FndWriter::beginParts(const search::FileResult& first) {

@@ -136,7 +136,10 @@ void AppendName(std::string& out, std::string_view key, const std::string& name)
     }
 }
 
-void AppendHit(std::string& out, const search::SearchHit& hit, bool oemText) {
+// `start` and `end` index the characters of `text`: bytes of single-byte
+// text become one character each, and the columns of UTF-8 text count its
+// characters with an invalid byte as one, which LenientUtf8 makes one.
+void AppendHit(std::string& out, const search::SearchHit& hit, TextKind kind) {
     const bool error = hit.isError();
     out += "{\"line\":";
     AppendNumber(out, hit.line);
@@ -149,13 +152,15 @@ void AppendHit(std::string& out, const search::SearchHit& hit, bool oemText) {
     out += ",\"offset\":";
     AppendNumber(out, hit.offset);
     out += ",\"text\":";
-    if (oemText && !hit.isError()) {
+    if (error || kind == TextKind::ansi) {
+        AppendJsonAnsiString(out, hit.lineText);  // an error's message is Windows-1252
+    } else if (kind == TextKind::utf8) {
+        AppendJsonString(out, platform::LenientUtf8(hit.lineText));
+    } else {
         std::string ansi(hit.lineText);
         for (char& c : ansi)
             c = static_cast<char>(platform::OemToAnsi(static_cast<unsigned char>(c)));
         AppendJsonAnsiString(out, ansi);
-    } else {
-        AppendJsonAnsiString(out, hit.lineText);
     }
     out += '}';
 }
@@ -182,10 +187,11 @@ void JsonlWriter::record(const search::FileResult& result) {
         fileOpen_ = true;
         firstHit_ = true;
     }
+    const TextKind kind = TextKindOf(result, oemText_);
     for (const search::SearchHit* hit : result.hits) {
         if (!firstHit_) out += ',';
         firstHit_ = false;
-        AppendHit(out, *hit, oemText_);
+        AppendHit(out, *hit, kind);
         sink_.maybeFlush();
     }
     if (!result.moreHitsFollow) {

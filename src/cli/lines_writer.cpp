@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "cli/record_writer.h"
+#include "core/base/unicode_text.h"
 #include "platform/text_codec.h"
 
 namespace cli {
@@ -23,6 +24,28 @@ std::string_view WithoutLineEnd(std::string_view text) {
     return text;
 }
 
+// Appends a kept text as UTF-8: a Windows-1252 character for each byte (for
+// DOS text, its Windows-1252 look-alike), or UTF-8 text made valid, an
+// invalid byte standing for its Windows-1252 character.
+void AppendAsUtf8(std::string& out, std::string_view text, TextKind kind) {
+    if (kind == TextKind::utf8) {
+        platform::AppendLenientUtf8(out, text);
+        return;
+    }
+    const unsigned char* oem = kind == TextKind::oem ? platform::OemToAnsiTable() : nullptr;
+    for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII go out in one piece.
+        std::size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size()) break;
+        auto byte = static_cast<unsigned char>(text[run]);
+        if (oem != nullptr) byte = oem[byte];
+        platform::AppendAnsiCharAsUtf8(out, byte);
+        i = run + 1;
+    }
+}
+
 }  // namespace
 
 void LinesWriter::appendPath(std::string& out, const std::string& path) const {
@@ -35,31 +58,18 @@ void LinesWriter::appendPath(std::string& out, const std::string& path) const {
     if (style_.colour) out += ResetColour;
 }
 
-void LinesWriter::appendText(std::string& out, std::string_view bytes) const {
-    // DOS text is shown as its Windows-1252 characters; other text is UTF-8
-    // where it is valid and Windows-1252 where a byte is not.
-    if (!oemText_ && !style_.escape) {
-        platform::AppendLenientUtf8(out, bytes);  // the common case, without a copy
+void LinesWriter::appendText(std::string& out, std::string_view text, TextKind kind) const {
+    if (!style_.escape) {
+        AppendAsUtf8(out, text, kind);  // without a copy
         return;
     }
     std::string utf8;
-    if (oemText_) {
-        std::string ansi(bytes);
-        for (char& c : ansi)
-            c = static_cast<char>(platform::OemToAnsi(static_cast<unsigned char>(c)));
-        utf8 = platform::AnsiToUtf8(ansi);
-    } else {
-        utf8 = platform::LenientUtf8(bytes);
-    }
-    if (style_.escape) {
-        AppendEscapedText(out, utf8);
-    } else {
-        out += utf8;
-    }
+    AppendAsUtf8(utf8, text, kind);
+    AppendEscapedText(out, utf8);
 }
 
-void LinesWriter::appendHit(std::string& out, const std::string& path,
-                            const search::SearchHit& hit) const {
+void LinesWriter::appendHit(std::string& out, const std::string& path, const search::SearchHit& hit,
+                            TextKind kind) const {
     appendPath(out, path);
     out += ':';
     if (style_.colour) out += NumberColour;
@@ -72,20 +82,24 @@ void LinesWriter::appendHit(std::string& out, const std::string& path,
     out += ':';
     const std::string_view text = WithoutLineEnd(hit.lineText);
     if (!style_.colour) {
-        appendText(out, text);
+        appendText(out, text, kind);
     } else {
-        // Each part decoded on its own, so that the colour marks exactly the hit.
-        const std::size_t start = std::min<std::size_t>(
-            static_cast<std::size_t>(std::max<long long>(hit.startColumn, 0)), text.size());
-        const std::size_t end = std::min<std::size_t>(
-            static_cast<std::size_t>(std::max<long long>(hit.endColumn, 0)), text.size());
-        appendText(out, text.substr(0, start));
+        // Each part decoded on its own, so that the colour marks exactly the
+        // hit; the columns count bytes, or the characters of UTF-8 text.
+        const auto place = [&](int column) {
+            const auto n = static_cast<std::size_t>(std::max(column, 0));
+            return kind == TextKind::utf8 ? text::Utf8CharacterOffset(text, n)
+                                          : std::min(n, text.size());
+        };
+        const std::size_t start = place(hit.startColumn);
+        const std::size_t end = place(hit.endColumn);
+        appendText(out, text.substr(0, start), kind);
         if (end > start) {
             out += HitColour;
-            appendText(out, text.substr(start, end - start));
+            appendText(out, text.substr(start, end - start), kind);
             out += ResetColour;
         }
-        appendText(out, text.substr(std::max(start, end)));
+        appendText(out, text.substr(std::max(start, end)), kind);
     }
     out += '\n';
 }
@@ -100,8 +114,9 @@ void LinesWriter::appendLines(std::string& out, const search::FileResult& result
         out += '\n';
     }
     if (pathAlone) return;
+    const TextKind kind = TextKindOf(result, oemText_);
     for (const search::SearchHit* hit : result.hits) {
-        if (!hit->isError()) appendHit(out, result.path, *hit);
+        if (!hit->isError()) appendHit(out, result.path, *hit, kind);
     }
 }
 

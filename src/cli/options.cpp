@@ -27,9 +27,12 @@ Search:
 
 Output:
       --format FORMAT    lines (default): PATH:LINE:COLUMN:TEXT for every hit,
-                         COLUMN from 1, TEXT as UTF-8 without its line end;
+                         COLUMN from 1 (characters of a UTF-8 or UTF-16
+                         file, else bytes), TEXT as UTF-8 without its line end;
                          a file listed without reading is its PATH alone
-                         fnd: the result text file (columns below)
+                         fnd: the result text file (columns below), in
+                         UTF-8, or in Windows-1252 with the encodings
+                         windows-1252 and dos
                          jsonl: one JSON object per folder, file and end
       --color WHEN       colour the lines format: auto (default: only on a
                          terminal, and not when NO_COLOR is set), always, never

@@ -43,7 +43,8 @@ public:
     }
 };
 
-/// The result text file, rows in arrival order.
+/// The result text file, rows in arrival order, in the encoding that the
+/// job given to begin() chooses (results::ResultTextIsUtf8).
 class FndWriter : public RecordWriter {
 public:
     FndWriter(OutputSink& sink, const results::OutputOptions& options)
@@ -86,7 +87,19 @@ private:
     std::int64_t spilledBytes_ = 0;
 };
 
-/// One line per hit, "PATH:LINE:COLUMN:TEXT", COLUMN counted from 1 and TEXT
+/// How the kept texts of a record are shown: Windows-1252 bytes, DOS bytes
+/// (as their Windows-1252 look-alikes), or UTF-8 text.
+enum class TextKind { ansi, oem, utf8 };
+
+/// The kind of `result`'s kept texts; `oemText`: the search reads DOS text.
+inline TextKind TextKindOf(const search::FileResult& result, bool oemText) {
+    if (text::KeepsUtf8Text(result.encoding)) return TextKind::utf8;
+    if (oemText || result.encoding == text::FileEncoding::Dos) return TextKind::oem;
+    return TextKind::ansi;
+}
+
+/// One line per hit, "PATH:LINE:COLUMN:TEXT", COLUMN counted from 1 (in
+/// characters for a file read as UTF-8 or UTF-16, else in bytes) and TEXT
 /// the hit's line as UTF-8 without its line end; a file listed without
 /// reading is its PATH alone. A file that could not be read goes to
 /// `reportError` with its path and the message, and its error hit makes no
@@ -114,8 +127,9 @@ private:
     void appendLines(std::string& out, const search::FileResult& result, bool firstPart) const;
     void reportErrors(const search::FileResult& result);
     void appendPath(std::string& out, const std::string& path) const;
-    void appendText(std::string& out, std::string_view bytes) const;
-    void appendHit(std::string& out, const std::string& path, const search::SearchHit& hit) const;
+    void appendText(std::string& out, std::string_view text, TextKind kind) const;
+    void appendHit(std::string& out, const std::string& path, const search::SearchHit& hit,
+                   TextKind kind) const;
 
     OutputSink& sink_;
     TerminalStyle style_;

@@ -501,6 +501,70 @@ TEST(Encoding, EveryNameInAnyCaseAndOemChooseHowFilesAreRead) {
     }
 }
 
+// A UTF-8 file: read as UTF-8 its columns count characters and every
+// output shows its characters; read as Windows-1252 each byte is one.
+TEST(Encoding, AUtf8FileShowsItsCharactersUnlessReadByteForByte) {
+    TestTree tree;
+    tree.file("u.txt",
+              "gr\xc3\xbc\xc3\x9f"
+              "e hit\n");  // "grüße hit"
+    const std::string path = tree.path("u.txt");
+    const std::string fndOptions[] = {"--format",     "fnd",       "--no-head",
+                                      "--no-path",    "--no-size", "--no-last-write",
+                                      "--no-creation"};
+    const struct Case {
+        std::string encoding;
+        std::string lines;
+        std::string coloured;  // the text of the coloured line
+        std::string jsonlHit;
+        std::string fndHitLine;
+    } cases[] = {
+        {"auto",
+         ":1:7:gr\xc3\xbc\xc3\x9f"
+         "e hit\n",
+         "gr\xc3\xbc\xc3\x9f"
+         "e \x1b[1;31mhit\x1b[0m",
+         "{\"line\":1,\"column\":7,\"start\":6,\"end\":9,\"offset\":8,"
+         "\"text\":\"gr\xc3\xbc\xc3\x9f"
+         "e hit\"}",
+         "     1     7gr\xc3\xbc\xc3\x9f"
+         "e hit\r\n"},
+        {"windows-1252",
+         ":1:9:gr\xc3\x83\xc2\xbc\xc3\x83\xc5\xb8"
+         "e hit\n",
+         "gr\xc3\x83\xc2\xbc\xc3\x83\xc5\xb8"
+         "e \x1b[1;31mhit\x1b[0m",
+         "{\"line\":1,\"column\":9,\"start\":8,\"end\":11,\"offset\":8,"
+         "\"text\":\"gr\xc3\x83\xc2\xbc\xc3\x83\xc5\xb8"
+         "e hit\"}",
+         "     1     9gr\xc3\xbc\xc3\x9f"
+         "e hit\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> search = {"--encoding", c.encoding, "*", "hit", tree.root()};
+        EXPECT_EQ(RunTool(search).out, path + c.lines) << c.encoding;
+
+        std::vector<std::string> args = {"--color=always"};
+        args.insert(args.end(), search.begin(), search.end());
+        const RunResult coloured = RunTool(args);
+        const std::string columnEnd = "\x1b[0m:";  // the text follows the column
+        const std::size_t text = coloured.out.rfind(columnEnd);
+        ASSERT_NE(text, std::string::npos) << coloured.out;
+        EXPECT_EQ(coloured.out.substr(text + columnEnd.size()), c.coloured + "\n") << c.encoding;
+
+        args = {"--format", "jsonl"};
+        args.insert(args.end(), search.begin(), search.end());
+        EXPECT_NE(RunTool(args).out.find("\"hits\":[" + c.jsonlHit + "]"), std::string::npos)
+            << c.encoding;
+
+        args.assign(std::begin(fndOptions), std::end(fndOptions));
+        args.insert(args.end(), search.begin(), search.end());
+        const std::vector<std::string> fnd = Lines(RunTool(args).out);
+        ASSERT_EQ(fnd.size(), 3u) << c.encoding;
+        EXPECT_EQ(fnd[2] + "\n", c.fndHitLine) << c.encoding;
+    }
+}
+
 TEST(Encoding, AnUnknownNameIsAUsageError) {
     TestTree tree;
     tree.file("a.txt", "hit\n");

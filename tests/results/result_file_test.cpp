@@ -73,6 +73,35 @@ TEST(ResultFile, HoldsTheWritersBytesAndReplacesAnOldFile) {
     }
 }
 
+// The file of a search read as Automatic or UTF-8 is UTF-8, else Windows-1252.
+TEST(ResultFile, IsInTheEncodingTheSearchChose) {
+    const testing_support::TestTree tree;
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/data", "a.txt"));
+    file->addHit("caf\xe9", 0, 0, 4, 1);
+    const std::vector<const search::FileResult*> rows = {file.get()};
+    OutputOptions options;
+    options.withHead = false;
+    options.showHitCount = options.showSize = options.showLastWrite = options.showCreation = false;
+    const std::string fileLine = "/data/a.txt" + std::string(19, ' ') + "\r\n";
+    using text::EncodingChoice;
+    const struct Case {
+        EncodingChoice choice;
+        std::string hitLine;
+    } cases[] = {
+        {EncodingChoice::Automatic, "     1     1caf\xc3\xa9\r\n"},
+        {EncodingChoice::Utf8, "     1     1caf\xc3\xa9\r\n"},
+        {EncodingChoice::Windows1252, "     1     1caf\xe9\r\n"},
+        {EncodingChoice::Dos, "     1     1caf\xe9\r\n"},
+    };
+    for (const Case& c : cases) {
+        search::JobRequest request;
+        request.encoding = c.choice;
+        const search::SearchJob job(request);
+        ASSERT_TRUE(results::WriteResultFile(tree.path("out.fnd"), job, rows, options).ok());
+        EXPECT_EQ(Read(tree.path("out.fnd")), fileLine + c.hitLine) << text::ChoiceName(c.choice);
+    }
+}
+
 TEST(ResultFile, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     const testing_support::TestTree tree;
     tree.file("out.fnd", "old contents");

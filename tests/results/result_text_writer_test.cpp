@@ -115,6 +115,76 @@ TEST(ResultTextFile, HeadRepeatsTheJobAsPrepared) {
               "Suchtext  : main\r\n\r\n");
 }
 
+// The head of a UTF-8 file keeps every character typed, prepared like the
+// search text (lower-cased, '*' after wildcards); the Windows-1252 head
+// shows the prepared Windows-1252 bytes, the names as their bytes.
+TEST(ResultTextFile, HeadInUtf8AndInWindows1252) {
+    search::JobRequest request;
+    request.patternText = "*.c,\xff.h";  // a name byte that is not UTF-8
+    request.searchText =
+        "Gr\xc3\xbc\xc3\x9f"
+        "e \xd0\x96?";                     // "Grüße Ж?"
+    request.folderText = "/\xc3\x84rger";  // "/Ärger"
+    const struct Case {
+        bool caseSensitive;
+        std::string utf8Text;
+        std::string ansiText;
+    } cases[] = {
+        {false,
+         "gr\xc3\xbc\xc3\x9f"
+         "e \xd0\xb6?*",
+         "gr\xfc\xdf"
+         "e ??*"},
+        {true,
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xd0\x96?*",
+         "Gr\xfc\xdf"
+         "e ??*"},
+    };
+    for (const Case& c : cases) {
+        request.caseSensitive = c.caseSensitive;
+        search::SearchJob job(request);
+        OutputOptions utf8;
+        utf8.utf8 = true;
+        std::string out;
+        results::AppendHead(out, job, utf8);
+        EXPECT_EQ(out,
+                  "Deltrove results\r\nSearchpath    : /\xc3\x84rger\r\n"
+                  "Filepattern   : *.c,\xc3\xbf.h\r\nSearchpattern : " +
+                      c.utf8Text + "\r\n\r\n");
+        out.clear();
+        results::AppendHead(out, job, OutputOptions{});
+        EXPECT_EQ(out,
+                  "Deltrove results\r\nSearchpath    : /\xc3\x84rger\r\n"
+                  "Filepattern   : *.c,\xff.h\r\nSearchpattern : " +
+                      c.ansiText + "\r\n\r\n");
+    }
+}
+
+// In a UTF-8 file the name column counts characters: a long name is cut
+// after 30 of them, never inside one.
+TEST(ResultTextFile, Utf8NamesAreCutOrFilledToThirtyCharacters) {
+    OutputOptions options;
+    options.utf8 = true;
+    options.showHitCount = options.showSize = options.showLastWrite = options.showCreation = false;
+    std::string umlauts;
+    for (int i = 0; i < 20; ++i) umlauts += "\xc3\xa4";
+    const struct Case {
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {umlauts, "/a/" + umlauts.substr(0, 2 * 20) + std::string(7, ' ')},
+        {umlauts + umlauts, "/a/" + umlauts + umlauts.substr(0, 2 * 7)},
+        {"\xff", "/a/\xc3\xbf" + std::string(26, ' ')},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/a", c.name));
+        std::string out;
+        results::AppendFileLine(out, *file, 0, options);
+        EXPECT_EQ(out, c.expected + "\r\n");
+    }
+}
+
 TEST(ResultTextFile, NamesOnlyLeavesOutHitLines) {
     auto file = MainC();
     OutputOptions options;

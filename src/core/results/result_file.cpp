@@ -48,9 +48,10 @@ ResultFileOutcome WriteResultFile(const std::string& path, const search::SearchJ
         buffer.clear();
         return written;
     };
-    if (options.withHead) AppendHead(buffer, job);
+    const OutputOptions chosen = ForResultTextOf(job, options);
+    if (chosen.withHead) AppendHead(buffer, job, chosen);
     for (const search::FileResult* row : rows) {
-        AppendRow(buffer, *row, options);
+        AppendRow(buffer, *row, chosen);
         if (buffer.size() >= WriteChunk && !flush()) {
             const int error = errno;
             file.abandon();

@@ -27,7 +27,8 @@ struct ResultFileOutcome {
     bool ok() const { return cause == platform::FileErrorCause::none; }
 };
 
-/// Writes the head (withHead) and `rows` to `path`. The bytes go to a new
+/// Writes the head (withHead) and `rows` to `path`, in UTF-8 or Windows-1252
+/// as the search's encoding chooses (ResultTextIsUtf8). The bytes go to a new
 /// file beside it, which replaces it only once complete and synced: on any
 /// failure whatever was at `path` stays as it was. A file at `path` that may
 /// not be written is refused, and so is a folder. New files get 0666 less

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/base/text_table.h"
+#include "platform/text_codec.h"
 
 namespace results {
 
@@ -33,6 +34,66 @@ void AppendField(std::string& out, std::string_view text, std::size_t width) {
     out.append(width - text.size(), ' ');
 }
 
+// The byte position of character `n` of valid UTF-8 `text`: a character
+// starts at every byte that is not a continuation byte. text.size() when it
+// has no more characters.
+std::size_t CharacterOffset(std::string_view text, std::size_t n) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (n-- == 0) return i;
+    }
+    return text.size();
+}
+
+// A name, folder or path in the file's encoding: its bytes as they are, or
+// as valid UTF-8.
+std::string NameText(std::string_view bytes, const OutputOptions& options) {
+    return options.utf8 ? platform::LenientUtf8(bytes) : std::string(bytes);
+}
+
+// AppendField for a name: in a UTF-8 file cut and filled in characters.
+void AppendNameField(std::string& out, std::string_view bytes, std::size_t width,
+                     const OutputOptions& options) {
+    if (!options.utf8) {
+        AppendField(out, bytes, width);
+        return;
+    }
+    const std::string text = platform::LenientUtf8(bytes);
+    const std::size_t end = CharacterOffset(text, width);
+    out.append(text, 0, end);
+    if (end < text.size()) return;
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    out.append(width - characters, ' ');
+}
+
+// The bytes of a DOS text as their Windows-1252 look-alikes.
+std::string OemAsAnsi(std::string_view bytes) {
+    std::string ansi(bytes);
+    for (char& c : ansi) c = static_cast<char>(platform::OemToAnsi(static_cast<unsigned char>(c)));
+    return ansi;
+}
+
+void AppendLineText(std::string& out, const search::SearchHit& hit, const OutputOptions& options,
+                    text::FileEncoding encoding) {
+    const bool keptUtf8 = text::KeepsUtf8Text(encoding) && !hit.isError();
+    if (!options.utf8) {
+        if (keptUtf8) {
+            out += platform::Utf8ToAnsi(hit.lineText);
+        } else {
+            out += hit.lineText;
+        }
+        return;
+    }
+    if (keptUtf8) {
+        platform::AppendLenientUtf8(out, hit.lineText);
+    } else if (encoding == text::FileEncoding::Dos && !hit.isError()) {
+        out += platform::AnsiToUtf8(OemAsAnsi(hit.lineText));
+    } else {
+        out += platform::AnsiToUtf8(hit.lineText);
+    }
+}
+
 // A number text in a column narrower than it would show a different number
 // if cut, so it shows as '*' characters, like a number too wide for its field.
 void AppendNumberField(std::string& out, std::string_view text, std::size_t width) {
@@ -55,17 +116,31 @@ std::string RightAligned6(std::int64_t value) {
     return text;
 }
 
-void AppendHead(std::string& out, const search::SearchJob& job) {
+OutputOptions ForResultTextOf(const search::SearchJob& job, OutputOptions options) {
+    options.utf8 = ResultTextIsUtf8(job.encoding);
+    return options;
+}
+
+void AppendHead(std::string& out, const search::SearchJob& job, const OutputOptions& options) {
     out += app::Text(app::MessageGroup, TitleText);
     out += LineEnd;
     out += app::Text(OutputGroup, SearchPathText);
-    out += job.folderText;
+    out += NameText(job.folderText, options);
     out += LineEnd;
     out += app::Text(OutputGroup, FilePatternText);
-    out += job.patternText;
+    out += NameText(job.patternText, options);
     out += LineEnd;
     out += app::Text(OutputGroup, SearchPatternText);
-    out += job.searchText;
+    if (options.utf8) {
+        // Prepared as searchText is, from the text as typed, so that no
+        // character Windows-1252 lacks is lost; the same characters as the
+        // Windows-1252 file's for every other text.
+        std::string prepared = platform::LenientUtf8(job.enteredText);
+        if (job.hasWildcards) prepared += '*';
+        out += job.caseSensitive ? prepared : platform::LowerFileName(prepared);
+    } else {
+        out += job.searchText;
+    }
     out += LineEnd;
     out += LineEnd;
 }
@@ -76,7 +151,7 @@ void AppendHitCountField(std::string& out, std::int64_t hitCount) {
 
 void AppendFileLine(std::string& out, const search::FileResult& file, std::int64_t hitCount,
                     const OutputOptions& options, std::size_t* hitCountAt) {
-    AppendField(out, options.withPath ? file.path : file.name, NameWidth);
+    AppendNameField(out, options.withPath ? file.path : file.name, NameWidth, options);
     if (options.showHitCount) {
         if (hitCountAt != nullptr) *hitCountAt = out.size();
         AppendHitCountField(out, hitCount);
@@ -89,14 +164,15 @@ void AppendFileLine(std::string& out, const search::FileResult& file, std::int64
 
 void AppendFolderLine(std::string& out, const search::FileResult& heading,
                       const OutputOptions& options) {
-    if (!options.withPath) out += heading.folder;
+    if (!options.withPath) out += NameText(heading.folder, options);
     out += LineEnd;
 }
 
-void AppendHitLine(std::string& out, const search::SearchHit& hit, const OutputOptions& options) {
+void AppendHitLine(std::string& out, const search::SearchHit& hit, const OutputOptions& options,
+                   text::FileEncoding encoding) {
     if (options.showRow) out += RightAligned6(hit.line);
     if (options.showColumn) out += RightAligned6(static_cast<std::int64_t>(hit.startColumn) + 1);
-    if (options.showLine) out += hit.lineText;
+    if (options.showLine) AppendLineText(out, hit, options, encoding);
     out += LineEnd;
 }
 
@@ -107,7 +183,7 @@ void AppendRow(std::string& out, const search::FileResult& row, const OutputOpti
     }
     AppendFileLine(out, row, row.hits.count(), options);
     if (options.namesOnly) return;
-    for (const search::SearchHit* hit : row.hits) AppendHitLine(out, *hit, options);
+    for (const search::SearchHit* hit : row.hits) AppendHitLine(out, *hit, options, row.encoding);
 }
 
 }  // namespace results
