@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/base/text_table.h"
+#include "core/base/unicode_text.h"
 #include "platform/text_codec.h"
 
 namespace results {
@@ -34,17 +35,6 @@ void AppendField(std::string& out, std::string_view text, std::size_t width) {
     out.append(width - text.size(), ' ');
 }
 
-// The byte position of character `n` of valid UTF-8 `text`: a character
-// starts at every byte that is not a continuation byte. text.size() when it
-// has no more characters.
-std::size_t CharacterOffset(std::string_view text, std::size_t n) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (n-- == 0) return i;
-    }
-    return text.size();
-}
-
 // A name, folder or path in the file's encoding: its bytes as they are, or
 // as valid UTF-8.
 std::string NameText(std::string_view bytes, const OutputOptions& options) {
@@ -59,12 +49,10 @@ void AppendNameField(std::string& out, std::string_view bytes, std::size_t width
         return;
     }
     const std::string text = platform::LenientUtf8(bytes);
-    const std::size_t end = CharacterOffset(text, width);
+    const std::size_t end = text::Utf8CharacterOffset(text, width);
     out.append(text, 0, end);
     if (end < text.size()) return;
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    out.append(width - characters, ' ');
+    out.append(width - text::CountUtf8Characters(text), ' ');
 }
 
 // The bytes of a DOS text as their Windows-1252 look-alikes.
