@@ -139,7 +139,7 @@ void AppendName(std::string& out, std::string_view key, const std::string& name)
 // `start` and `end` index the characters of `text`: bytes of single-byte
 // text become one character each, and the columns of UTF-8 text count its
 // characters with an invalid byte as one, which LenientUtf8 makes one.
-void AppendHit(std::string& out, const search::SearchHit& hit, TextKind kind) {
+void AppendHit(std::string& out, const search::SearchHit& hit, results::KeptText kind) {
     const bool error = hit.isError();
     out += "{\"line\":";
     AppendNumber(out, hit.line);
@@ -152,15 +152,12 @@ void AppendHit(std::string& out, const search::SearchHit& hit, TextKind kind) {
     out += ",\"offset\":";
     AppendNumber(out, hit.offset);
     out += ",\"text\":";
-    if (error || kind == TextKind::ansi) {
+    if (error || kind == results::KeptText::windows1252) {
         AppendJsonAnsiString(out, hit.lineText);  // an error's message is Windows-1252
-    } else if (kind == TextKind::utf8) {
-        AppendJsonString(out, platform::LenientUtf8(hit.lineText));
     } else {
-        std::string ansi(hit.lineText);
-        for (char& c : ansi)
-            c = static_cast<char>(platform::OemToAnsi(static_cast<unsigned char>(c)));
-        AppendJsonAnsiString(out, ansi);
+        std::string utf8;
+        results::AppendKeptTextAsUtf8(utf8, hit.lineText, kind);
+        AppendJsonString(out, utf8);
     }
     out += '}';
 }
@@ -187,7 +184,7 @@ void JsonlWriter::record(const search::FileResult& result) {
         fileOpen_ = true;
         firstHit_ = true;
     }
-    const TextKind kind = TextKindOf(result, oemText_);
+    const results::KeptText kind = results::KeptTextOf(result.encoding, oemText_);
     for (const search::SearchHit* hit : result.hits) {
         if (!firstHit_) out += ',';
         firstHit_ = false;

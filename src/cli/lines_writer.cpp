@@ -4,7 +4,6 @@
 
 #include "cli/record_writer.h"
 #include "core/base/unicode_text.h"
-#include "platform/text_codec.h"
 
 namespace cli {
 
@@ -24,28 +23,6 @@ std::string_view WithoutLineEnd(std::string_view text) {
     return text;
 }
 
-// Appends a kept text as UTF-8: a Windows-1252 character for each byte (for
-// DOS text, its Windows-1252 look-alike), or UTF-8 text made valid, an
-// invalid byte standing for its Windows-1252 character.
-void AppendAsUtf8(std::string& out, std::string_view text, TextKind kind) {
-    if (kind == TextKind::utf8) {
-        platform::AppendLenientUtf8(out, text);
-        return;
-    }
-    const unsigned char* oem = kind == TextKind::oem ? platform::OemToAnsiTable() : nullptr;
-    for (std::size_t i = 0; i < text.size();) {
-        // Runs of ASCII go out in one piece.
-        std::size_t run = i;
-        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-        out.append(text.data() + i, run - i);
-        if (run == text.size()) break;
-        auto byte = static_cast<unsigned char>(text[run]);
-        if (oem != nullptr) byte = oem[byte];
-        platform::AppendAnsiCharAsUtf8(out, byte);
-        i = run + 1;
-    }
-}
-
 }  // namespace
 
 void LinesWriter::appendPath(std::string& out, const std::string& path) const {
@@ -58,18 +35,19 @@ void LinesWriter::appendPath(std::string& out, const std::string& path) const {
     if (style_.colour) out += ResetColour;
 }
 
-void LinesWriter::appendText(std::string& out, std::string_view text, TextKind kind) const {
+void LinesWriter::appendText(std::string& out, std::string_view text,
+                             results::KeptText kind) const {
     if (!style_.escape) {
-        AppendAsUtf8(out, text, kind);  // without a copy
+        results::AppendKeptTextAsUtf8(out, text, kind);  // without a copy
         return;
     }
     std::string utf8;
-    AppendAsUtf8(utf8, text, kind);
+    results::AppendKeptTextAsUtf8(utf8, text, kind);
     AppendEscapedText(out, utf8);
 }
 
 void LinesWriter::appendHit(std::string& out, const std::string& path, const search::SearchHit& hit,
-                            TextKind kind) const {
+                            results::KeptText kind) const {
     appendPath(out, path);
     out += ':';
     if (style_.colour) out += NumberColour;
@@ -88,8 +66,8 @@ void LinesWriter::appendHit(std::string& out, const std::string& path, const sea
         // hit; the columns count bytes, or the characters of UTF-8 text.
         const auto place = [&](int column) {
             const auto n = static_cast<std::size_t>(std::max(column, 0));
-            return kind == TextKind::utf8 ? text::Utf8CharacterOffset(text, n)
-                                          : std::min(n, text.size());
+            return kind == results::KeptText::utf8 ? text::Utf8CharacterOffset(text, n)
+                                                   : std::min(n, text.size());
         };
         const std::size_t start = place(hit.startColumn);
         const std::size_t end = place(hit.endColumn);
@@ -114,7 +92,7 @@ void LinesWriter::appendLines(std::string& out, const search::FileResult& result
         out += '\n';
     }
     if (pathAlone) return;
-    const TextKind kind = TextKindOf(result, oemText_);
+    const results::KeptText kind = results::KeptTextOf(result.encoding, oemText_);
     for (const search::SearchHit* hit : result.hits) {
         if (!hit->isError()) appendHit(out, result.path, *hit, kind);
     }

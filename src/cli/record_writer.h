@@ -9,6 +9,7 @@
 
 #include "cli/output_sink.h"
 #include "cli/terminal_text.h"
+#include "core/results/kept_text.h"
 #include "core/results/result_text_writer.h"
 #include "core/search/file_result.h"
 #include "core/search/search_job.h"
@@ -87,17 +88,6 @@ private:
     std::int64_t spilledBytes_ = 0;
 };
 
-/// How the kept texts of a record are shown: Windows-1252 bytes, DOS bytes
-/// (as their Windows-1252 look-alikes), or UTF-8 text.
-enum class TextKind { ansi, oem, utf8 };
-
-/// The kind of `result`'s kept texts; `oemText`: the search reads DOS text.
-inline TextKind TextKindOf(const search::FileResult& result, bool oemText) {
-    if (text::KeepsUtf8Text(result.encoding)) return TextKind::utf8;
-    if (oemText || result.encoding == text::FileEncoding::Dos) return TextKind::oem;
-    return TextKind::ansi;
-}
-
 /// One line per hit, "PATH:LINE:COLUMN:TEXT", COLUMN counted from 1 (in
 /// characters for a file read as UTF-8 or UTF-16, else in bytes) and TEXT
 /// the hit's line as UTF-8 without its line end; a file listed without
@@ -127,9 +117,9 @@ private:
     void appendLines(std::string& out, const search::FileResult& result, bool firstPart) const;
     void reportErrors(const search::FileResult& result);
     void appendPath(std::string& out, const std::string& path) const;
-    void appendText(std::string& out, std::string_view text, TextKind kind) const;
+    void appendText(std::string& out, std::string_view text, results::KeptText kind) const;
     void appendHit(std::string& out, const std::string& path, const search::SearchHit& hit,
-                   TextKind kind) const;
+                   results::KeptText kind) const;
 
     OutputSink& sink_;
     TerminalStyle style_;

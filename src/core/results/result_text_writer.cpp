@@ -6,6 +6,7 @@
 
 #include "core/base/text_table.h"
 #include "core/base/unicode_text.h"
+#include "core/results/kept_text.h"
 #include "platform/text_codec.h"
 
 namespace results {
@@ -55,30 +56,17 @@ void AppendNameField(std::string& out, std::string_view bytes, std::size_t width
     out.append(width - text::CountUtf8Characters(text), ' ');
 }
 
-// The bytes of a DOS text as their Windows-1252 look-alikes.
-std::string OemAsAnsi(std::string_view bytes) {
-    std::string ansi(bytes);
-    for (char& c : ansi) c = static_cast<char>(platform::OemToAnsi(static_cast<unsigned char>(c)));
-    return ansi;
-}
-
+// A hit's text: in a Windows-1252 file the bytes of single-byte text as they
+// are, UTF-8 text encoded; in a UTF-8 file every text decoded.
 void AppendLineText(std::string& out, const search::SearchHit& hit, const OutputOptions& options,
                     text::FileEncoding encoding) {
-    const bool keptUtf8 = text::KeepsUtf8Text(encoding) && !hit.isError();
-    if (!options.utf8) {
-        if (keptUtf8) {
-            out += platform::Utf8ToAnsi(hit.lineText);
-        } else {
-            out += hit.lineText;
-        }
-        return;
-    }
-    if (keptUtf8) {
-        platform::AppendLenientUtf8(out, hit.lineText);
-    } else if (encoding == text::FileEncoding::Dos && !hit.isError()) {
-        out += platform::AnsiToUtf8(OemAsAnsi(hit.lineText));
+    const KeptText kind = hit.isError() ? KeptText::windows1252 : KeptTextOf(encoding);
+    if (options.utf8) {
+        AppendKeptTextAsUtf8(out, hit.lineText, kind);
+    } else if (kind == KeptText::utf8) {
+        out += platform::Utf8ToAnsi(hit.lineText);
     } else {
-        out += platform::AnsiToUtf8(hit.lineText);
+        out += hit.lineText;
     }
 }
 
