@@ -131,7 +131,7 @@ TEST(DetectFileEncoding, MarksThenValidityDecide) {
         {"valid UTF-8 after a long ASCII run", EncodingChoice::Automatic,
          std::string(130, 'a') + "\xC3\xA4", FileEncoding::Utf8},
         {"invalid after a long ASCII run", EncodingChoice::Automatic,
-         std::string(130, 'a') + "\xC3\xA4" + std::string(70, 'b') + "\xE4",
+         std::string(130, 'a') + "\xC3\xA4" + std::string(70, 'b') + "\xE4 ",
          FileEncoding::Windows1252},
         {"UTF-8 chosen, plain ASCII", EncodingChoice::Utf8, "ascii", FileEncoding::Utf8},
         {"UTF-8 chosen, invalid", EncodingChoice::Utf8, "\xF6", FileEncoding::Utf8},
