@@ -55,28 +55,53 @@ FileText::FileText(std::string fileBytes, text::FileEncoding encoding) : encodin
     const char* const pairedEnd = first + ((end - first) & ~std::ptrdiff_t{1});
     const bool oddByte = pairedEnd != end;
 
-    // Measured first, so that the text takes exactly its size.
+    // Measured first, so that the text takes exactly its size. ASCII, most
+    // of a text, is one byte per code unit without decoding.
+    const auto unitAt = [bigEndian](const char* at) {
+        const auto first = static_cast<unsigned char>(at[0]);
+        const auto second = static_cast<unsigned char>(at[1]);
+        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
     std::size_t size = oddByte ? Utf8Length(ReplacementCharacter) : 0;
     for (const char* at = first; at < pairedEnd;) {
+        if (unitAt(at) < 0x80) {
+            ++size;
+            at += 2;
+            continue;
+        }
         std::size_t length = 0;
         size += Utf8Length(text::DecodeUtf16(at, pairedEnd, bigEndian, length));
         at += length;
     }
-    bytes_.reserve(size);
+    bytes_.resize(size);
     checkpoints_.reserve(static_cast<std::size_t>((end - first) / CheckpointBytes + 1));
     checkpoints_.push_back({mark, 0});
-    std::int64_t nextCheckpoint = mark + CheckpointBytes;
+    char* const textBegin = bytes_.data();
+    char* out = textBegin;
+    std::string encoded;
+    const char* nextCheckpoint = first + CheckpointBytes;
     for (const char* at = first; at < pairedEnd;) {
-        const std::int64_t offset = at - data;
-        if (offset >= nextCheckpoint) {
-            checkpoints_.push_back({offset, static_cast<std::int64_t>(bytes_.size())});
-            nextCheckpoint = offset + CheckpointBytes;
+        if (at >= nextCheckpoint) {
+            checkpoints_.push_back({at - data, out - textBegin});
+            nextCheckpoint = at + CheckpointBytes;
+        }
+        const int unit = unitAt(at);
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+            at += 2;
+            continue;
         }
         std::size_t length = 0;
-        text::AppendUtf8(bytes_, text::DecodeUtf16(at, pairedEnd, bigEndian, length));
+        encoded.clear();
+        text::AppendUtf8(encoded, text::DecodeUtf16(at, pairedEnd, bigEndian, length));
+        out = std::copy(encoded.begin(), encoded.end(), out);
         at += length;
     }
-    if (oddByte) text::AppendUtf8(bytes_, ReplacementCharacter);
+    if (oddByte) {
+        encoded.clear();
+        text::AppendUtf8(encoded, ReplacementCharacter);
+        std::copy(encoded.begin(), encoded.end(), out);
+    }
 }
 
 const FileText::Checkpoint& FileText::checkpointBefore(std::int64_t offset, bool byFile) const {
