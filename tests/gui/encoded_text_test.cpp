@@ -17,6 +17,7 @@
 #include "core/base/colour_slots.h"
 #include "core/search/file_result.h"
 #include "core/viewer/file_text.h"
+#include "core/viewer/hilight_rules.h"
 #include "gui/base/list_paint.h"
 #include "gui/gui_tests.h"
 #include "gui/results/hit_list_delegate.h"
@@ -247,6 +248,66 @@ private slots:
         viewer.CopySelection();
         QCOMPARE(QApplication::clipboard()->text(),
                  FirstLine + QStringLiteral("\r\n") + SecondLine + QStringLiteral("\n"));
+        viewer.SetText(nullptr);
+    }
+
+    void aBlockCommentIsColouredOnItsCharacters_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("UTF-8") << static_cast<int>(FileEncoding::Utf8);
+        QTest::newRow("UTF-16LE") << static_cast<int>(FileEncoding::Utf16Le);
+        QTest::newRow("UTF-16BE") << static_cast<int>(FileEncoding::Utf16Be);
+    }
+    void aBlockCommentIsColouredOnItsCharacters() {
+        QFETCH(int, encoding);
+        const auto fileEncoding = static_cast<FileEncoding>(encoding);
+        // The comment opens after characters of two to four bytes and closes
+        // on the next line.
+        const QString before = QStringLiteral("\U0001F600\u00E9\u20AC ");
+        const QString lines = before + QStringLiteral("/* \u00F6\nx */ y\n");
+        const std::string bytes =
+            fileEncoding == FileEncoding::Utf8
+                ? lines.toStdString()
+                : Utf16(QStringLiteral("\uFEFF") + lines, fileEncoding == FileEncoding::Utf16Be);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        std::ofstream(folder.filePath("f.c").toStdString(), std::ios::binary) << bytes;
+
+        viewer::HilightRuleSets sets;
+        viewer::ParseHilightText(sets, "{\ncasesensitive=1\nstartkom=/*\nendekom=*/\n");
+        config_->SetUseHilighting(1);
+        config_->ColorTable()[settings::CommentSlot].background = 11;
+        config_->RebuildBrushes();
+        const QColor comment = results::SlotBrush(*config_, settings::CommentSlot, false).color();
+        QVERIFY(comment != results::SlotBrush(*config_, settings::FileViewTextSlot, false).color());
+        std::unique_ptr<search::FileResult> record(
+            search::FileResult::NewFile(folder.path().toStdString(), "f.c"));
+        record->encoding = fileEncoding;
+        record->ruleSet = sets.sets.first();
+
+        results::ResultStatusBar statusBar;
+        results::ViewerLoader loader(*config_, statusBar);
+        viewer::CShowText viewer(*config_);
+        viewer.resize(500, 200);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QSignalSpy prepared(&loader, &results::ViewerLoader::textPrepared);
+        loader.start(record.get());
+        QVERIFY(prepared.wait(10000));
+        viewer.SetFileText(loader.fileText());
+        viewer.ViewerShow(record.get(), -1);
+
+        const QImage screen =
+            viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QFont font = viewer.font();
+        const int height = viewer.LineHeight();
+        const int start = Advance(font, before);
+        const int end = Advance(font, before + QStringLiteral("/* \u00F6"));
+        QCOMPARE(MostCommon(screen, QRect(start + 1, 0, end - start - 2, height)), comment);
+        QVERIFY(MostCommon(screen, QRect(start - 4, 0, 3, height)) != comment);
+        // The second line: "x */" in the comment, " y" not.
+        const int second = Advance(font, QStringLiteral("x */"));
+        QCOMPARE(MostCommon(screen, QRect(1, height, second - 2, height)), comment);
+        QVERIFY(MostCommon(screen, QRect(second + 1, height, 3, height)) != comment);
         viewer.SetText(nullptr);
     }
 
