@@ -113,6 +113,20 @@ TEST(Columns, CountCharactersOfUtf8AndBytesOtherwise) {
     }
 }
 
+TEST(Columns, TheStopsOfALongLineFindWhatAWalkFinds) {
+    std::string line;
+    const char* const pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF"};
+    for (int i = 0; i < 20000; ++i) line += pieces[(i * 7 + i / 5) % 5];
+    const viewer::CharacterStops stops(line);
+    EXPECT_EQ(stops.Columns(), 20000);
+    for (std::int64_t column = 0; column <= 20010; column += 997) {
+        const std::int64_t offset = viewer::ColumnOffset(line, column, true);
+        EXPECT_EQ(stops.Offset(line, column), offset) << column;
+        EXPECT_EQ(stops.Column(line, offset), column) << column;
+    }
+    EXPECT_EQ(stops.Offset(line, 4096), viewer::ColumnOffset(line, 4096, true));
+}
+
 TEST(Columns, ASelectionOfCharactersCoversTheirBytes) {
     const std::string text = "x\xC3\xA9y\r\n\xF0\x9F\x98\x80z\n";
     std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/f", "f"));

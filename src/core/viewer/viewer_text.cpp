@@ -140,10 +140,17 @@ std::int64_t ColumnCount(std::string_view line, bool characters) {
 std::int64_t ColumnOffset(std::string_view line, std::int64_t column, bool characters) {
     if (column <= 0) return 0;
     if (!characters) return column;
-    const std::int64_t count = ColumnCount(line, true);
-    if (column >= count) return static_cast<std::int64_t>(line.size()) + (column - count);
-    return static_cast<std::int64_t>(
-        text::Utf8CharacterOffset(line, static_cast<std::size_t>(column)));
+    // One walk up to the column: a long line is not counted through first.
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* at = begin;
+    std::int64_t passed = 0;
+    for (; passed < column && at < end; ++passed) {
+        std::size_t length = 0;
+        text::DecodeUtf8(at, end, length);
+        at += length;
+    }
+    return (at - begin) + (column - passed);
 }
 
 std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool characters) {
@@ -152,6 +159,36 @@ std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool chara
     const auto size = static_cast<std::int64_t>(line.size());
     if (offset >= size) return ColumnCount(line, true) + (offset - size);
     return ColumnCount(line.substr(0, static_cast<std::size_t>(offset)), true);
+}
+
+CharacterStops::CharacterStops(std::string_view line) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    stops_.reserve(line.size() / StopInterval + 1);
+    for (const char* at = begin; at < end; ++columns_) {
+        if (columns_ % StopInterval == 0) stops_.push_back(at - begin);
+        std::size_t length = 0;
+        text::DecodeUtf8(at, end, length);
+        at += length;
+    }
+}
+
+std::int64_t CharacterStops::Offset(std::string_view line, std::int64_t column) const {
+    if (column <= 0 || stops_.empty()) return ColumnOffset(line, column, true);
+    const auto stop = static_cast<std::size_t>(std::min<std::int64_t>(
+        column / StopInterval, static_cast<std::int64_t>(stops_.size()) - 1));
+    const std::int64_t from = stops_[stop];
+    return from + ColumnOffset(line.substr(static_cast<std::size_t>(from)),
+                               column - static_cast<std::int64_t>(stop) * StopInterval, true);
+}
+
+std::int64_t CharacterStops::Column(std::string_view line, std::int64_t offset) const {
+    if (offset <= 0 || stops_.empty()) return OffsetColumn(line, offset, true);
+    const auto after = std::upper_bound(stops_.begin(), stops_.end(), offset);
+    const auto stop = static_cast<std::size_t>(after - stops_.begin() - 1);
+    const std::int64_t from = stops_[stop];
+    return static_cast<std::int64_t>(stop) * StopInterval +
+           OffsetColumn(line.substr(static_cast<std::size_t>(from)), offset - from, true);
 }
 
 OrderedEnds OrderEnds(TextPosition anchor, TextPosition caret) {

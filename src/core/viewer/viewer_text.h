@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace search {
 class FileResult;
@@ -55,6 +56,26 @@ std::int64_t ColumnOffset(std::string_view line, std::int64_t column, bool chara
 /// The column at byte `offset` of `line` (the first byte of a character,
 /// or at or beyond the line's end, one column for each byte beyond it).
 std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool characters);
+
+/// The columns of one long UTF-8 line, measured once: its character count
+/// and the byte of every StopInterval-th character, so that a column in the
+/// middle of a line of millions of characters is found without walking to it.
+class CharacterStops {
+public:
+    static constexpr std::int64_t StopInterval = 4096;  // characters
+
+    CharacterStops() = default;
+    explicit CharacterStops(std::string_view line);
+    std::int64_t Columns() const { return columns_; }
+    /// ColumnOffset(line, column, true) for the line measured.
+    std::int64_t Offset(std::string_view line, std::int64_t column) const;
+    /// OffsetColumn(line, offset, true) for the line measured.
+    std::int64_t Column(std::string_view line, std::int64_t offset) const;
+
+private:
+    std::int64_t columns_ = 0;
+    std::vector<std::int64_t> stops_;  ///< stops_[k]: the byte of character k * StopInterval
+};
 
 /// A place in the text: 0-based line and column (a column may lie beyond
 /// the end of its line).

@@ -242,7 +242,10 @@ std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t sta
     if (!loaded_ || fileResult_ == nullptr) return hit.startColumn;
     const std::int64_t offset =
         fileText_ != nullptr ? fileText_->TextOffset(hit.offset) : hit.offset;
-    return offset >= start ? OffsetColumn(lineBytes, offset - start, characters_) : hit.startColumn;
+    if (offset < start) return hit.startColumn;
+    if (characters_ && start == longLineStart_)
+        return longLineStops_.Column(lineBytes, offset - start);
+    return OffsetColumn(lineBytes, offset - start, characters_);
 }
 
 std::int64_t CShowText::lineLength(std::int64_t line) const {
@@ -264,9 +267,11 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
     if (length > LongLine) {
         longLineStart_ = start;
         longLineLength_ = length;
-        longLineColumns_ = ColumnCount(
-            text_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)),
-            characters_);
+        longLineStops_ = characters_
+                             ? CharacterStops(text_.substr(static_cast<std::size_t>(start),
+                                                           static_cast<std::size_t>(length)))
+                             : CharacterStops();
+        longLineColumns_ = characters_ ? longLineStops_.Columns() : length;
     }
     return length;
 }
@@ -473,7 +478,8 @@ void CShowText::paintEvent(QPaintEvent* event) {
             const std::int64_t columns = longLineColumns_;
             firstColumn = std::min<std::int64_t>(scrollX_ / charWidth_, columns);
             const std::int64_t count = viewport()->width() / charWidth_ + 2;
-            const std::int64_t from = ColumnOffset(raw, firstColumn, characters_);
+            const std::int64_t from =
+                characters_ ? longLineStops_.Offset(raw, firstColumn) : firstColumn;
             const std::string_view rest = raw.substr(static_cast<std::size_t>(from));
             shown = rest.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(
                                        ColumnOffset(rest, count, characters_),

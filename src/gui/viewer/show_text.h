@@ -180,6 +180,7 @@ private:
     mutable std::int64_t longLineStart_ = -1;
     mutable std::int64_t longLineLength_ = 0;
     mutable std::int64_t longLineColumns_ = 0;
+    mutable CharacterStops longLineStops_;  ///< of the long line, when columns are characters
     QPoint caretPoint_;
     long long paintedLines_ = 0;
     std::function<void(int, const QString&)> statusWriter_;
