@@ -243,6 +243,12 @@ private slots:
         viewer.CopySelection();
         QCOMPARE(QApplication::clipboard()->text(), SecondLine.left(4));
 
+        // A double-click selects the word of letters of two bytes each.
+        const QPoint word(Advance(font, QStringLiteral("Die Gr")) + 1, top / 2);
+        QTest::mouseDClick(viewer.viewport(), Qt::LeftButton, Qt::NoModifier, word);
+        viewer.CopySelection();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Gr\u00F6\u00DFe"));
+
         // Mark all copies the whole text without the byte-order mark.
         viewer.MarkAll();
         viewer.CopySelection();
