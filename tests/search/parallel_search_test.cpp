@@ -34,7 +34,8 @@ std::vector<std::string> Everything(const std::vector<search::Message>& messages
         } else if (m.number == search::WM_SEARCH_RESULT && !m.result->isFile) {
             lines.push_back("heading " + m.result->path);
         } else if (m.number == search::WM_SEARCH_RESULT) {
-            std::string line = "file " + m.result->path + " " + std::to_string(m.result->size);
+            std::string line = "file " + m.result->path + " " + std::to_string(m.result->size) +
+                               " encoding " + std::to_string(static_cast<int>(m.result->encoding));
             if (m.result->moreHitsFollow) line += " part";
             for (const search::SearchHit* hit : m.result->hits) {
                 line += " | ";
@@ -59,6 +60,7 @@ struct Search {
     std::string text = "needle";
     bool caseSensitive = false;
     bool oem = false;
+    text::EncodingChoice encoding = text::EncodingChoice::Windows1252;
 };
 
 // The messages of a search of `folders` on `threads` threads (1: the
@@ -72,6 +74,7 @@ std::vector<std::string> SearchOn(const Search& s, const std::string& folders, i
     request.folderText = folders;
     request.caseSensitive = s.caseSensitive;
     request.oemText = s.oem;
+    request.encoding = s.encoding;
     request.filesAmongFolders = true;
     search::SearchJob job(request);
     EXPECT_TRUE(search::PrepareJob(job)) << job.errorText;
@@ -190,6 +193,20 @@ TEST(ParallelSearch, AFileScannedInRangesGivesWhatOneScanGives) {
     tree.file("big.txt", big);
     tree.file("small.txt", "a needle\n");
     tree.file("nolf.txt", std::string(200 * 1024, 'y') + "needle");  // one line: one range
+    // The same lines in UTF-8 with a character of two bytes in each, and in UTF-16.
+    std::string utf8;
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : big) {
+        if (c == 'x' && utf8.size() % 97 == 0) {
+            utf8 += "\xC3\xA4";
+            utf16 += std::string("\xE4\0", 2);
+        } else {
+            utf8 += c;
+            utf16 += std::string{c, '\0'};
+        }
+    }
+    tree.file("big-utf8.txt", utf8);
+    tree.file("big-utf16.txt", utf16);
     search::ParallelLimits ranges;
     ranges.splitBytes = 64 * 1024;
     ranges.rangeBytes = 16 * 1024;
@@ -199,9 +216,22 @@ TEST(ParallelSearch, AFileScannedInRangesGivesWhatOneScanGives) {
     wildcard.text = "ne?dle";
     Search exact;
     exact.caseSensitive = true;
-    for (const Search& s : {literal, wildcard, exact}) {
+    Search automatic;
+    automatic.encoding = text::EncodingChoice::Automatic;
+    automatic.text = "ä?x";
+    for (const Search& s : {literal, wildcard, exact, automatic}) {
         for (const std::size_t batch : {std::size_t{0}, std::size_t{5}}) {
             const std::vector<std::string> one = SearchOn(s, tree.root(), 1, batch);
+            if (s.encoding == text::EncodingChoice::Automatic) {
+                // Both Unicode files have hits, and only they.
+                const auto listed = [&one](const std::string& name) {
+                    return std::any_of(one.begin(), one.end(), [&name](const std::string& line) {
+                        return line.find("file") == 0 && line.find(name + " ") != std::string::npos;
+                    });
+                };
+                EXPECT_TRUE(listed("big-utf8.txt") && listed("big-utf16.txt"));
+                EXPECT_FALSE(listed("big.txt"));
+            }
             EXPECT_EQ(SearchOn(s, tree.root(), 4, batch, ranges), one)
                 << s.text << ", batches of " << batch;
         }

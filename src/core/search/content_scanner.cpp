@@ -7,15 +7,14 @@
 #include <cstring>
 #include <limits>
 
+#include "core/base/unicode_text.h"
+#include "core/search/scan_block.h"
 #include "core/search/wildcard.h"
 #include "platform/text_codec.h"
 
 namespace search {
 
 namespace {
-
-// What a candidate visit returns to end the walk over the candidates.
-constexpr std::size_t StopCandidates = std::numeric_limits<std::size_t>::max();
 
 // The file bytes that fold to `target`; count 0 when none does, -1 when more
 // than a ByteSet holds.
@@ -39,7 +38,13 @@ int SetFrequency(const ByteSet& set) {
 
 }  // namespace
 
-CompiledSearch::CompiledSearch(const SearchJob& job) {
+CompiledSearch::~CompiledSearch() = default;
+
+CompiledSearch::CompiledSearch(const SearchJob& job) : choice_(job.encoding) {
+    if (job.encoding == text::EncodingChoice::Automatic ||
+        job.encoding == text::EncodingChoice::Utf8) {
+        utf8_.reset(new CompiledSearch(job, Utf8Form{}));
+    }
     for (int b = 0; b < 256; ++b) {
         auto value = static_cast<unsigned char>(b);
         if (job.oemText) value = platform::OemToAnsi(value);
@@ -141,19 +146,8 @@ void CompiledSearch::chooseAnchors(std::string_view text, std::size_t offset) {
     }
 }
 
-// The bytes in hand: buffer[0] is file offset `fileOffset`.
-struct FileScanner::Block {
-    const char* data = nullptr;
-    std::size_t length = 0;
-    std::int64_t fileOffset = 0;
-    std::int64_t rangeStart = 0;  ///< no kept text reaches back before this offset
-    std::size_t lineFeedsCountedTo = 0;
-    std::int64_t lineFeeds = 0;
-    bool anyHit = false;
-};
-
 FileScanner::FileScanner(const CompiledSearch& search)
-    : search_(search), buffer_(BlockSize + 2 * MaxWindow + 64) {}
+    : search_(search), active_(&search), buffer_(BlockSize + 2 * MaxWindow + 64) {}
 
 std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position) const {
     const char* start = block.data + position;
@@ -175,20 +169,46 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     block.lineFeedsCountedTo = position;
     block.anyHit = true;
 
-    const std::int64_t offset = block.fileOffset + static_cast<std::int64_t>(position);
+    const std::int64_t streamOffset = block.fileOffset + static_cast<std::int64_t>(position);
+    const std::int64_t offset =
+        block.sourceOffsets != nullptr ? block.sourceOffsets[position] : streamOffset;
     // A range starts at a line start: its bytes before are not in hand, and
     // the hit's line does not reach back into them.
     const std::size_t back =
-        static_cast<std::size_t>(std::min<std::int64_t>(offset - block.rangeStart, MaxBack));
+        static_cast<std::size_t>(std::min<std::int64_t>(streamOffset - block.rangeStart, MaxBack));
     const char* contextStart = block.data + position - back;
     const char* lineStart = contextStart;
-    if (const void* lf = memrchr(contextStart, '\n', back)) {
-        lineStart = static_cast<const char*>(lf) + 1;
-    }
+    const void* lf = memrchr(contextStart, '\n', back);
+    if (lf != nullptr) lineStart = static_cast<const char*>(lf) + 1;
     const char* lineEnd = block.data + position + windowLength;
-    const auto startColumn = static_cast<int>(block.data + position - lineStart);
+    const char* hitStart = block.data + position;
+    int startColumn = static_cast<int>(hitStart - lineStart);
+    int endColumn = startColumn + static_cast<int>(matchLength);
+    if (active_->isUtf8_) {
+        // Whole characters only, counted as characters: a kept text cut short
+        // begins at the next character and ends before one cut off.
+        if (lf == nullptr) {
+            while (lineStart < hitStart &&
+                   !IsUtf8CharacterStart(block.data, block.length,
+                                         static_cast<std::size_t>(lineStart - block.data))) {
+                ++lineStart;
+            }
+        }
+        const auto end = static_cast<std::size_t>(lineEnd - block.data);
+        if (end < block.length) {
+            std::size_t start = end;
+            while (start > position && !IsUtf8CharacterStart(block.data, block.length, start))
+                --start;
+            lineEnd = block.data + start;
+        }
+        startColumn = static_cast<int>(text::CountUtf8Characters(
+            std::string_view(lineStart, static_cast<std::size_t>(hitStart - lineStart))));
+        endColumn =
+            startColumn +
+            static_cast<int>(text::CountUtf8Characters(std::string_view(hitStart, matchLength)));
+    }
     file.addHit(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)), offset,
-                startColumn, startColumn + static_cast<int>(matchLength), block.lineFeeds + 1);
+                startColumn, endColumn, block.lineFeeds + 1);
 
     if (context.hitBatchLimit != 0 && context.flushHits &&
         static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
@@ -198,7 +218,9 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
 
 bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
                               const std::atomic<int>& cancelFlag, ScanContext& context) {
-    const CompiledSearch& s = search_;
+    const CompiledSearch& s = *active_;
+    if (s.isUtf8_ && !s.asciiBytes_)
+        return findUtf8InRange(file, block, from, to, cancelFlag, context);
     const char* data = block.data;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
 
@@ -287,40 +309,20 @@ bool FileScanner::findInRange(FileResult& file, Block& block, std::size_t from, 
     return true;
 }
 
-template <typename Visit>
-bool FileScanner::forEachCandidate(const Block& block, std::size_t from, std::size_t to,
-                                   Visit visit) const {
-    if (search_.usePair_) {
-        // Positions whose bytes at both anchor offsets are in hand are
-        // searched with SIMD; the few left near the end are visited one by one.
-        const AnchorPair& pair = search_.pair_;
-        const std::size_t reach = std::max(pair.firstOffset, pair.secondOffset);
-        const std::size_t safeTo = block.length > reach ? std::min(to, block.length - reach) : from;
-        const std::size_t safeEnd = std::max(from, safeTo);
-        std::size_t next = from;
-        while (next < safeEnd) {
-            const char* q = FindPair(block.data + next, block.data + safeEnd, pair);
-            if (q == block.data + safeEnd) break;
-            next = visit(static_cast<std::size_t>(q - block.data));
-            if (next == StopCandidates) return false;
-        }
-        for (std::size_t o = std::max(next, safeEnd); o < to;) {
-            o = visit(o);
-            if (o == StopCandidates) return false;
-        }
-        return true;
-    }
-    // A candidate o holds an anchor byte at o + anchorIndex.
-    const std::size_t k = search_.anchorIndex_;
-    const std::size_t end = std::min(to + k, block.length);
-    for (std::size_t o = from; o + k < end;) {
-        const char* q = FindAnyOf(block.data + o + k, block.data + end, search_.anchorBytes_);
-        if (q == block.data + end) break;
-        o = visit(static_cast<std::size_t>(q - block.data) - k);
-        if (o == StopCandidates) return false;
-    }
-    return true;
+namespace {
+
+// The encoding a file is read in before its first block is seen, and
+// whether that block decides.
+text::FileEncoding FixedEncoding(text::EncodingChoice choice) {
+    return choice == text::EncodingChoice::Dos ? text::FileEncoding::Dos
+                                               : text::FileEncoding::Windows1252;
 }
+
+bool ChoiceDecides(text::EncodingChoice choice) {
+    return choice == text::EncodingChoice::Automatic || choice == text::EncodingChoice::Utf8;
+}
+
+}  // namespace
 
 bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, ScanContext& context) {
     if (search_.mode_ == CompiledSearch::Mode::listFilesOnly) {
@@ -338,19 +340,34 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
         return true;
     }
     context.fileDataKnown = true;
-    if (search_.neverMatches_) {
+    const CompiledSearch* utf8 = search_.utf8();
+    if (search_.neverMatches_ && (utf8 == nullptr || utf8->neverMatches_)) {
         platform::CloseFile(fd);
         return false;
     }
+    file.encoding = FixedEncoding(search_.choice_);
+    active_ = &search_;
+    bool detect = ChoiceDecides(search_.choice_);
 
     if (context.ranges != nullptr && context.ranges->splits(context.fileData.size)) {
-        const bool read = context.ranges->scanInRanges(*this, file, cancelFlag, context, fd);
-        platform::CloseFile(fd);
-        if (!read) file.addErrorHit();
-        return !file.hits.isEmpty();
+        // The ranges need the encoding before they start: the first block
+        // decides it here, read once more by the first range. UTF-16 is
+        // read in one pass.
+        if (detect) {
+            const long got = platform::ReadAt(fd, buffer_.data(), BlockSize, 0);
+            file.encoding = text::DetectFileEncoding(
+                search_.choice_, std::string_view(buffer_.data(), got > 0 ? got : 0));
+        }
+        if (text::CodeUnitBytes(file.encoding) == 1) {
+            const bool read = context.ranges->scanInRanges(*this, file, cancelFlag, context, fd);
+            platform::CloseFile(fd);
+            if (!read) file.addErrorHit();
+            return !file.hits.isEmpty();
+        }
+        // A positional read leaves the file's position at its start.
     }
     const RangeOutcome outcome =
-        readBlocks(file, cancelFlag, context, fd, 0, context.fileData.size, false, false);
+        readBlocks(file, cancelFlag, context, fd, 0, context.fileData.size, false, false, detect);
     platform::CloseFile(fd);
     if (outcome.failed) file.addErrorHit();
     if (outcome.complete) {
@@ -363,12 +380,15 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
 RangeOutcome FileScanner::scanRange(FileResult& file, const std::atomic<int>& cancelFlag,
                                     ScanContext& context, int fd, std::int64_t start,
                                     std::int64_t end) {
-    return readBlocks(file, cancelFlag, context, fd, start, end - start, true, true);
+    return readBlocks(file, cancelFlag, context, fd, start, end - start, true, true, false);
 }
 
 RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,
                                      ScanContext& context, int fd, std::int64_t start,
-                                     std::int64_t length, bool positional, bool countAll) {
+                                     std::int64_t length, bool positional, bool countAll,
+                                     bool detect) {
+    active_ =
+        text::KeepsUtf8Text(file.encoding) && search_.utf8() != nullptr ? search_.utf8() : &search_;
     char* buffer = buffer_.data();
     Block block;
     block.data = buffer;
@@ -381,6 +401,7 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     std::size_t scanned = 0;      // candidate positions below this are done
     bool atEnd = false;
     bool failed = false;
+    bool first = true;
     for (;;) {
         if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(BlockSize, remaining));
@@ -396,10 +417,32 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
             remaining -= got;
             readTo += got;
         }
+        if (first) {
+            first = false;
+            const std::string_view head(buffer, block.length);
+            if (detect) {
+                file.encoding = text::DetectFileEncoding(search_.choice_, head);
+                if (text::CodeUnitBytes(file.encoding) == 2) {
+                    raw_.assign(buffer, buffer + block.length);
+                    return readUtf16Blocks(file, cancelFlag, context, fd, remaining, atEnd, failed);
+                }
+                active_ = text::KeepsUtf8Text(file.encoding) ? search_.utf8() : &search_;
+            }
+            if (active_->neverMatches_) break;
+            if (start == 0) {
+                // A byte-order mark belongs to no line's text.
+                const auto mark =
+                    static_cast<std::size_t>(text::ByteOrderMarkLength(file.encoding, head));
+                block.rangeStart = static_cast<std::int64_t>(mark);
+                scanned = mark;
+            }
+        }
         const bool last = atEnd || failed;
-        // A candidate is examined once its whole window is in hand, or at the end.
+        // A candidate is examined once its whole window is in hand, or at the
+        // end; for UTF-8 also the rest of a character the window cuts.
+        const std::size_t reserve = active_->isUtf8_ ? MaxWindow + 3 : MaxWindow;
         const std::size_t limit =
-            last ? block.length : (block.length >= MaxWindow ? block.length - MaxWindow + 1 : 0);
+            last ? block.length : (block.length >= reserve ? block.length - reserve + 1 : 0);
         if (limit > scanned) {
             if (!findInRange(file, block, scanned, limit, cancelFlag, context)) {
                 // Cancelled inside the block: the hits so far stay; the
@@ -419,8 +462,10 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
         }
         if (last) break;
         // Keep the bytes a later kept text or window may need: up to MaxBack
-        // before the next candidate, and the candidates not yet examined.
-        const std::size_t keepFrom = scanned > MaxBack ? scanned - MaxBack : 0;
+        // before the next candidate (and the character a kept text would
+        // begin inside), and the candidates not yet examined.
+        const std::size_t back = active_->isUtf8_ ? MaxBack + 3 : MaxBack;
+        const std::size_t keepFrom = scanned > back ? scanned - back : 0;
         if (keepFrom > 0) {
             std::memmove(buffer, buffer + keepFrom, block.length - keepFrom);
             block.length -= keepFrom;

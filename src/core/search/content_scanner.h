@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/text_encoding.h"
 #include "core/search/file_result.h"
 #include "core/search/literal_finder.h"
 #include "core/search/search_job.h"
@@ -27,21 +28,46 @@ inline constexpr std::size_t MaxBack = 255;
 inline constexpr std::size_t CandidatesBetweenCancelChecks = 256;
 
 /// The search text of a job turned into what the scanner looks for; built
-/// once per job and shared read-only by every scan.
+/// once per job and shared read-only by every scan. It holds the form for
+/// single-byte files and, when the job's encoding choice can take a file as
+/// UTF-8 or UTF-16, a second form for those (utf8()).
 class CompiledSearch {
 public:
     explicit CompiledSearch(const SearchJob& job);
+    ~CompiledSearch();
 
     enum class Mode { listFilesOnly, literal, wildcard };
     Mode mode() const { return mode_; }
 
+    /// The form for files read as UTF-8 (and UTF-16, which is searched as
+    /// UTF-8 made from it); null when the job reads every file single-byte.
+    const CompiledSearch* utf8() const { return utf8_.get(); }
+
+    /// The job's choice of how to read files.
+    text::EncodingChoice choice() const { return choice_; }
+
 private:
     friend class FileScanner;
+    struct Utf8Form {};
 
+    CompiledSearch(const SearchJob& job, Utf8Form);
     void chooseAnchors(std::string_view text, std::size_t offset);
     void chooseRequiredByte();
+    /// Anchors of the UTF-8 form from the literal characters at the start of
+    /// `chars_` (up to the first wildcard).
+    void chooseUtf8Anchors(std::size_t literalCount);
 
     Mode mode_ = Mode::literal;
+    text::EncodingChoice choice_ = text::EncodingChoice::Windows1252;
+    std::unique_ptr<CompiledSearch> utf8_;
+    /// This is the UTF-8 form: matches are compared by character.
+    bool isUtf8_ = false;
+    /// UTF-8 form: the search text as characters, folded unless case matters;
+    /// for wildcards without leading '*' and with the '*' appended.
+    std::u32string chars_;
+    /// UTF-8 form of a literal whose characters and all their case variants
+    /// are ASCII: compared byte by byte through fold_, as a single-byte text.
+    bool asciiBytes_ = false;
     unsigned char fold_[256];  ///< OEM conversion and lower-casing of file bytes
     bool identityFold_ = true;
     bool neverMatches_ = false;
@@ -107,6 +133,11 @@ struct ScanContext {
     RangeSplitter* ranges = nullptr;
 };
 
+/// Whether the byte at `position` of data[0, length) begins a character of
+/// UTF-8 text by text::DecodeUtf8's rule, looking back at most three bytes
+/// (data[0] is taken to begin one).
+bool IsUtf8CharacterStart(const char* data, std::size_t length, std::size_t position);
+
 /// Reads files in blocks and finds the hits; one per thread, reused for
 /// every file so that its buffer is allocated once.
 class FileScanner {
@@ -118,8 +149,9 @@ public:
     /// files without reading them.
     bool scan(FileResult& file, const std::atomic<int>& cancelFlag, ScanContext& context);
 
-    /// Scans bytes [start, end) of the open file `fd`, where `start` is the
-    /// start of a line and `end` follows a line feed or is the file's size:
+    /// Scans bytes [start, end) of the open file `fd` in the encoding of
+    /// `file`, where `start` is the start of a line and `end` follows a line
+    /// feed or is the file's size:
     /// the hits get their offsets in the file and line numbers counted from
     /// the range's first line (1); parts go to `context.flushHits` as in
     /// scan(). Every line feed of a range read to its end is counted.
@@ -132,15 +164,37 @@ private:
     /// early because the cancel flag was set.
     bool findInRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
                      const std::atomic<int>& cancelFlag, ScanContext& context);
+    /// findInRange for the UTF-8 form, comparing characters.
+    bool findUtf8InRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
+                         const std::atomic<int>& cancelFlag, ScanContext& context);
+    /// Bytes of the match of the UTF-8 form at `position` within a window of
+    /// `windowLength` bytes, or 0 when there is none.
+    std::size_t utf8MatchAt(const Block& block, std::size_t position,
+                            std::size_t windowLength) const;
+    /// Turns the UTF-16 bytes raw[0, rawLength) into UTF-8 at block.data +
+    /// block.length, with the file offset of each byte's character in
+    /// sourceOffsets_, from file offset `rawOffset`; returns the raw bytes
+    /// taken (a code unit or a surrogate pair cut off at the end is left
+    /// unless `atEnd`).
+    std::size_t convertUtf16(Block& block, const char* raw, std::size_t rawLength,
+                             std::int64_t rawOffset, bool bigEndian, bool atEnd);
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
     /// Reads `length` bytes from `start` in blocks and finds their hits. A
     /// positional read (pread) for a range, the file's own position for a
     /// whole file; `countAll` counts the line feeds of the last block too.
+    /// With `detect` the file's encoding is decided on its first block
+    /// (the scan of a whole file with an encoding choice that decides).
     RangeOutcome readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,
                             ScanContext& context, int fd, std::int64_t start, std::int64_t length,
-                            bool positional, bool countAll);
+                            bool positional, bool countAll, bool detect);
+    /// readBlocks for a whole file read as UTF-16, whose first bytes are
+    /// already in raw_; `remaining` bytes are still to be read from the
+    /// file's position. `atEnd` and `failed` tell how the first read ended.
+    RangeOutcome readUtf16Blocks(FileResult& file, const std::atomic<int>& cancelFlag,
+                                 ScanContext& context, int fd, std::int64_t remaining, bool atEnd,
+                                 bool failed);
     /// Calls `visit` for the candidate positions in [from, to) in order; each
     /// visit returns the position to go on from (at least one further) or
     /// StopCandidates. False when a visit stopped the walk.
@@ -148,7 +202,12 @@ private:
     bool forEachCandidate(const Block& block, std::size_t from, std::size_t to, Visit visit) const;
 
     const CompiledSearch& search_;
+    const CompiledSearch* active_;  ///< the form for the file being scanned
     std::vector<char> buffer_;
+    // For UTF-16 files: the bytes read, and the file offset of each byte of
+    // the UTF-8 made from them.
+    std::vector<char> raw_;
+    std::vector<std::int64_t> sourceOffsets_;
 };
 
 }  // namespace search

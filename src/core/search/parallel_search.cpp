@@ -353,7 +353,10 @@ public:
         for (const auto& range : ranges) {
             helpers.push_back(std::make_unique<platform::WorkerThread>());
             Range* r = range.get();
-            helpers.back()->start([this, r, fd, &stop] { scanRange(*r, fd, stop); }, priorityStep_);
+            const text::FileEncoding encoding = file.encoding;
+            helpers.back()->start(
+                [this, r, fd, &stop, encoding] { scanRange(*r, fd, stop, encoding); },
+                priorityStep_);
         }
 
         RangeOutcome first = scanner.scanRange(file, cancelFlag, context, fd, 0, bounds[1]);
@@ -417,9 +420,11 @@ private:
 
     // A helper: scans its range, handing each part over and waiting while it
     // holds too many hits that nobody takes yet.
-    void scanRange(Range& range, int fd, const std::atomic<int>& stop) {
+    void scanRange(Range& range, int fd, const std::atomic<int>& stop,
+                   text::FileEncoding encoding) {
         FileScanner scanner(compiled_);
         std::unique_ptr<FileResult> found(FileResult::NewFile(std::string(), std::string()));
+        found->encoding = encoding;
         ScanContext context;
         context.hitBatchLimit = limits_.rangeHits;
         const auto give = [&](FileResult& record) {

@@ -11,6 +11,7 @@
 // that point (the '*' stays in force), which is the same as a '?' before it.
 #include "core/search/wildcard.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace search {
@@ -30,24 +31,37 @@ struct StepCounter<true> {
     void add(std::size_t n) { *steps += n; }
 };
 
+// The first `c` in text[0, n), or nullptr: memchr for bytes.
+const char* FindChar(const char* text, char c, std::size_t n) {
+    return static_cast<const char*>(std::memchr(text, c, n));
+}
+
+const char32_t* FindChar(const char32_t* text, char32_t c, std::size_t n) {
+    const char32_t* found = std::find(text, text + n, c);
+    return found == text + n ? nullptr : found;
+}
+
 // True when pattern[from, to) (literals and '?') equals text at `at`.
-template <bool Counting>
-bool RunMatchesAt(const char* text, const char* pattern, std::size_t from, std::size_t to,
+template <typename Char, bool Counting>
+bool RunMatchesAt(const Char* text, const Char* pattern, std::size_t from, std::size_t to,
                   StepCounter<Counting>& counter) {
     for (std::size_t j = from; j < to; ++j) {
         counter.add(1);
-        const char x = pattern[j];
+        const Char x = pattern[j];
         if (x != '?' && x != text[j - from]) return false;
     }
     return true;
 }
 
-template <bool Counting>
-bool Match(std::string_view textView, std::string_view patternView, std::size_t* matchedLength,
-           StepCounter<Counting> counter) {
-    if (patternView == "*" || patternView == "*.*") return true;
-    const char* text = textView.data();
-    const char* pattern = patternView.data();
+template <typename Char, bool Counting>
+bool Match(std::basic_string_view<Char> textView, std::basic_string_view<Char> patternView,
+           std::size_t* matchedLength, StepCounter<Counting> counter) {
+    const bool anything = (patternView.size() == 1 && patternView[0] == '*') ||
+                          (patternView.size() == 3 && patternView[0] == '*' &&
+                           patternView[1] == '.' && patternView[2] == '*');
+    if (anything) return true;
+    const Char* text = textView.data();
+    const Char* pattern = patternView.data();
     const std::size_t n = textView.size();
     const std::size_t m = patternView.size();
 
@@ -76,7 +90,7 @@ bool Match(std::string_view textView, std::string_view patternView, std::size_t*
     while (lastLiteral < lastRunEnd && pattern[lastLiteral] == '?') ++lastLiteral;
     if (lastLiteral < lastRunEnd) {
         counter.add(n - t);
-        if (t == n || !std::memchr(text + t, pattern[lastLiteral], n - t)) return false;
+        if (t == n || !FindChar(text + t, pattern[lastLiteral], n - t)) return false;
     }
 
     // From here on p stands on a '*'. Each round takes the '*' and '?' that
@@ -110,17 +124,17 @@ bool Match(std::string_view textView, std::string_view patternView, std::size_t*
         // The first position k >= t where the run fits. The run starts with
         // a literal (the '?' before it were taken above), so memchr finds the
         // places worth comparing; when it finds none, nothing can match.
-        const char first = pattern[p];
+        const Char first = pattern[p];
         std::size_t k = t;
         for (;;) {
             const std::size_t room = n - runLength + 1 - k;  // starts k .. n - runLength
             // Often the run fits at once: no call for that.
-            const void* found = text[k] == first ? text + k : std::memchr(text + k, first, room);
+            const Char* found = text[k] == first ? text + k : FindChar(text + k, first, room);
             if (!found) {
                 counter.add(room);
                 return false;
             }
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+            const auto at = static_cast<std::size_t>(found - text);
             counter.add(at - k + 1);
             if (RunMatchesAt(text + at + 1, pattern, p + 1, runEnd, counter)) {
                 t = at + runLength;
@@ -136,6 +150,11 @@ bool Match(std::string_view textView, std::string_view patternView, std::size_t*
 }  // namespace
 
 bool MatchWildcard(std::string_view text, std::string_view pattern, std::size_t* matchedLength) {
+    return Match(text, pattern, matchedLength, StepCounter<false>{});
+}
+
+bool MatchWildcard(std::u32string_view text, std::u32string_view pattern,
+                   std::size_t* matchedLength) {
     return Match(text, pattern, matchedLength, StepCounter<false>{});
 }
 

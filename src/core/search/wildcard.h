@@ -20,6 +20,11 @@ namespace search {
 bool MatchWildcard(std::string_view text, std::string_view pattern,
                    std::size_t* matchedLength = nullptr);
 
+/// MatchWildcard over characters instead of bytes, for text decoded from
+/// UTF-8 or UTF-16: the same rules, `matchedLength` in characters.
+bool MatchWildcard(std::u32string_view text, std::u32string_view pattern,
+                   std::size_t* matchedLength = nullptr);
+
 /// MatchWildcard that also adds its work to `steps`: one for every pattern
 /// character compared or stepped over and one for every text byte searched,
 /// so that tests and benchmarks can measure the cost without a clock.

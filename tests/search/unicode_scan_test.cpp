@@ -1,0 +1,326 @@
+// FileScanner on files read as UTF-8 and UTF-16: the encoding each file is
+// given, hits compared by character with simple case folding, byte offsets,
+// character columns and kept texts of whole characters.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <set>
+
+#include "core/base/unicode_text.h"
+#include "core/search/content_scanner.h"
+#include "core/search/wildcard.h"
+#include "search/hit_support.h"
+#include "search/test_tree.h"
+
+namespace {
+
+using testing_support::Hit;
+using testing_support::HitsOf;
+using testing_support::TestTree;
+using text::EncodingChoice;
+using text::FileEncoding;
+
+struct Scan {
+    FileEncoding encoding = FileEncoding::Windows1252;
+    std::vector<Hit> hits;
+    std::int64_t lineCount = -1;
+};
+
+Scan ScanBytes(const std::string& bytes, const std::string& searchText, bool caseSensitive,
+               EncodingChoice choice) {
+    TestTree tree;
+    tree.file("f", bytes);
+    search::JobRequest request;
+    request.searchText = searchText;
+    request.caseSensitive = caseSensitive;
+    request.encoding = choice;
+    const search::SearchJob job(request);
+    const search::CompiledSearch compiled(job);
+    search::FileScanner scanner(compiled);
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile(tree.root(), "f"));
+    search::ScanContext context;
+    context.folderFd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    context.name = "f";
+    std::atomic<int> cancel{0};
+    scanner.scan(*file, cancel, context);
+    close(context.folderFd);
+    Scan scan;
+    scan.encoding = file->encoding;
+    scan.hits = HitsOf(*file);
+    if (file->lineCountKnown) scan.lineCount = file->lineCount;
+    return scan;
+}
+
+std::string Utf16(std::u16string_view units, bool bigEndian) {
+    std::string bytes = bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+struct Case {
+    const char* name;
+    std::string file;
+    const char* text;
+    bool caseSensitive;
+    EncodingChoice choice;
+    FileEncoding encoding;
+    std::vector<Hit> hits;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EncodedFile : public testing::TestWithParam<Case> {};
+
+TEST_P(EncodedFile, GivesTheHitsOfItsCharacters) {
+    const Case& c = GetParam();
+    const Scan scan = ScanBytes(c.file, c.text, c.caseSensitive, c.choice);
+    EXPECT_EQ(scan.encoding, c.encoding);
+    EXPECT_EQ(scan.hits, c.hits);
+}
+
+const std::string Grosse = "die Größe\n";
+const std::string BrokenLater = "Größe\n" + std::string(40000, 'x') + "\n\xE9t\xE9\n";
+const std::u16string Utf16Text = u"ab\nGröße 😀!\n";
+constexpr EncodingChoice Auto = EncodingChoice::Automatic;
+constexpr FileEncoding Utf8 = FileEncoding::Utf8;
+constexpr FileEncoding Ansi = FileEncoding::Windows1252;
+
+Case C(const char* name, std::string file, const char* text, bool caseSensitive,
+       EncodingChoice choice, FileEncoding encoding, std::vector<Hit> hits) {
+    return {name, std::move(file), text, caseSensitive, choice, encoding, std::move(hits)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EncodedFile,
+    testing::Values(
+        C("a UTF-8 word, either case", Grosse, "GRÖßE", false, Auto, Utf8,
+          {{4, 1, 4, 9, "die Größe"}}),
+        C("case-sensitive finds only its own case", Grosse, "GRÖßE", true, Auto, Utf8, {}),
+        C("capital sharp s folds to sharp s, one byte longer", "GRÖẞE\n", "größe", false, Auto,
+          Utf8, {{0, 1, 0, 5, "GRÖẞE"}}),
+        C("Cyrillic", "Привет мир\n", "МИР", false, Auto, Utf8, {{13, 1, 7, 10, "Привет мир"}}),
+        C("final sigma and capital sigma fold alike", "ΟΔΟΣ\n", "οδος", false, Auto, Utf8,
+          {{0, 1, 0, 4, "ΟΔΟΣ"}}),
+        C("the Kelvin sign is a k of three bytes", "\u212Aelvin\n", "KELVIN", false, Auto, Utf8,
+          {{0, 1, 0, 6, "\u212Aelvin"}}),
+        C("a question mark takes one character", Grosse, "gr?ße", false, Auto, Utf8,
+          {{4, 1, 4, 9, "die Größe"}}),
+        C("a star takes characters", Grosse, "G*e", true, Auto, Utf8, {{4, 1, 4, 9, "die Größe"}}),
+        C("a byte-order mark belongs to no line",
+          "\xEF\xBB\xBF"
+          "abc\n",
+          "abc", true, Auto, Utf8, {{3, 1, 0, 3, "abc"}}),
+        C("UTF-16LE", Utf16(Utf16Text, false), "GRÖßE", false, Auto, FileEncoding::Utf16Le,
+          {{8, 2, 0, 5, "Größe 😀!"}}),
+        C("UTF-16BE, a character after a pair", Utf16(Utf16Text, true), "!", true, Auto,
+          FileEncoding::Utf16Be, {{24, 2, 7, 8, "Größe 😀!"}}),
+        C("Windows-1252 when not valid UTF-8",
+          "Gr\xF6\xDF"
+          "e\n",
+          "GRÖßE", false, Auto, Ansi,
+          {{0, 1, 0, 5,
+            "Gr\xF6\xDF"
+            "e"}}),
+        C("plain ASCII stays Windows-1252", "plain\n", "plain", true, Auto, Ansi,
+          {{0, 1, 0, 5, "plain"}}),
+        C("an invalid byte later is its Windows-1252 character", BrokenLater, "été", true, Auto,
+          Utf8, {{40009, 3, 0, 3, "\xE9t\xE9"}}),
+        C("Windows-1252 chosen reads UTF-8 as bytes", Grosse, "größe", false,
+          EncodingChoice::Windows1252, Ansi, {}),
+        C("UTF-8 chosen reads a Windows-1252 file as UTF-8",
+          "Gr\xF6\xDF"
+          "e\n",
+          "größe", false, EncodingChoice::Utf8, Utf8,
+          {{0, 1, 0, 5,
+            "Gr\xF6\xDF"
+            "e"}})));
+
+// The rules written plainly over a whole file decoded at once, to compare the
+// block scanner with on random UTF-8 files.
+std::vector<Hit> Reference(const std::string& raw, const std::string& searchText,
+                           bool caseSensitive, bool wildcards) {
+    std::set<std::size_t> starts;
+    std::vector<std::size_t> lineFeedsBefore(raw.size() + 1, 0);
+    for (std::size_t i = 0; i < raw.size();) {
+        starts.insert(i);
+        std::size_t length = 1;
+        text::DecodeUtf8(raw.data() + i, raw.data() + raw.size(), length);
+        i += length;
+    }
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        lineFeedsBefore[i + 1] = lineFeedsBefore[i] + (raw[i] == '\n');
+    auto fold = [&](char32_t c) { return caseSensitive ? c : text::SimpleFold(c); };
+    std::u32string needle;
+    for (std::size_t i = 0; i < searchText.size();) {
+        std::size_t length = 1;
+        const char32_t c =
+            text::DecodeUtf8(searchText.data() + i, searchText.data() + searchText.size(), length);
+        needle += c == '*' || c == '?' ? c : fold(c);
+        i += length;
+    }
+    if (wildcards) needle = needle.substr(needle.find_first_not_of(U'*')) + U'*';
+    std::vector<Hit> hits;
+    for (const std::size_t o : starts) {
+        std::size_t wl = std::min<std::size_t>(256, raw.size() - o);
+        for (std::size_t j = 0; j < wl; ++j) {
+            if (raw[o + j] == '\0') wl = j;
+            if (j < wl && raw[o + j] == '\n') {
+                wl = j > 0 && raw[o + j - 1] == '\r' ? j - 1 : j;
+                break;
+            }
+        }
+        std::u32string window;
+        std::vector<std::size_t> at;  // where each character of the window begins, then its end
+        std::size_t i = o;
+        while (i < o + wl) {
+            std::size_t length = 1;
+            const char32_t c = text::DecodeUtf8(raw.data() + i, raw.data() + raw.size(), length);
+            if (i + length > o + wl) break;
+            window += fold(c);
+            at.push_back(i);
+            i += length;
+        }
+        at.push_back(i);
+        std::size_t matched = 0;
+        if (wildcards) {
+            if (window.empty() || !search::MatchWildcard(window, needle, &matched)) continue;
+        } else {
+            if (window.compare(0, needle.size(), needle) != 0) continue;
+            matched = needle.size();
+        }
+        const std::size_t matchBytes = at[matched] - o;
+        std::size_t lineStart = o - std::min<std::size_t>(o, 255);
+        bool cut = true;
+        for (std::size_t i = o; i > lineStart; --i) {
+            if (raw[i - 1] == '\n') {
+                lineStart = i;
+                cut = false;
+                break;
+            }
+        }
+        if (cut)
+            while (!starts.count(lineStart)) ++lineStart;
+        std::size_t lineEnd = o + wl;
+        while (lineEnd < raw.size() && !starts.count(lineEnd)) --lineEnd;
+        const std::string before = raw.substr(lineStart, o - lineStart);
+        const int start = static_cast<int>(text::CountUtf8Characters(before));
+        const int end =
+            start + static_cast<int>(text::CountUtf8Characters(raw.substr(o, matchBytes)));
+        hits.push_back({static_cast<std::int64_t>(o),
+                        static_cast<std::int64_t>(lineFeedsBefore[o] + 1), start, end,
+                        raw.substr(lineStart, lineEnd - lineStart)});
+    }
+    return hits;
+}
+
+TEST(Utf8Scan, AgreesWithThePlainRulesOnRandomFiles) {
+    // Characters whose case variants differ in length, invalid bytes and
+    // line ends, in long runs so that hits and cut kept texts fall at every
+    // distance from a block's end.
+    const std::vector<std::string> alphabet = {
+        "a",
+        "A",
+        "k",
+        "K",
+        "\u212A",
+        "ä",
+        "Ä",
+        "ß",
+        "ẞ",
+        "s",
+        "S",
+        "ſ",
+        "σ",
+        "ς",
+        "Σ",
+        "\xE4",
+        "\xC3",
+        "\x84",
+        "😀",
+        " ",
+        "\r",
+        "\n",
+        std::string(1, '\0'),
+    };
+    struct Text {
+        const char* text;
+        bool caseSensitive;
+        bool wildcards;
+    } const texts[] = {
+        {"ak", false, false}, {"äa", false, false}, {"ßs", false, false},  {"σσ", false, false},
+        {"ä", true, false},   {"a\r", true, false}, {"😀a", true, false},   {"k?a", false, true},
+        {"?ß", false, true},  {"a*ä", false, true}, {"Σ*k?", false, true},
+    };
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 random(seed);
+        std::string raw;
+        while (raw.size() < 3 * search::BlockSize + 777) {
+            const bool longRun = random() % 40 == 0;
+            const std::size_t run = longRun ? 150 + random() % 300 : 1 + random() % 20;
+            for (std::size_t i = 0; i < run; ++i) {
+                std::string c = alphabet[random() % alphabet.size()];
+                if (longRun && (c == "\n" || c[0] == '\0')) c = "a";
+                raw += c;
+            }
+        }
+        for (const Text& t : texts) {
+            const std::vector<Hit> expected = Reference(raw, t.text, t.caseSensitive, t.wildcards);
+            const Scan scan = ScanBytes(raw, t.text, t.caseSensitive, EncodingChoice::Utf8);
+            ASSERT_EQ(scan.hits.size(), expected.size()) << t.text << " seed " << seed;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(scan.hits[i], expected[i]) << t.text << " seed " << seed << " hit " << i;
+            EXPECT_EQ(scan.lineCount,
+                      expected.empty() ? -1 : std::count(raw.begin(), raw.end(), '\n'));
+        }
+    }
+}
+
+// A UTF-16 file is searched as the UTF-8 made from it: the same hits as the
+// same text in UTF-8, at the offsets of their code units.
+TEST(Utf16Scan, FindsWhatTheSameTextInUtf8Gives) {
+    std::u16string units;
+    std::mt19937 random(7);
+    const std::u16string alphabet = u"aAk\u212A\u00E4\u00C4\u03C3\u03A3\n\r ";
+    while (units.size() < 2 * search::BlockSize) {
+        units += alphabet[random() % alphabet.size()];
+        if (random() % 100 == 0) units += u"\U0001F600";
+        if (random() % 500 == 0) units += u'\xDC00';  // an unpaired surrogate
+    }
+    std::string utf8;
+    std::vector<std::int64_t> offsetOf;  // UTF-16 file offset of each UTF-8 byte's character
+    for (std::size_t i = 0; i < units.size();) {
+        std::size_t length = 2;
+        const std::string pair(reinterpret_cast<const char*>(units.data() + i),
+                               std::min<std::size_t>(4, 2 * (units.size() - i)));
+        const char32_t c = text::DecodeUtf16(pair.data(), pair.data() + pair.size(), false, length);
+        const std::size_t before = utf8.size();
+        text::AppendUtf8(utf8, c);
+        offsetOf.insert(offsetOf.end(), utf8.size() - before, 2 + 2 * static_cast<int>(i));
+        i += length / 2;
+    }
+    for (const char* searchText : {"\xC3\xA4k", "\xCF\x83?a", "a*\xF0\x9F\x98\x80"}) {
+        const Scan fromUtf8 = ScanBytes(utf8, searchText, false, EncodingChoice::Utf8);
+        const Scan fromUtf16 =
+            ScanBytes(Utf16(units, false), searchText, false, EncodingChoice::Automatic);
+        ASSERT_EQ(fromUtf16.encoding, FileEncoding::Utf16Le);
+        ASSERT_EQ(fromUtf16.hits.size(), fromUtf8.hits.size()) << searchText;
+        ASSERT_FALSE(fromUtf8.hits.empty()) << searchText;
+        for (std::size_t i = 0; i < fromUtf8.hits.size(); ++i) {
+            Hit expected = fromUtf8.hits[i];
+            expected.offset = offsetOf[static_cast<std::size_t>(expected.offset)];
+            ASSERT_EQ(fromUtf16.hits[i], expected) << searchText << " hit " << i;
+        }
+        EXPECT_EQ(fromUtf16.lineCount, fromUtf8.lineCount);
+    }
+}
+
+}  // namespace
