@@ -2,6 +2,9 @@
 // with the mark on the hit's characters, and the viewer shows each file
 // decoded, moves and selects by character, copies the real text and marks
 // the hit where its characters are.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -9,13 +12,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "core/base/colour_slots.h"
+#include "core/search/content_scanner.h"
 #include "core/search/file_result.h"
+#include "core/search/search_job.h"
 #include "core/viewer/file_text.h"
 #include "core/viewer/hilight_rules.h"
 #include "gui/base/list_paint.h"
@@ -62,6 +68,24 @@ QColor MostCommon(const QImage& image, const QRect& area) {
 
 int Advance(const QFont& font, const QString& text) {
     return qRound(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+// Searches the file `name` in `folder` for "needle" as the engine does with
+// every file taken as UTF-8 (a UTF-16 byte-order mark still deciding).
+void FindNeedle(search::FileResult& record, const QString& folder, const char* name) {
+    search::JobRequest request;
+    request.searchText = "needle";
+    request.caseSensitive = true;
+    request.encoding = text::EncodingChoice::Utf8;
+    const search::SearchJob job(request);
+    const search::CompiledSearch compiled(job);
+    search::FileScanner scanner(compiled);
+    search::ScanContext context;
+    context.folderFd = open(folder.toStdString().c_str(), O_RDONLY | O_DIRECTORY);
+    context.name = name;
+    std::atomic<int> cancel{0};
+    scanner.scan(record, cancel, context);
+    close(context.folderFd);
 }
 
 // Both lines of every viewer file, as they are shown.
@@ -166,8 +190,14 @@ private slots:
         }
         std::unique_ptr<search::FileResult> record(
             search::FileResult::NewFile(folder.path().toStdString(), "f.txt"));
-        record->encoding = static_cast<FileEncoding>(encoding);
-        record->addHit(SecondLine.toStdString(), bytes.indexOf(hitBytes), 4, 10, 2);
+        // The engine's record: the encoding, and the hit's byte offset and
+        // character columns.
+        FindNeedle(*record, folder.path(), "f.txt");
+        QCOMPARE(static_cast<int>(record->encoding), encoding);
+        QCOMPARE(record->hits.count(), 1LL);
+        QCOMPARE(record->hits.at(1)->offset, static_cast<std::int64_t>(bytes.indexOf(hitBytes)));
+        QCOMPARE(record->hits.at(1)->startColumn, 4);
+        QCOMPARE(record->hits.at(1)->endColumn, 10);
 
         results::ResultStatusBar statusBar;
         results::ViewerLoader loader(*config_, statusBar);
