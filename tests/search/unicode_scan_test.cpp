@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <random>
-#include <set>
 
 #include "core/base/unicode_text.h"
 #include "core/search/content_scanner.h"
@@ -148,17 +147,26 @@ INSTANTIATE_TEST_SUITE_P(
 // block scanner with on random UTF-8 files.
 std::vector<Hit> Reference(const std::string& raw, const std::string& searchText,
                            bool caseSensitive, bool wildcards) {
-    std::set<std::size_t> starts;
-    std::vector<std::size_t> lineFeedsBefore(raw.size() + 1, 0);
+    auto fold = [&](char32_t c) { return caseSensitive ? c : text::SimpleFold(c); };
+    // The file's characters, folded, and where each begins (then the end).
+    std::u32string chars;
+    std::vector<std::size_t> at;
+    std::vector<bool> isStart(raw.size() + 1, false);
     for (std::size_t i = 0; i < raw.size();) {
-        starts.insert(i);
         std::size_t length = 1;
-        text::DecodeUtf8(raw.data() + i, raw.data() + raw.size(), length);
+        chars += fold(text::DecodeUtf8(raw.data() + i, raw.data() + raw.size(), length));
+        at.push_back(i);
+        isStart[i] = true;
         i += length;
     }
+    at.push_back(raw.size());
+    isStart[raw.size()] = true;
+    std::vector<std::size_t> lineFeedsBefore(raw.size() + 1, 0);
+    std::vector<std::size_t> nextStop(raw.size() + 1, raw.size());  // next LF or zero byte
     for (std::size_t i = 0; i < raw.size(); ++i)
         lineFeedsBefore[i + 1] = lineFeedsBefore[i] + (raw[i] == '\n');
-    auto fold = [&](char32_t c) { return caseSensitive ? c : text::SimpleFold(c); };
+    for (std::size_t i = raw.size(); i-- > 0;)
+        nextStop[i] = raw[i] == '\n' || raw[i] == '\0' ? i : nextStop[i + 1];
     std::u32string needle;
     for (std::size_t i = 0; i < searchText.size();) {
         std::size_t length = 1;
@@ -169,35 +177,28 @@ std::vector<Hit> Reference(const std::string& raw, const std::string& searchText
     }
     if (wildcards) needle = needle.substr(needle.find_first_not_of(U'*')) + U'*';
     std::vector<Hit> hits;
-    for (const std::size_t o : starts) {
-        std::size_t wl = std::min<std::size_t>(256, raw.size() - o);
-        for (std::size_t j = 0; j < wl; ++j) {
-            if (raw[o + j] == '\0') wl = j;
-            if (j < wl && raw[o + j] == '\n') {
-                wl = j > 0 && raw[o + j - 1] == '\r' ? j - 1 : j;
-                break;
-            }
+    std::size_t windowEnd = 0;  // the first character not in the window, as it only grows
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const std::size_t o = at[k];
+        // The window: at most 256 bytes, up to a zero byte or a line end
+        // (with a carriage return before it), of whole characters.
+        std::size_t wl = std::min<std::size_t>(256, nextStop[o] - o);
+        if (nextStop[o] < raw.size() && raw[nextStop[o]] == '\n' && wl == nextStop[o] - o &&
+            wl > 0 && raw[nextStop[o] - 1] == '\r') {
+            --wl;
         }
-        std::u32string window;
-        std::vector<std::size_t> at;  // where each character of the window begins, then its end
-        std::size_t i = o;
-        while (i < o + wl) {
-            std::size_t length = 1;
-            const char32_t c = text::DecodeUtf8(raw.data() + i, raw.data() + raw.size(), length);
-            if (i + length > o + wl) break;
-            window += fold(c);
-            at.push_back(i);
-            i += length;
-        }
-        at.push_back(i);
+        windowEnd = std::max(windowEnd, k);
+        while (windowEnd < chars.size() && at[windowEnd + 1] <= o + wl) ++windowEnd;
+        std::size_t last = windowEnd;
+        while (last > k && at[last] > o + wl) --last;
+        const std::u32string_view window(chars.data() + k, last - k);
         std::size_t matched = 0;
         if (wildcards) {
             if (window.empty() || !search::MatchWildcard(window, needle, &matched)) continue;
         } else {
-            if (window.compare(0, needle.size(), needle) != 0) continue;
+            if (window.substr(0, needle.size()) != needle) continue;
             matched = needle.size();
         }
-        const std::size_t matchBytes = at[matched] - o;
         std::size_t lineStart = o - std::min<std::size_t>(o, 255);
         bool cut = true;
         for (std::size_t i = o; i > lineStart; --i) {
@@ -208,13 +209,12 @@ std::vector<Hit> Reference(const std::string& raw, const std::string& searchText
             }
         }
         if (cut)
-            while (!starts.count(lineStart)) ++lineStart;
+            while (!isStart[lineStart]) ++lineStart;
         std::size_t lineEnd = o + wl;
-        while (lineEnd < raw.size() && !starts.count(lineEnd)) --lineEnd;
+        while (!isStart[lineEnd]) --lineEnd;
         const std::string before = raw.substr(lineStart, o - lineStart);
         const int start = static_cast<int>(text::CountUtf8Characters(before));
-        const int end =
-            start + static_cast<int>(text::CountUtf8Characters(raw.substr(o, matchBytes)));
+        const int end = start + static_cast<int>(matched);
         hits.push_back({static_cast<std::int64_t>(o),
                         static_cast<std::int64_t>(lineFeedsBefore[o] + 1), start, end,
                         raw.substr(lineStart, lineEnd - lineStart)});

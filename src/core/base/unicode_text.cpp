@@ -2,6 +2,7 @@
 #include "core/base/unicode_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/base/case_fold_data.h"
 #include "platform/text_codec.h"
@@ -70,6 +71,13 @@ std::size_t CountUtf8Characters(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
+        // Every hit's columns are counted: ASCII goes eight bytes at a time.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
+            p += 8;
+            count += 8;
+            continue;
+        }
         std::size_t length = 1;
         if (static_cast<unsigned char>(*p) >= 0x80) DecodeUtf8(p, end, length);
         p += length;

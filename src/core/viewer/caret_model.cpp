@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/base/unicode_text.h"
 #include "platform/text_codec.h"
 
 namespace viewer {
@@ -185,6 +186,32 @@ std::optional<WordSpan> WordAt(std::string_view line, std::int64_t column) {
     while (span.first > 0 && isWord(span.first - 1)) --span.first;
     while (span.last < length && isWord(span.last)) ++span.last;
     return span;
+}
+
+std::string CharacterWordBytes(std::string_view utf8Line) {
+    std::string bytes;
+    bytes.reserve(utf8Line.size());
+    const char* const end = utf8Line.data() + utf8Line.size();
+    for (const char* at = utf8Line.data(); at < end;) {
+        std::size_t length = 0;
+        const char32_t c = text::DecodeUtf8(at, end, length);
+        at += length;
+        // Latin-1's letters, ß and ÿ among them, which the table of
+        // Windows-1252 case pairs leaves out.
+        const bool latinLetter = (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) || c == 0xAA ||
+                                 c == 0xB5 || c == 0xBA;
+        if (c < 0x100) {
+            bytes += latinLetter ? 'a' : static_cast<char>(c);
+            continue;
+        }
+        // General and supplemental punctuation, arrows to dingbats, CJK
+        // punctuation, the forms and halfwidth punctuation, specials.
+        const bool punctuation = (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2E00 && c <= 0x2E7F) ||
+                                 (c >= 0x3000 && c <= 0x303F) || (c >= 0xFE10 && c <= 0xFE6F) ||
+                                 (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFFF0 && c <= 0xFFFF);
+        bytes += punctuation ? ' ' : 'a';
+    }
+    return bytes;
 }
 
 std::optional<CaretState> SelectWord(const CaretState& state, std::string_view line) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/viewer/scroll_code.h"
@@ -60,7 +61,8 @@ struct CaretText {
     /// The record's line count; the caret may stand on line lineCount, one
     /// below the last line of a text that ends with a line end.
     std::int64_t lineCount = 0;
-    /// The bytes of a 0-based line, without its line end.
+    /// The columns of a 0-based line, without its line end: its bytes, or
+    /// its characters in a UTF-8 text.
     std::function<std::int64_t(std::int64_t line)> lineLength;
 };
 
@@ -138,6 +140,12 @@ struct WordSpan {
 /// holds `column`: the longest run of word bytes around it. Nothing when
 /// `column` lies on a byte that is no word byte or at or past the line's end.
 std::optional<WordSpan> WordAt(std::string_view line, std::int64_t column);
+
+/// A UTF-8 line as WordAt reads it, one byte for each character: a letter
+/// ('a') for every letter of Latin-1 and every character from U+0100 on but
+/// punctuation, symbols and U+FFFD, which are no word bytes; any other
+/// character below U+0100 as itself.
+std::string CharacterWordBytes(std::string_view utf8Line);
 
 /// A double-click with the caret already moved to it, on `line`, the caret's
 /// line as displayed: the word there becomes a finished selection, anchor at

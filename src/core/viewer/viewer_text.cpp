@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/base/text_table.h"
+#include "core/base/unicode_text.h"
 #include "core/search/file_result.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
@@ -39,10 +40,14 @@ std::int64_t SkipLineEnds(std::string_view text, std::int64_t from, std::int64_t
 // The offset of `position` in the text: its line's start plus its column,
 // never beyond the line's end.
 std::int64_t ClippedOffset(const search::FileResult& file, std::string_view text,
-                           TextPosition position) {
+                           TextPosition position, bool characters) {
     const std::int64_t start = LineStart(file, text, position.line);
     const std::int64_t length = LineLength(text, start);
-    return start + std::clamp<std::int64_t>(position.column, 0, length);
+    if (!characters) return start + std::clamp<std::int64_t>(position.column, 0, length);
+    const std::string_view line =
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    return start +
+           std::min(ColumnOffset(line, std::max<std::int64_t>(position.column, 0), true), length);
 }
 
 std::string PaneText(int item, std::int64_t number) {
@@ -127,6 +132,65 @@ std::string DisplayLine(std::string_view rawLine, bool showAscii) {
     return line;
 }
 
+std::int64_t ColumnCount(std::string_view line, bool characters) {
+    if (!characters) return static_cast<std::int64_t>(line.size());
+    return static_cast<std::int64_t>(text::CountUtf8Characters(line));
+}
+
+std::int64_t ColumnOffset(std::string_view line, std::int64_t column, bool characters) {
+    if (column <= 0) return 0;
+    if (!characters) return column;
+    // One walk up to the column: a long line is not counted through first.
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* at = begin;
+    std::int64_t passed = 0;
+    for (; passed < column && at < end; ++passed) {
+        std::size_t length = 0;
+        text::DecodeUtf8(at, end, length);
+        at += length;
+    }
+    return (at - begin) + (column - passed);
+}
+
+std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool characters) {
+    if (offset <= 0) return 0;
+    if (!characters) return offset;
+    const auto size = static_cast<std::int64_t>(line.size());
+    if (offset >= size) return ColumnCount(line, true) + (offset - size);
+    return ColumnCount(line.substr(0, static_cast<std::size_t>(offset)), true);
+}
+
+CharacterStops::CharacterStops(std::string_view line) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    stops_.reserve(line.size() / StopInterval + 1);
+    for (const char* at = begin; at < end; ++columns_) {
+        if (columns_ % StopInterval == 0) stops_.push_back(at - begin);
+        std::size_t length = 0;
+        text::DecodeUtf8(at, end, length);
+        at += length;
+    }
+}
+
+std::int64_t CharacterStops::Offset(std::string_view line, std::int64_t column) const {
+    if (column <= 0 || stops_.empty()) return ColumnOffset(line, column, true);
+    const auto stop = static_cast<std::size_t>(std::min<std::int64_t>(
+        column / StopInterval, static_cast<std::int64_t>(stops_.size()) - 1));
+    const std::int64_t from = stops_[stop];
+    return from + ColumnOffset(line.substr(static_cast<std::size_t>(from)),
+                               column - static_cast<std::int64_t>(stop) * StopInterval, true);
+}
+
+std::int64_t CharacterStops::Column(std::string_view line, std::int64_t offset) const {
+    if (offset <= 0 || stops_.empty()) return OffsetColumn(line, offset, true);
+    const auto after = std::upper_bound(stops_.begin(), stops_.end(), offset);
+    const auto stop = static_cast<std::size_t>(after - stops_.begin() - 1);
+    const std::int64_t from = stops_[stop];
+    return static_cast<std::int64_t>(stop) * StopInterval +
+           OffsetColumn(line.substr(static_cast<std::size_t>(from)), offset - from, true);
+}
+
 OrderedEnds OrderEnds(TextPosition anchor, TextPosition caret) {
     const bool caretFirst =
         caret.line < anchor.line || (caret.line == anchor.line && caret.column < anchor.column);
@@ -146,18 +210,27 @@ bool IsSelected(TextPosition anchor, TextPosition caret, std::int64_t line, std:
 }
 
 ByteRange SelectionBytes(const search::FileResult& file, std::string_view text, TextPosition anchor,
-                         TextPosition caret) {
+                         TextPosition caret, bool characters) {
     const OrderedEnds ends = OrderEnds(anchor, caret);
-    return {ClippedOffset(file, text, ends.start), ClippedOffset(file, text, ends.end)};
+    return {ClippedOffset(file, text, ends.start, characters),
+            ClippedOffset(file, text, ends.end, characters)};
 }
 
 std::string_view SelectedSearchText(const search::FileResult& file, std::string_view text,
-                                    TextPosition anchor, TextPosition caret) {
+                                    TextPosition anchor, TextPosition caret, bool characters) {
     const auto size = static_cast<std::int64_t>(text.size());
-    const std::int64_t column = std::max<std::int64_t>(std::min(anchor.column, caret.column), 0);
-    const std::int64_t length =
+    std::int64_t column = std::max<std::int64_t>(std::min(anchor.column, caret.column), 0);
+    std::int64_t length =
         std::max(anchor.column, caret.column) - std::min(anchor.column, caret.column);
     const std::int64_t lineStart = LineStart(file, text, anchor.line);
+    if (characters) {
+        const std::string_view line =
+            text.substr(static_cast<std::size_t>(lineStart),
+                        static_cast<std::size_t>(LineLength(text, lineStart)));
+        const std::int64_t first = ColumnOffset(line, column, true);
+        length = ColumnOffset(line, column + length, true) - first;
+        column = first;
+    }
     const std::int64_t first = column > size - lineStart ? size : lineStart + column;
     const std::int64_t count = std::min(length, size - first);
     return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count));

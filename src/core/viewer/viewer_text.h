@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace search {
 class FileResult;
@@ -40,9 +41,41 @@ std::int64_t LineLength(std::string_view text, std::int64_t start);
 std::string_view LineBytes(const search::FileResult& file, std::string_view text,
                            std::int64_t line);
 
-/// The line as the viewer shows it, one byte per column: DOS text turned
-/// into Windows text when `showAscii` is on, every tab one blank.
+/// The line as the viewer shows it: DOS text turned into Windows text when
+/// `showAscii` is on, every tab one blank, the length unchanged.
 std::string DisplayLine(std::string_view rawLine, bool showAscii);
+
+/// The columns of `line`: its bytes, or with `characters` its UTF-8
+/// characters by text::DecodeUtf8's rule (an invalid byte is one).
+std::int64_t ColumnCount(std::string_view line, bool characters);
+
+/// The byte of `line` at which `column` begins; the columns beyond the
+/// line's end count one byte each.
+std::int64_t ColumnOffset(std::string_view line, std::int64_t column, bool characters);
+
+/// The column at byte `offset` of `line` (the first byte of a character,
+/// or at or beyond the line's end, one column for each byte beyond it).
+std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool characters);
+
+/// The columns of one long UTF-8 line, measured once: its character count
+/// and the byte of every StopInterval-th character, so that a column in the
+/// middle of a line of millions of characters is found without walking to it.
+class CharacterStops {
+public:
+    static constexpr std::int64_t StopInterval = 4096;  // characters
+
+    CharacterStops() = default;
+    explicit CharacterStops(std::string_view line);
+    std::int64_t Columns() const { return columns_; }
+    /// ColumnOffset(line, column, true) for the line measured.
+    std::int64_t Offset(std::string_view line, std::int64_t column) const;
+    /// OffsetColumn(line, offset, true) for the line measured.
+    std::int64_t Column(std::string_view line, std::int64_t offset) const;
+
+private:
+    std::int64_t columns_ = 0;
+    std::vector<std::int64_t> stops_;  ///< stops_[k]: the byte of character k * StopInterval
+};
 
 /// A place in the text: 0-based line and column (a column may lie beyond
 /// the end of its line).
@@ -67,20 +100,23 @@ OrderedEnds OrderEnds(TextPosition anchor, TextPosition caret);
 bool IsSelected(TextPosition anchor, TextPosition caret, std::int64_t line, std::int64_t column);
 
 /// The byte range [first, last) of the text that the selection covers: each
-/// end at its line's start plus its column, but never beyond its line's
-/// end. first == last for an empty selection.
+/// end at its line's start plus its column (ColumnOffset), but never beyond
+/// its line's end. first == last for an empty selection. With `characters`,
+/// columns count UTF-8 characters.
 struct ByteRange {
     std::int64_t first = 0;
     std::int64_t last = 0;
 };
 ByteRange SelectionBytes(const search::FileResult& file, std::string_view text, TextPosition anchor,
-                         TextPosition caret);
+                         TextPosition caret, bool characters = false);
 
 /// The text a search on the selection takes: on the anchor's line, from its
 /// start plus the smaller of the two columns, as many bytes as the columns
 /// differ, never past the end of the text (it may reach into the line end).
+/// With `characters`, columns count UTF-8 characters (ColumnOffset).
 std::string_view SelectedSearchText(const search::FileResult& file, std::string_view text,
-                                    TextPosition anchor, TextPosition caret);
+                                    TextPosition anchor, TextPosition caret,
+                                    bool characters = false);
 
 /// Status pane 1 and 2: text (1136, 1226) "Row" / text (1136, 1227)
 /// "Column" in the current language, followed by `number` (counted from 1)

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/search/file_result.h"
+#include "core/viewer/file_text.h"
 #include "gui/base/list_paint.h"
 #include "gui/results/hit_list_model.h"
 #include "gui/viewer/line_painter.h"
@@ -44,16 +45,16 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
                    row.top(), text);
     }
 
-    // The line: one character per byte, so byte columns are text positions.
-    const std::string bytes = PrepareHitLine(hit.lineText, config_.ShowASCII() != 0);
-    const QString line = DecodeAnsi(bytes);
+    // The line: its columns count its characters, so they index the painted line.
+    const viewer::PaintedLine line = HitLine(hit, record.encoding, config_.ShowASCII() != 0);
     const viewer::HilightRuleSet* rules = record.ruleSet;
     viewer::LinePainter linePainter(painter, metrics, config_, state.focused);
     const viewer::LinePlace place{lineLeft, row.top(), row.height()};
     if (config_.UseHilighting() != 0 && rules != nullptr && !hit.isError()) {
-        linePainter.PaintColoured(*rules, bytes, line, hit.offset - hit.startColumn,
-                                  std::span<const viewer::CommentRange>(record.commentRanges),
-                                  place);
+        const viewer::LineComments comments(
+            *rules, std::span<const viewer::CommentRange>(record.commentRanges), line.Bytes(),
+            viewer::KeptTextFileOffset(hit, record.encoding), record.encoding);
+        linePainter.PaintColoured(*rules, line, comments.LineOffset(), comments.Ranges(), place);
     } else {
         // The line lies on the row's background, not on the selected cells,
         // so it takes that background's text colour in every state.

@@ -27,6 +27,12 @@ std::string PrepareHitLine(std::string_view lineText, bool showAscii) {
     return text;
 }
 
+viewer::PaintedLine HitLine(const search::SearchHit& hit, text::FileEncoding encoding,
+                            bool showAscii) {
+    const bool utf8 = text::KeepsUtf8Text(encoding) && !hit.isError();
+    return viewer::PaintedLine::From(PrepareHitLine(hit.lineText, showAscii && !utf8), utf8);
+}
+
 HitListModel::HitListModel(const settings::CQsConfig& config, QObject* parent)
     : QAbstractTableModel(parent), config_(config) {
     for (int column = 0; column < ColumnCount; ++column)
@@ -51,7 +57,7 @@ QString HitListModel::Text(int row, int column) const {
     switch (column) {
         case 0: return QString::number(hit->line);
         case 1: return QString::number(static_cast<long long>(hit->startColumn) + 1);
-        case 2: return DecodeAnsi(PrepareHitLine(hit->lineText, config_.ShowASCII() != 0));
+        case 2: return HitLine(*hit, shown_->encoding, config_.ShowASCII() != 0).Text();
         default: return QString();
     }
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/text_encoding.h"
 #include "core/settings/settings_record.h"
+#include "gui/viewer/painted_line.h"
 
 namespace search {
 class FileResult;
@@ -20,6 +22,13 @@ namespace results {
 /// `showAscii` is on, every tab one blank, so that every byte keeps its
 /// column and startColumn and endColumn still index it.
 std::string PrepareHitLine(std::string_view lineText, bool showAscii);
+
+/// The line of `hit`, a hit in a file read as `encoding`, as the hit list
+/// shows it (PrepareHitLine): UTF-8 characters for a file whose encoding
+/// text::KeepsUtf8Text (DOS text does not apply to it), startColumn and
+/// endColumn counting them; else, and for an error hit, Windows-1252 bytes.
+viewer::PaintedLine HitLine(const search::SearchHit& hit, text::FileEncoding encoding,
+                            bool showAscii);
 
 class HitListModel : public QAbstractTableModel {
     Q_OBJECT

@@ -458,7 +458,7 @@ void CResultDialog::loadedEmpty(search::FileResult* record) {
 }
 
 void CResultDialog::textPrepared(search::FileResult* record) {
-    viewer_->SetText(loader_->text());
+    viewer_->SetFileText(loader_->fileText());
     setViewerButtons(true);
     if (hitModel_->rowCount() > 0) {
         // Selecting the first hit shows it; it may be selected already.

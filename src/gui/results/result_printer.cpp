@@ -27,13 +27,28 @@ constexpr std::size_t MeasureBatch = 256;
 
 }  // namespace
 
-QString PrintedLineText(std::string_view bytes) {
-    QString text = DecodeAnsi(bytes);
+namespace {
+
+void BlankControls(QString& text) {
     for (QChar& c : text) {
         const char16_t code = c.unicode();
         if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0)) c = QChar(u' ');
     }
+}
+
+}  // namespace
+
+QString PrintedLineText(std::string_view bytes) {
+    QString text = DecodeAnsi(bytes);
+    BlankControls(text);
     return text;
+}
+
+viewer::PaintedLine PrintedHitLine(const search::SearchHit& hit, text::FileEncoding encoding) {
+    viewer::PaintedLine line = viewer::PaintedLine::From(
+        std::string(hit.lineText), text::KeepsUtf8Text(encoding) && !hit.isError());
+    BlankControls(line.EditText());
+    return line;
 }
 
 QFont PrintOutputFont(const settings::LogFont& printFont, int dotsPerInchY) {
@@ -192,7 +207,8 @@ void ResultPrinter::printPage(const PrintPage& page) {
             case PrintLine::Kind::file: drawFileRow(row, line.y); break;
             case PrintLine::Kind::folder: drawFolderRow(row, line.y); break;
             case PrintLine::Kind::hit:
-                if (const search::SearchHit* hit = row.hits.at(line.hit)) drawHitLine(*hit, line.y);
+                if (const search::SearchHit* hit = row.hits.at(line.hit))
+                    drawHitLine(*hit, row.encoding, line.y);
                 break;
         }
     }
@@ -210,12 +226,12 @@ void ResultPrinter::drawFolderRow(const search::FileResult& row, int y) {
     drawText({PrintLeftMargin, y, false, {}}, DecodeFileName(row.folder));
 }
 
-void ResultPrinter::drawHitLine(const search::SearchHit& hit, int y) {
+void ResultPrinter::drawHitLine(const search::SearchHit& hit, text::FileEncoding encoding, int y) {
     const HitRowPlace place = HitRowTexts(hit, y, options_, columns_, metrics_);
     for (const PlacedText& number : place.numbers)
         drawText(number, QString::fromLatin1(number.text));
     if (!options_.showLine) return;
-    const QString line = PrintedLineText(hit.lineText);
+    const viewer::PaintedLine line = PrintedHitLine(hit, encoding);
     const QFontMetrics metrics(painter_->font(), &device_);
     viewer::LinePainter painter(*painter_, metrics, config_, false);
     const int tm = metrics_.tm;

@@ -17,6 +17,7 @@
 #include "core/search/search_job.h"
 #include "core/settings/log_font.h"
 #include "core/settings/settings_record.h"
+#include "gui/viewer/painted_line.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -31,6 +32,12 @@ inline constexpr const char* PrintDocumentName = "Deltrove Results ";
 /// blanks, so that every byte keeps its column, the hit's mark falls on its
 /// characters and nothing in the line can move the rest of the page.
 QString PrintedLineText(std::string_view bytes);
+
+/// The printed line of `hit`, a hit in a file read as `encoding`: its kept
+/// text as the hit list decodes it (UTF-8 characters for a file whose
+/// encoding text::KeepsUtf8Text), control characters as blanks, so that the
+/// hit's columns still index its characters.
+viewer::PaintedLine PrintedHitLine(const search::SearchHit& hit, text::FileEncoding encoding);
 
 /// The output font: the face and attributes of `printFont` at 10 points on
 /// a device of `dotsPerInchY`, that is a character height of
@@ -80,7 +87,7 @@ private:
     void drawText(const PlacedText& text, const QString& shown);
     void drawFileRow(const search::FileResult& row, int y);
     void drawFolderRow(const search::FileResult& row, int y);
-    void drawHitLine(const search::SearchHit& hit, int y);
+    void drawHitLine(const search::SearchHit& hit, text::FileEncoding encoding, int y);
     void stop(State state);
 
     QPagedPaintDevice& device_;

@@ -5,6 +5,7 @@
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "core/settings/settings_record.h"
+#include "core/viewer/file_text.h"
 #include "core/viewer/line_colouriser.h"
 #include "core/viewer/viewer_text.h"
 #include "gui/base/language_dialogs.h"
@@ -26,6 +27,10 @@ ViewerLoader::ViewerLoader(settings::CQsConfig& config, ResultStatusBar& statusB
 
 ViewerLoader::~ViewerLoader() {
     cancel();
+}
+
+const std::string* ViewerLoader::text() const {
+    return text_ != nullptr ? &text_->Bytes() : nullptr;
 }
 
 void ViewerLoader::start(search::FileResult* record) {
@@ -90,12 +95,16 @@ void ViewerLoader::finishReading() {
         emit loadedEmpty(record);
         return;
     }
-    text_ = std::make_unique<std::string>(std::move(text));
     record_ = record;
-    startPreparation(*record);
+    if (text::CodeUnitBytes(record->encoding) == 2) {
+        startPreparation(*record, std::move(text));
+        return;
+    }
+    text_ = std::make_unique<viewer::FileText>(std::move(text), record->encoding);
+    startPreparation(*record, {});
 }
 
-void ViewerLoader::startPreparation(search::FileResult& record) {
+void ViewerLoader::startPreparation(search::FileResult& record, std::string utf16Bytes) {
     // The index and the comment pass read the whole text: for a large file
     // they run beside the window's thread, on a record of their own, so
     // that nothing the window paints meanwhile changes under it.
@@ -109,10 +118,22 @@ void ViewerLoader::startPreparation(search::FileResult& record) {
     prepared_->commentRangesStored = record.commentRangesStored;
     const bool useHilighting = config_.UseHilighting() != 0;
     search::FileResult* scratch = prepared_.get();
-    const std::string* textToPrepare = text_.get();
-    preparation_ = std::thread([this, scratch, textToPrepare, useHilighting] {
-        viewer::BuildLineIndex(*scratch, *textToPrepare);
-        viewer::ScanBlockComments(*scratch, *textToPrepare, useHilighting);
+    const bool convert = text_ == nullptr;
+    const text::FileEncoding encoding = record.encoding;
+    const viewer::FileText* readText = text_.get();
+    preparation_ = std::thread([this, scratch, readText, convert, encoding, useHilighting,
+                                bytes = std::move(utf16Bytes)]() mutable {
+        if (convert) {
+            preparedText_ = std::make_unique<viewer::FileText>(std::move(bytes), encoding);
+            readText = preparedText_.get();
+        }
+        const std::string_view shown = readText->Text();
+        viewer::BuildLineIndex(*scratch, shown);
+        // Ranges the record keeps already count file offsets; new ones are
+        // found in the text and stored in file offsets, as hits are.
+        const bool hadRanges = scratch->commentRangesStored;
+        viewer::ScanBlockComments(*scratch, shown, useHilighting);
+        if (!hadRanges) viewer::RangesToFileOffsets(*readText, scratch->commentRanges);
         QMetaObject::invokeMethod(
             this, [this] { preparationDone(); }, Qt::QueuedConnection);
     });
@@ -121,6 +142,7 @@ void ViewerLoader::startPreparation(search::FileResult& record) {
 void ViewerLoader::waitForPreparation() {
     if (preparation_.joinable()) preparation_.join();
     prepared_.reset();
+    preparedText_.reset();
 }
 
 void ViewerLoader::preparationDone() {
@@ -135,6 +157,7 @@ void ViewerLoader::preparationDone() {
     record->commentRangeCount = prepared_->commentRangeCount;
     record->commentRangesStored = prepared_->commentRangesStored;
     prepared_.reset();
+    if (preparedText_ != nullptr) text_ = std::move(preparedText_);
     emit textPrepared(record);
 }
 

@@ -18,8 +18,9 @@ class CQsConfig;
 }
 
 namespace viewer {
+class FileText;
 class FileTextLoader;
-}
+}  // namespace viewer
 
 namespace results {
 
@@ -57,10 +58,13 @@ public:
     /// A file is being read or prepared.
     bool busy() const { return reader_ != nullptr || prepared_ != nullptr; }
 
-    /// The text of the file read last, from the end of its reading (while it
-    /// is prepared, too) until the next start() or cancel(); nullptr before,
-    /// after a failure and for an empty file.
-    const std::string* text() const { return text_.get(); }
+    /// The viewer's text of the file read last, from the end of its reading
+    /// (while it is prepared, too; a UTF-16 file from the end of its
+    /// preparation, which converts it) until the next start() or cancel();
+    /// nullptr before, after a failure and for an empty file.
+    const viewer::FileText* fileText() const { return text_.get(); }
+    /// The bytes of fileText() (its Bytes()), or nullptr when there is none.
+    const std::string* text() const;
 
 signals:
     /// The file of `record` could not be opened or read; no text is kept.
@@ -75,7 +79,9 @@ private:
     void readNextPart();
     void fail();
     void finishReading();
-    void startPreparation(search::FileResult& record);
+    /// `utf16Bytes`: the file's bytes when it is UTF-16, to be converted
+    /// there; else text_ holds the text already.
+    void startPreparation(search::FileResult& record, std::string utf16Bytes);
     void preparationDone();
     void waitForPreparation();
 
@@ -86,11 +92,13 @@ private:
     QTimer partTimer_;
     // The record being read or prepared.
     search::FileResult* record_ = nullptr;
-    std::unique_ptr<std::string> text_;
-    // Indexes the lines and finds the block comments of the text just read,
-    // into a record of its own that preparationDone() hands to the file's record.
+    std::unique_ptr<viewer::FileText> text_;
+    // Converts a UTF-16 text, indexes the lines and finds the block comments
+    // of the text just read, into a record (and a converted text) of its
+    // own that preparationDone() hands to the file's record.
     std::thread preparation_;
     std::unique_ptr<search::FileResult> prepared_;
+    std::unique_ptr<viewer::FileText> preparedText_;
 };
 
 }  // namespace results

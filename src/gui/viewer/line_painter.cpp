@@ -30,16 +30,22 @@ QRectF Cell(qreal x, qreal width, const LinePlace& place) {
 
 }  // namespace
 
-int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view bytes,
-                               const QString& line, std::int64_t lineOffset,
-                               std::span<const CommentRange> commentRanges, const LinePlace& place,
+int LinePainter::PaintColoured(const HilightRuleSet& rules, const PaintedLine& line,
+                               std::int64_t lineOffset, std::span<const CommentRange> commentRanges,
+                               const LinePlace& place,
                                const std::function<bool(qsizetype)>& selected) {
     const QFontMetricsF metrics(painter_.font());
+    const std::string_view bytes = line.Bytes();
     const std::string lower = platform::LowerAnsi(bytes);
     qreal x = place.x;
     ColorLine(
         rules, bytes, lower, lineOffset, commentRanges,
         [&](int slot, std::size_t start, std::size_t length) {
+            // The run's bytes as characters: a run never parts a character
+            // of a line of one byte each, and a UTF-8 run is taken from the
+            // first character that begins in it.
+            const qsizetype first = line.CharacterAtByte(start);
+            const qsizetype last = line.CharacterAtByte(start + length);
             const QColor foreground = results::SlotForeground(config_, slot);
             if (selected) {
                 // Cell by cell, so that a selection may begin inside a run.
@@ -47,18 +53,16 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view byt
                 const QBrush markBrush =
                     results::SlotBrush(config_, settings::TextMarkingSlot, false);
                 painter_.setPen(foreground);
-                for (std::size_t i = start; i < start + length; ++i) {
-                    const QString cell = line.mid(static_cast<qsizetype>(i), 1);
+                for (qsizetype i = first; i < last; ++i) {
+                    const QString cell = line.Mid(i, i + 1);
                     const qreal width = metrics.horizontalAdvance(cell);
-                    painter_.fillRect(Cell(x, width, place),
-                                      selected(static_cast<qsizetype>(i)) ? markBrush : runBrush);
+                    painter_.fillRect(Cell(x, width, place), selected(i) ? markBrush : runBrush);
                     DrawAt(painter_, metrics_, x, place.top, cell);
                     x += width;
                 }
                 return;
             }
-            const QString run =
-                line.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(length));
+            const QString run = line.Mid(first, last);
             const qreal width = metrics.horizontalAdvance(run);
             painter_.fillRect(Cell(x, width, place), results::SlotBrush(config_, slot, focused_));
             painter_.setPen(foreground);
@@ -68,45 +72,45 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, std::string_view byt
     return qRound(x - place.x);
 }
 
-int LinePainter::PaintPlain(const QString& line, QColor color, const LinePlace& place,
+int LinePainter::PaintPlain(const PaintedLine& line, QColor color, const LinePlace& place,
                             const std::function<bool(qsizetype)>& selected) {
     const QFontMetricsF metrics(painter_.font());
     if (selected) {
         const QBrush markBrush = results::SlotBrush(config_, settings::TextMarkingSlot, false);
         qreal x = place.x;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const qreal width = metrics.horizontalAdvance(line.mid(i, 1));
+        for (qsizetype i = 0; i < line.Characters(); ++i) {
+            const qreal width = metrics.horizontalAdvance(line.Mid(i, i + 1));
             if (selected(i)) painter_.fillRect(Cell(x, width, place), markBrush);
             x += width;
         }
     }
     painter_.setPen(color);
-    DrawAt(painter_, metrics_, place.x, place.top, line);
-    return qRound(metrics.horizontalAdvance(line));
+    DrawAt(painter_, metrics_, place.x, place.top, line.Text());
+    return qRound(metrics.horizontalAdvance(line.Text()));
 }
 
-void LinePainter::PaintMark(const QString& line, qsizetype start, qsizetype end, int slot,
+void LinePainter::PaintMark(const PaintedLine& line, qsizetype start, qsizetype end, int slot,
                             bool focusRule, const LinePlace& place) {
-    end = std::min(end, line.size());
+    end = std::min(end, line.Characters());
     if (start < 0 || end <= start) return;
     const QFontMetricsF metrics(painter_.font());
-    const qreal a = metrics.horizontalAdvance(line.left(start));
-    const qreal b = metrics.horizontalAdvance(line.left(end));
+    const qreal a = metrics.horizontalAdvance(line.Text().left(line.TextPlace(start)));
+    const qreal b = metrics.horizontalAdvance(line.Text().left(line.TextPlace(end)));
     const QPen before = painter_.pen();
     painter_.fillRect(Cell(place.x + a, b - a, place),
                       results::SlotBrush(config_, slot, focusRule && focused_));
     painter_.setPen(results::SlotForeground(config_, slot));
-    DrawAt(painter_, metrics_, place.x + a, place.top, line.mid(start, end - start));
+    DrawAt(painter_, metrics_, place.x + a, place.top, line.Mid(start, end));
     painter_.setPen(before);
 }
 
-void LinePainter::PaintUnderlay(const QString& line, qsizetype start, qsizetype end,
+void LinePainter::PaintUnderlay(const PaintedLine& line, qsizetype start, qsizetype end,
                                 const QBrush& brush, const LinePlace& place) {
-    end = std::min(end, line.size());
+    end = std::min(end, line.Characters());
     if (start < 0 || end <= start) return;
     const QFontMetricsF metrics(painter_.font());
-    const qreal a = metrics.horizontalAdvance(line.left(start));
-    const qreal b = metrics.horizontalAdvance(line.left(end));
+    const qreal a = metrics.horizontalAdvance(line.Text().left(line.TextPlace(start)));
+    const qreal b = metrics.horizontalAdvance(line.Text().left(line.TextPlace(end)));
     painter_.fillRect(Cell(place.x + a, b - a, place), brush);
 }
 

@@ -16,6 +16,7 @@
 #include "core/base/comment_range.h"
 #include "core/settings/settings_record.h"
 #include "core/viewer/hilight_rules.h"
+#include "gui/viewer/painted_line.h"
 
 class QPainter;
 
@@ -35,33 +36,34 @@ public:
     LinePainter(QPainter& painter, const QFontMetrics& metrics, const settings::CQsConfig& config,
                 bool focused);
 
-    /// Paints `line`, the displayed line (one character per byte of `bytes`,
-    /// its Windows-1252 bytes), in syntax colours: every run of the
-    /// colouriser on its slot's background (focus rule) in its slot's
-    /// foreground. `lineOffset` is the file offset of the line's first byte.
-    /// With `selected`, each character is painted on its own, a selected one
-    /// on the background of the text-marking slot. Returns the line's width.
-    int PaintColoured(const HilightRuleSet& rules, std::string_view bytes, const QString& line,
-                      std::int64_t lineOffset, std::span<const CommentRange> commentRanges,
-                      const LinePlace& place, const std::function<bool(qsizetype)>& selected = {});
+    /// Paints `line`, the displayed line, in syntax colours: every run of the
+    /// colouriser over the line's bytes on its slot's background (focus rule)
+    /// in its slot's foreground. `lineOffset` is the offset of the line's
+    /// first byte in the coordinates of `commentRanges`. With `selected`
+    /// (asked for character numbers), each character is painted on its own,
+    /// a selected one on the background of the text-marking slot. Returns
+    /// the line's width.
+    int PaintColoured(const HilightRuleSet& rules, const PaintedLine& line, std::int64_t lineOffset,
+                      std::span<const CommentRange> commentRanges, const LinePlace& place,
+                      const std::function<bool(qsizetype)>& selected = {});
 
     /// Paints `line` in `color` without backgrounds, after filling the cells
     /// of the selected characters (if any) with the text-marking background.
     /// Returns the line's width.
-    int PaintPlain(const QString& line, QColor color, const LinePlace& place,
+    int PaintPlain(const PaintedLine& line, QColor color, const LinePlace& place,
                    const std::function<bool(qsizetype)>& selected = {});
 
     /// Marks characters [start, end) of `line` (clipped to it) with `slot`'s
     /// background, under the focus rule when `focusRule`, and draws them over
     /// it in the slot's foreground.
-    void PaintMark(const QString& line, qsizetype start, qsizetype end, int slot, bool focusRule,
-                   const LinePlace& place);
+    void PaintMark(const PaintedLine& line, qsizetype start, qsizetype end, int slot,
+                   bool focusRule, const LinePlace& place);
 
     /// Fills the cells of characters [start, end) of `line` (clipped to it),
     /// the line drawn from place.x, with `brush` from place.top down
     /// place.height: a mark laid under a line before the line is painted over
     /// it, as the printed output marks its hits.
-    void PaintUnderlay(const QString& line, qsizetype start, qsizetype end, const QBrush& brush,
+    void PaintUnderlay(const PaintedLine& line, qsizetype start, qsizetype end, const QBrush& brush,
                        const LinePlace& place);
 
 private:

@@ -17,6 +17,7 @@
 
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
+#include "core/viewer/file_text.h"
 #include "core/viewer/line_colouriser.h"
 #include "gui/base/font_glue.h"
 #include "gui/base/language_dialogs.h"
@@ -135,7 +136,9 @@ std::int64_t CShowText::LineCount() const {
 }
 
 void CShowText::SetText(const std::string* text) {
-    text_ = text;
+    text_ = text != nullptr ? std::string_view(*text) : std::string_view();
+    fileText_ = nullptr;
+    characters_ = false;
     longLineStart_ = -1;
     loaded_ = text != nullptr;
     if (!loaded_) {
@@ -147,6 +150,14 @@ void CShowText::SetText(const std::string* text) {
     }
     updateScrollBars();
     viewport()->update();
+}
+
+void CShowText::SetFileText(const FileText* text) {
+    SetText(text != nullptr ? &text->Bytes() : nullptr);
+    if (text == nullptr) return;
+    text_ = text->Text();
+    fileText_ = text;
+    characters_ = text->ColumnsAreCharacters();
 }
 
 void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
@@ -165,7 +176,12 @@ void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
         const std::int64_t n = hit->line;
         topLine_ = 0;
         if (LineCount() >= viewport()->height() / lineHeight_ && n > half) topLine_ = n - half - 1;
-        caretState_.caret = TextPosition{n - 1, hitColumn(*hit, n - 1)};
+        const std::int64_t start = loaded_ ? LineStart(*record, text_, n - 1) : 0;
+        caretState_.caret = TextPosition{
+            n - 1, hitColumn(*hit, start,
+                             loaded_ ? text_.substr(static_cast<std::size_t>(start),
+                                                    static_cast<std::size_t>(lengthAt(start)))
+                                     : std::string_view())};
     }
     caretState_.anchor = caretState_.caret;
     scrollX_ = 0;
@@ -204,24 +220,42 @@ bool CShowText::focusedLook() const {
     return config_.UseFocus() != 0 && hasFocus();
 }
 
-QString CShowText::displayLine(std::int64_t line) const {
+PaintedLine CShowText::displayLine(std::int64_t line) const {
     if (!loaded_ || fileResult_ == nullptr) return {};
-    const std::string_view bytes = LineBytes(*fileResult_, *text_, line);
-    return results::DecodeAnsi(DisplayLine(bytes, config_.ShowASCII() != 0));
+    return paintedLine(DisplayLine(LineBytes(*fileResult_, text_, line),
+                                   config_.ShowASCII() != 0 && !characters_));
 }
 
-std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t line) const {
+PaintedLine CShowText::paintedLine(std::string bytes) const {
+    return PaintedLine::From(std::move(bytes), characters_);
+}
+
+QString CShowText::decode(std::string_view bytes) const {
+    return characters_ ? results::DecodeFileName(bytes) : results::DecodeAnsi(bytes);
+}
+
+std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t start,
+                                  std::string_view lineBytes) const {
     // A hit's kept text starts at most 255 bytes before it, so its
     // startColumn is the column only on lines that begin there; the file
     // offset gives the column on any line.
     if (!loaded_ || fileResult_ == nullptr) return hit.startColumn;
-    const std::int64_t start = LineStart(*fileResult_, *text_, line);
-    return hit.offset >= start ? hit.offset - start : hit.startColumn;
+    const std::int64_t offset =
+        fileText_ != nullptr ? fileText_->TextOffset(hit.offset) : hit.offset;
+    if (offset < start) return hit.startColumn;
+    if (characters_ && start == longLineStart_)
+        return longLineStops_.Column(lineBytes, offset - start);
+    return OffsetColumn(lineBytes, offset - start, characters_);
 }
 
 std::int64_t CShowText::lineLength(std::int64_t line) const {
     if (!loaded_ || fileResult_ == nullptr) return 0;
-    return lengthAt(LineStart(*fileResult_, *text_, line));
+    const std::int64_t start = LineStart(*fileResult_, text_, line);
+    const std::int64_t length = lengthAt(start);
+    if (!characters_) return length;
+    if (start == longLineStart_) return longLineColumns_;
+    return ColumnCount(
+        text_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)), true);
 }
 
 std::int64_t CShowText::lengthAt(std::int64_t start) const {
@@ -229,10 +263,15 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
     // of millions of bytes on every paint and caret move would cost more
     // than drawing it.
     if (start == longLineStart_) return longLineLength_;
-    const std::int64_t length = LineLength(*text_, start);
+    const std::int64_t length = LineLength(text_, start);
     if (length > LongLine) {
         longLineStart_ = start;
         longLineLength_ = length;
+        longLineStops_ = characters_
+                             ? CharacterStops(text_.substr(static_cast<std::size_t>(start),
+                                                           static_cast<std::size_t>(length)))
+                             : CharacterStops();
+        longLineColumns_ = characters_ ? longLineStops_.Columns() : length;
     }
     return length;
 }
@@ -240,10 +279,13 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
 int CShowText::textWidth(std::int64_t line, std::int64_t columns) const {
     // A long line is measured by columns, as it is painted; it is never
     // turned into a text of its own.
-    if (lineLength(line) > LongLine) return ClampToInt(columns * charWidth_);
+    if (loaded_ && fileResult_ != nullptr &&
+        lengthAt(LineStart(*fileResult_, text_, line)) > LongLine)
+        return ClampToInt(columns * charWidth_);
     // Fractional widths, as the line is painted.
+    const PaintedLine shown = displayLine(line);
     return qRound(QFontMetricsF(font_).horizontalAdvance(
-        displayLine(line).left(static_cast<qsizetype>(columns))));
+        shown.Text().left(shown.TextPlace(static_cast<qsizetype>(columns)))));
 }
 
 // --- Scrolling ---
@@ -396,7 +438,7 @@ void CShowText::paintEvent(QPaintEvent* event) {
     paintedLines_ = 0;
     if (!loaded_ || fileResult_ == nullptr || !fileResult_->isFile) return;
 
-    const std::string_view text(*text_);
+    const std::string_view text = text_;
     const QFontMetrics metrics(font_);
     painter.setFont(font_);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -432,13 +474,19 @@ void CShowText::paintEvent(QPaintEvent* event) {
         std::int64_t firstColumn = 0;
         std::string_view shown = raw;
         if (longLine) {
-            firstColumn = std::min<std::int64_t>(scrollX_ / charWidth_, length);
+            // lengthAt() has just measured the line's columns, too.
+            const std::int64_t columns = longLineColumns_;
+            firstColumn = std::min<std::int64_t>(scrollX_ / charWidth_, columns);
             const std::int64_t count = viewport()->width() / charWidth_ + 2;
-            shown = raw.substr(static_cast<std::size_t>(firstColumn),
-                               static_cast<std::size_t>(std::min(count, length - firstColumn)));
+            const std::int64_t from =
+                characters_ ? longLineStops_.Offset(raw, firstColumn) : firstColumn;
+            const std::string_view rest = raw.substr(static_cast<std::size_t>(from));
+            shown = rest.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(
+                                       ColumnOffset(rest, count, characters_),
+                                       static_cast<std::int64_t>(rest.size()))));
         }
-        const std::string bytes = DisplayLine(shown, config_.ShowASCII() != 0);
-        const QString display = results::DecodeAnsi(bytes);
+        const PaintedLine display =
+            paintedLine(DisplayLine(shown, config_.ShowASCII() != 0 && !characters_));
         const LinePlace place{ClampToInt(firstColumn * charWidth_ - scrollX_), y, lineHeight_};
         const auto selected = [&](qsizetype column) {
             return IsSelected(line, firstColumn + column);
@@ -450,15 +498,18 @@ void CShowText::paintEvent(QPaintEvent* event) {
         if (area.top() < y + 2 * lineHeight_ + 1 && y <= area.bottom()) {
             ++paintedLines_;
             if (rules != nullptr && !longLine) {
-                width = linePainter.PaintColoured(
-                    *rules, bytes, display, start,
-                    std::span<const CommentRange>(record.commentRanges), place, selection);
+                const LineComments comments(
+                    *rules, std::span<const CommentRange>(record.commentRanges), display.Bytes(),
+                    fileText_ != nullptr ? fileText_->FileOffset(start) : start,
+                    fileText_ != nullptr ? fileText_->Encoding() : text::FileEncoding::Windows1252);
+                width = linePainter.PaintColoured(*rules, display, comments.LineOffset(),
+                                                  comments.Ranges(), place, selection);
             } else {
                 width = linePainter.PaintPlain(
                     display, results::SlotForeground(config_, settings::FileViewTextSlot), place,
                     selection);
             }
-            if (longLine) width = ClampToInt(length * charWidth_);
+            if (longLine) width = ClampToInt(longLineColumns_ * charWidth_);
             widestLine_ = std::max(widestLine_, width);
         }
         // Hit marks, whether or not the line's text was drawn again.
@@ -469,8 +520,7 @@ void CShowText::paintEvent(QPaintEvent* event) {
             if (hit.line - 1 < line) continue;
             const int slot =
                 hitAt - 1 == currentHit_ ? settings::CurrentHitMarkSlot : settings::HitMarkSlot;
-            const std::int64_t column = hit.offset >= start ? hit.offset - start : hit.startColumn;
-            const std::int64_t markStart = column - firstColumn;
+            const std::int64_t markStart = hitColumn(hit, start, raw) - firstColumn;
             linePainter.PaintMark(
                 display, static_cast<qsizetype>(markStart),
                 static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot, false,
@@ -511,7 +561,7 @@ void CShowText::PlaceCaret() {
         // The caret may stand one line below a last line without a line end
         // (the keys allow lineCount); it is drawn on the last line then.
         std::int64_t caretLine = caretState_.caret.line;
-        const std::string_view text(*text_);
+        const std::string_view text = text_;
         if (caretLine > 0 &&
             LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
             (text.empty() || text.back() != '\n'))
@@ -550,11 +600,12 @@ void CShowText::PointToCaret(QPoint point) {
         column = std::min<std::int64_t>(x / charWidth_, length);
         if (column == length) column = -1;
     } else {
-        const QString display = displayLine(line);
+        const PaintedLine display = displayLine(line);
         const QFontMetricsF metrics(font_);
         qreal width = 0;
-        for (qsizetype k = 0; k < display.size(); ++k) {
-            width += metrics.horizontalAdvance(display.at(k));
+        for (qsizetype k = 0; k < display.Characters(); ++k) {
+            width += characters_ ? metrics.horizontalAdvance(display.Mid(k, k + 1))
+                                 : metrics.horizontalAdvance(display.Text().at(k));
             if (static_cast<qreal>(x) < width) {
                 column = k;
                 break;
@@ -571,16 +622,16 @@ void CShowText::PointToCaret(QPoint point) {
 void CShowText::CopySelection() {
     if (!caretState_.hasSelection || fileResult_ == nullptr || !loaded_) return;
     const ByteRange range =
-        SelectionBytes(*fileResult_, *text_, caretState_.anchor, caretState_.caret);
+        SelectionBytes(*fileResult_, text_, caretState_.anchor, caretState_.caret, characters_);
     if (range.last <= range.first) return;
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard == nullptr) {
         gui::ShowMessage(this, QStringLiteral("Error while Copying !"));
         return;
     }
-    const std::string_view bytes = std::string_view(*text_).substr(
-        static_cast<std::size_t>(range.first), static_cast<std::size_t>(range.last - range.first));
-    clipboard->setText(results::DecodeAnsi(bytes));
+    const std::string_view bytes = text_.substr(static_cast<std::size_t>(range.first),
+                                                static_cast<std::size_t>(range.last - range.first));
+    clipboard->setText(decode(bytes));
 }
 
 void CShowText::MarkAll() {
@@ -588,8 +639,9 @@ void CShowText::MarkAll() {
     TextPosition& caret = caretState_.caret;
     caretState_.anchor = TextPosition{};
     caret.line = LineCount();
-    caret.column =
-        static_cast<std::int64_t>(text_->size()) - LineStart(*fileResult_, *text_, caret.line);
+    caret.column = ColumnCount(
+        text_.substr(static_cast<std::size_t>(LineStart(*fileResult_, text_, caret.line))),
+        characters_);
     caretState_.hasSelection = true;
     repaintAll();
 }
@@ -698,8 +750,9 @@ void CShowText::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     PointToCaret(event->position().toPoint());
-    const std::string line = DisplayLine(LineBytes(*fileResult_, *text_, caretState_.caret.line),
-                                         config_.ShowASCII() != 0);
+    const std::string_view bytes = LineBytes(*fileResult_, text_, caretState_.caret.line);
+    const std::string line =
+        characters_ ? CharacterWordBytes(bytes) : DisplayLine(bytes, config_.ShowASCII() != 0);
     const std::optional<CaretState> word = SelectWord(caretState_, line);
     if (!word) {
         mousePressEvent(event);
@@ -742,8 +795,8 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
                                  fileResult_ != nullptr;
             action->setEnabled(oneLine);
             if (oneLine) {
-                const QString selected = results::DecodeAnsi(
-                    SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret));
+                const QString selected = decode(SelectedSearchText(
+                    *fileResult_, text_, state.anchor, state.caret, characters_));
                 action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected +
                                  QStringLiteral(" '"))
                                     .left(MaxMenuCaption));
@@ -764,8 +817,8 @@ void CShowText::RunCommand(int command) {
         case SearchSelectionCommand:
             if (state.hasSelection && state.anchor.line == state.caret.line &&
                 fileResult_ != nullptr && loaded_)
-                emit searchForText(results::DecodeAnsi(
-                    SelectedSearchText(*fileResult_, *text_, state.anchor, state.caret)));
+                emit searchForText(decode(SelectedSearchText(*fileResult_, text_, state.anchor,
+                                                             state.caret, characters_)));
             break;
         default: break;
     }

@@ -16,6 +16,7 @@
 #include "core/viewer/caret_model.h"
 #include "core/viewer/scroll_code.h"
 #include "core/viewer/viewer_text.h"
+#include "gui/viewer/painted_line.h"
 
 namespace search {
 class FileResult;
@@ -23,6 +24,8 @@ struct SearchHit;
 }  // namespace search
 
 namespace viewer {
+
+class FileText;
 
 /// Messages and commands of the viewer.
 inline constexpr int WM_VIEWER_SHOW = 1024 + 110;
@@ -40,8 +43,12 @@ public:
     explicit CShowText(settings::CQsConfig& config, QWidget* parent = nullptr);
 
     /// The text to show (not owned; it must stay until the next SetText), or
-    /// nullptr for none. A text marks the viewer loaded.
+    /// nullptr for none, one character per byte. A text marks the viewer loaded.
     void SetText(const std::string* text);
+    /// The viewer's text of a file as it was read (not owned, as SetText):
+    /// a file whose encoding text::KeepsUtf8Text is shown as UTF-8, and its
+    /// columns, caret moves and selections count characters.
+    void SetFileText(const FileText* text);
     bool Loaded() const { return loaded_; }
 
     /// Shows `record` (not owned) with hit `hitNumber` (1-based) current, or
@@ -58,7 +65,7 @@ public:
     void HorizontalScroll(int code, int position = 0);
 
     /// Copies the selection to the clipboard as plain text: the bytes as
-    /// stored, decoded as Windows-1252, line ends kept.
+    /// stored, decoded as Windows-1252 or as UTF-8, line ends kept.
     void CopySelection();
     /// Selects the whole text.
     void MarkAll();
@@ -125,11 +132,17 @@ private:
     void updateScrollRangeX(int width);
     void setVerticalBar();
     void setHorizontalBar();
-    /// The line as displayed, one character per byte.
-    QString displayLine(std::int64_t line) const;
-    /// The column of `hit` in its 0-based `line` of the text.
-    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t line) const;
-    /// The bytes of a line, without its line end.
+    /// The line as displayed.
+    PaintedLine displayLine(std::int64_t line) const;
+    /// Displayed bytes as a line of characters of the text's kind.
+    PaintedLine paintedLine(std::string bytes) const;
+    /// Text bytes as text of the clipboard, the menu or a search.
+    QString decode(std::string_view bytes) const;
+    /// The column of `hit` on the line that begins at text offset `start`
+    /// and holds `lineBytes`.
+    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t start,
+                           std::string_view lineBytes) const;
+    /// The columns of a line (bytes or characters), without its line end.
     std::int64_t lineLength(std::int64_t line) const;
     /// The length of the line that begins at offset `start`.
     std::int64_t lengthAt(std::int64_t start) const;
@@ -143,7 +156,11 @@ private:
 
     settings::CQsConfig& config_;
     search::FileResult* fileResult_ = nullptr;
-    const std::string* text_ = nullptr;
+    std::string_view text_;
+    /// The file's text when SetFileText gave one; nullptr for SetText.
+    const FileText* fileText_ = nullptr;
+    /// Columns count UTF-8 characters.
+    bool characters_ = false;
     bool loaded_ = false;
     int currentHit_ = -1;
     QFont font_;
@@ -162,6 +179,8 @@ private:
     bool rangeUpdateQueued_ = false;
     mutable std::int64_t longLineStart_ = -1;
     mutable std::int64_t longLineLength_ = 0;
+    mutable std::int64_t longLineColumns_ = 0;
+    mutable CharacterStops longLineStops_;  ///< of the long line, when columns are characters
     QPoint caretPoint_;
     long long paintedLines_ = 0;
     std::function<void(int, const QString&)> statusWriter_;

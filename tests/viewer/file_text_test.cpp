@@ -1,0 +1,220 @@
+// The viewer's text of UTF-8 and UTF-16 files: the conversion, the offsets
+// between file and text, columns of characters, and block comments found in
+// a converted text colouring its lines as they colour the same UTF-8 file.
+#include "core/viewer/file_text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/search/file_result.h"
+#include "core/viewer/caret_model.h"
+#include "core/viewer/hilight_rules.h"
+#include "core/viewer/line_colouriser.h"
+#include "core/viewer/viewer_text.h"
+
+namespace {
+
+using text::FileEncoding;
+using viewer::FileText;
+
+// UTF-16 code units of `units`, little or big endian.
+std::string Utf16(const std::u16string& units, bool bigEndian) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+struct TextCase {
+    const char* name;
+    FileEncoding encoding;
+    std::string file;
+    std::string text;
+};
+
+TEST(FileText, ShowsEachFileAsUtf8WithoutItsByteOrderMark) {
+    // U+1F600 is a surrogate pair in UTF-16.
+    const TextCase cases[] = {
+        {"UTF-16LE", FileEncoding::Utf16Le, Utf16(u"\uFEFFa\u00E9\U0001F600\n", false),
+         "a\xC3\xA9\xF0\x9F\x98\x80\n"},
+        {"UTF-16BE", FileEncoding::Utf16Be, Utf16(u"\uFEFFa\u00E9\U0001F600\n", true),
+         "a\xC3\xA9\xF0\x9F\x98\x80\n"},
+        {"unpaired surrogates", FileEncoding::Utf16Le, Utf16(u"\uFEFF\xD800x\xDC00", false),
+         "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+        {"odd last byte", FileEncoding::Utf16Le, Utf16(u"\uFEFFab", false) + "c", "ab\xEF\xBF\xBD"},
+        {"UTF-8 with a mark", FileEncoding::Utf8,
+         "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F"
+         "e",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e"},
+        {"UTF-8 with an invalid byte", FileEncoding::Utf8, "a\xFF\xC3\xA9", "a\xFF\xC3\xA9"},
+        {"Windows-1252 keeps every byte", FileEncoding::Windows1252, "\xEF\xBB\xBFx",
+         "\xEF\xBB\xBFx"},
+    };
+    for (const TextCase& c : cases) {
+        const FileText file(c.file, c.encoding);
+        EXPECT_EQ(file.Text(), c.text) << c.name;
+    }
+}
+
+TEST(FileText, FileAndTextOffsetsMeetAtEveryCharacterAcrossCheckpoints) {
+    // Several checkpoints of characters of every UTF-8 length; the model
+    // walks the characters and knows where each one is in both.
+    std::u16string units = u"\uFEFF";
+    const std::u16string pieces[] = {u"a", u"\u00E9", u"\u20AC", u"\U0001F600", u"\n"};
+    for (int i = 0; i < 3000; ++i) units += pieces[(i * 7 + i / 3) % 5];
+    const FileText file(Utf16(units, false), FileEncoding::Utf16Le);
+
+    std::int64_t fileOffset = 2;
+    std::int64_t textOffset = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string& piece = pieces[(i * 7 + i / 3) % 5];
+        ASSERT_EQ(file.TextOffset(fileOffset), textOffset) << "character " << i;
+        ASSERT_EQ(file.FileOffset(textOffset), fileOffset) << "character " << i;
+        // An offset inside the character belongs to it.
+        ASSERT_EQ(file.TextOffset(fileOffset + 1), textOffset) << "character " << i;
+        fileOffset += 2 * static_cast<std::int64_t>(piece.size());
+        textOffset += piece == u"a" || piece == u"\n" ? 1
+                      : piece == u"\u00E9"            ? 2
+                      : piece == u"\u20AC"            ? 3
+                                                      : 4;
+    }
+    EXPECT_EQ(textOffset, static_cast<std::int64_t>(file.Text().size()));
+    EXPECT_EQ(file.TextOffset(fileOffset), textOffset);
+    EXPECT_EQ(file.FileOffset(textOffset), fileOffset);
+    EXPECT_EQ(file.TextOffset(0), 0);  // inside the mark
+    // The checkpoints cost little beside the text.
+    EXPECT_LT(file.ExtraBytes(), static_cast<std::size_t>(fileOffset) / 32);
+}
+
+TEST(Columns, CountCharactersOfUtf8AndBytesOtherwise) {
+    // a, é, U+1F600, an invalid byte, b: characters at bytes 0, 1, 3, 7, 8.
+    const std::string line =
+        "a\xC3\xA9\xF0\x9F\x98\x80\xFF"
+        "b";
+    struct Case {
+        std::int64_t column;
+        std::int64_t offset;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 7}, {4, 8}, {5, 9}, {7, 11}};
+    EXPECT_EQ(viewer::ColumnCount(line, true), 5);
+    EXPECT_EQ(viewer::ColumnCount(line, false), 9);
+    for (const Case& c : cases) {
+        EXPECT_EQ(viewer::ColumnOffset(line, c.column, true), c.offset) << c.column;
+        EXPECT_EQ(viewer::OffsetColumn(line, c.offset, true), c.column) << c.column;
+        EXPECT_EQ(viewer::ColumnOffset(line, c.column, false), c.column);
+    }
+}
+
+TEST(Columns, TheStopsOfALongLineFindWhatAWalkFinds) {
+    std::string line;
+    const char* const pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF"};
+    for (int i = 0; i < 20000; ++i) line += pieces[(i * 7 + i / 5) % 5];
+    const viewer::CharacterStops stops(line);
+    EXPECT_EQ(stops.Columns(), 20000);
+    for (std::int64_t column = 0; column <= 20010; column += 997) {
+        const std::int64_t offset = viewer::ColumnOffset(line, column, true);
+        EXPECT_EQ(stops.Offset(line, column), offset) << column;
+        EXPECT_EQ(stops.Column(line, offset), column) << column;
+    }
+    EXPECT_EQ(stops.Offset(line, 4096), viewer::ColumnOffset(line, 4096, true));
+}
+
+TEST(Columns, ASelectionOfCharactersCoversTheirBytes) {
+    const std::string text = "x\xC3\xA9y\r\n\xF0\x9F\x98\x80z\n";
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/f", "f"));
+    viewer::BuildLineIndex(*file, text);
+    // From before é on line 0 to after U+1F600 on line 1.
+    const viewer::ByteRange range = viewer::SelectionBytes(*file, text, {0, 1}, {1, 1}, true);
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(range.first),
+                          static_cast<std::size_t>(range.last - range.first)),
+              "\xC3\xA9y\r\n\xF0\x9F\x98\x80");
+    // Past the line's end, the selection stops at it.
+    const viewer::ByteRange past = viewer::SelectionBytes(*file, text, {0, 2}, {0, 9}, true);
+    EXPECT_EQ(past.first, 3);
+    EXPECT_EQ(past.last, 4);
+    EXPECT_EQ(viewer::SelectedSearchText(*file, text, {0, 1}, {0, 3}, true), "\xC3\xA9y");
+}
+
+TEST(KeptText, BeginsAtTheFileOffsetOfItsFirstCharacter) {
+    // "é€x": the hit "x" is the third character of the kept text.
+    std::unique_ptr<search::FileResult> record(search::FileResult::NewFile("/f", "f"));
+    const search::SearchHit* utf8 = record->addHit(
+        "\xC3\xA9\xE2\x82\xAC"
+        "x",
+        103, 2, 3, 1);
+    EXPECT_EQ(viewer::KeptTextFileOffset(*utf8, FileEncoding::Utf8), 98);
+    const search::SearchHit* utf16 = record->addHit(
+        "\xF0\x9F\x98\x80\xE2\x82\xAC"
+        "x",
+        108, 2, 3, 1);
+    EXPECT_EQ(viewer::KeptTextFileOffset(*utf16, FileEncoding::Utf16Be), 102);
+    const search::SearchHit* ansi = record->addHit("abx", 50, 2, 3, 1);
+    EXPECT_EQ(viewer::KeptTextFileOffset(*ansi, FileEncoding::Windows1252), 48);
+}
+
+// The runs of line 0 of `fileBytes` as the viewer colours it: the comment
+// pass over the text, its ranges kept in file offsets, then the line.
+std::string ColouredFirstLine(const viewer::HilightRuleSet& rules, const std::string& fileBytes,
+                              FileEncoding encoding) {
+    const FileText file(fileBytes, encoding);
+    std::unique_ptr<search::FileResult> record(search::FileResult::NewFile("/f", "f"));
+    record->ruleSet = &rules;
+    viewer::BuildLineIndex(*record, file.Text());
+    viewer::ScanBlockComments(*record, file.Text(), true);
+    viewer::RangesToFileOffsets(file, record->commentRanges);
+    std::string text;
+    std::string lower;
+    viewer::PrepareLineText(viewer::LineBytes(*record, file.Text(), 0), text, lower);
+    const viewer::LineComments comments(rules, record->commentRanges, text, file.FileOffset(0),
+                                        encoding);
+    std::string runs;
+    viewer::ColorLine(rules, text, lower, comments.LineOffset(), comments.Ranges(),
+                      [&](int slot, std::size_t start, std::size_t length) {
+                          runs += '[';
+                          runs += std::to_string(slot);
+                          runs += ':';
+                          runs.append(text, start, length);
+                          runs += ']';
+                      });
+    return runs;
+}
+
+TEST(LineComments, AConvertedTextIsColouredAsTheSameUtf8File) {
+    viewer::HilightRuleSets sets;
+    viewer::ParseHilightText(
+        sets, "{\ncasesensitive=1\noperator=;\nstring=\"\nstartkom=/*\nendekom=*/\n");
+    const viewer::HilightRuleSet& rules = *sets.sets.first();
+    // One comment within the line, one that goes on to the next line.
+    const std::u16string units = u"\U0001F600 /* \u00F6 */ x; /* a\nb */\n";
+    const std::string utf8 = "\xEF\xBB\xBF\xF0\x9F\x98\x80 /* \xC3\xB6 */ x; /* a\nb */\n";
+    const std::string expected = ColouredFirstLine(rules, utf8, FileEncoding::Utf8);
+    std::string comment = std::to_string(settings::CommentSlot);
+    EXPECT_NE(expected.find(comment + ":/* \xC3\xB6 */]"), std::string::npos) << expected;
+    EXPECT_NE(expected.find(comment + ":/* a]"), std::string::npos) << expected;
+    EXPECT_EQ(ColouredFirstLine(rules, Utf16(u"\uFEFF" + units, false), FileEncoding::Utf16Le),
+              expected);
+    EXPECT_EQ(ColouredFirstLine(rules, Utf16(u"\uFEFF" + units, true), FileEncoding::Utf16Be),
+              expected);
+}
+
+TEST(Words, ALetterOfAnyScriptBelongsToAWordAndPunctuationEndsIt) {
+    // "x Größe—日本 y": the word under column 3 is "Größe", the one under 8 "日本".
+    const std::string line =
+        "x Gr\xC3\xB6\xC3\x9F"
+        "e\xE2\x80\x94\xE6\x97\xA5\xE6\x9C\xAC y";
+    const std::string bytes = viewer::CharacterWordBytes(line);
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(viewer::WordAt(bytes, 3), (viewer::WordSpan{2, 7}));
+    EXPECT_EQ(viewer::WordAt(bytes, 8), (viewer::WordSpan{8, 10}));
+    EXPECT_FALSE(viewer::WordAt(bytes, 7).has_value());
+}
+
+}  // namespace
