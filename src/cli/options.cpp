@@ -16,10 +16,10 @@ Files named among FOLDERS are searched too, whatever PATTERNS say.
 Search:
   -c, --case-sensitive   compare upper and lower case exactly
   -n, --no-subfolders    search the named folders only
-      --encoding NAME    how file contents are read: auto (default: UTF-8 for
-                         a file with a byte-order mark or whose start is
-                         UTF-8 beyond ASCII, else Windows-1252), utf-8,
-                         windows-1252 or dos (code page 850)
+      --encoding NAME    how file contents are read: auto (default: as its
+                         byte-order mark says, else UTF-8 for a file whose
+                         start is UTF-8 beyond ASCII, else Windows-1252),
+                         utf-8, windows-1252 or dos (code page 850)
       --oem              the same as --encoding dos
       --whole-computer   search every drive root instead of FOLDERS
   -j, --threads N        scan files on N threads (1 to 16; default: one per
