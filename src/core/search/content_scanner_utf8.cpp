@@ -165,7 +165,7 @@ void CompiledSearch::chooseUtf8Anchors(std::size_t literalCount) {
     std::vector<Choice> choices;
     std::size_t offset = 0;
     for (std::size_t j = 0; j < literalCount; ++j) {
-        const Forms forms = FormsOf(chars_[j], !identityFold_ || fold_['A'] != 'A');
+        const Forms forms = FormsOf(chars_[j], !identityFold_);
         if (!forms.tooManyLeads)
             choices.push_back({offset, forms.leads, SetFrequency(forms.leads)});
         if (!forms.oneWidth) break;
