@@ -10,6 +10,7 @@
 #include "core/base/unicode_text.h"
 #include "core/search/content_scanner.h"
 #include "core/search/wildcard.h"
+#include "platform/text_codec.h"
 #include "search/hit_support.h"
 #include "search/test_tree.h"
 
@@ -320,6 +321,128 @@ TEST(Utf16Scan, FindsWhatTheSameTextInUtf8Gives) {
             ASSERT_EQ(fromUtf16.hits[i], expected) << searchText << " hit " << i;
         }
         EXPECT_EQ(fromUtf16.lineCount, fromUtf8.lineCount);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One line in every encoding a file can have, and the words of the search
+// texts in it; the characters Windows-1252 and DOS cannot hold are left out
+// of their line.
+struct EncodedLine {
+    const char* name;
+    EncodingChoice choice;
+    FileEncoding encoding;
+    std::u32string line;
+};
+
+std::string Encode(const EncodedLine& file, std::u32string_view text) {
+    std::string out;
+    for (const char32_t c : text) {
+        switch (file.encoding) {
+            case FileEncoding::Utf8: text::AppendUtf8(out, c); break;
+            case FileEncoding::Utf16Le:
+            case FileEncoding::Utf16Be: {
+                std::u16string units;
+                if (c >= 0x10000) {
+                    units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                    units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                } else {
+                    units += static_cast<char16_t>(c);
+                }
+                out += Utf16(units, file.encoding == FileEncoding::Utf16Be).substr(2);
+                break;
+            }
+            default: {
+                // The single byte whose character (through the DOS table for
+                // DOS) is c.
+                for (int b = 0; b < 256; ++b) {
+                    unsigned char shown = static_cast<unsigned char>(b);
+                    if (file.encoding == FileEncoding::Dos) shown = platform::OemToAnsi(shown);
+                    if (platform::AnsiToCodePoint(shown) == c) {
+                        out += static_cast<char>(b);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+TEST(EncodedFiles, EveryEncodingGivesTheHitsOfItsCharacters) {
+    const std::u32string wide = U"x Größe und ПРИВЕТ λόγος abc";
+    const std::u32string narrow = U"x Größe und abc";
+    const EncodedLine files[] = {
+        {"UTF-8", Auto, FileEncoding::Utf8, wide},
+        {"UTF-8 with a byte-order mark", Auto, FileEncoding::Utf8, wide},
+        {"UTF-16LE", Auto, FileEncoding::Utf16Le, wide},
+        {"UTF-16BE", Auto, FileEncoding::Utf16Be, wide},
+        {"UTF-8 broken after its first block", Auto, FileEncoding::Utf8, wide},
+        {"Windows-1252", Auto, FileEncoding::Windows1252, narrow},
+        {"DOS", EncodingChoice::Dos, FileEncoding::Dos, narrow},
+        {"ASCII", Auto, FileEncoding::Windows1252, U"x Grosse und abc"},
+    };
+    // Each text searched case-sensitively, and in another case without, and
+    // the word of the line each finds.
+    struct Text {
+        std::u32string sameCase;
+        std::u32string sameWord;
+        std::u32string otherCase;
+        std::u32string otherWord;
+    } const texts[] = {
+        {U"abc", U"abc", U"ABC", U"abc"},
+        {U"Größe", U"Größe", U"GRÖßE", U"Größe"},
+        {U"ПРИВЕТ", U"ПРИВЕТ", U"привет", U"ПРИВЕТ"},
+        {U"λόγος", U"λόγος", U"ΛΌΓΟΣ", U"λόγος"},
+        {U"Gr?ße", U"Größe", U"gR?SSE*", U"Grosse"},  // ß is no SS: only the ASCII line
+    };
+    for (const EncodedLine& file : files) {
+        const std::string name = file.name;
+        std::string bytes = Encode(file, file.line + U"\n");
+        std::size_t mark = 0;
+        if (name.find("mark") != std::string::npos) bytes.insert(0, "\xEF\xBB\xBF");
+        if (file.encoding == FileEncoding::Utf16Le) bytes.insert(0, "\xFF\xFE");
+        if (file.encoding == FileEncoding::Utf16Be) bytes.insert(0, "\xFE\xFF");
+        mark = bytes.size() - Encode(file, file.line + U"\n").size();
+        if (name.find("broken") != std::string::npos)
+            bytes += std::string(40000, 'x') + "\n\xE9 broken\n";
+        for (const Text& t : texts) {
+            for (const bool caseSensitive : {true, false}) {
+                const std::u32string& searched = caseSensitive ? t.sameCase : t.otherCase;
+                const std::u32string& word = caseSensitive ? t.sameWord : t.otherWord;
+                std::string utf8;
+                for (const char32_t c : searched) text::AppendUtf8(utf8, c);
+                // Read as DOS alone, a character the file cannot hold stands
+                // for any, as it always did; that rule has tests of its own.
+                if (file.choice == EncodingChoice::Dos &&
+                    Encode(file, searched).size() < searched.size()) {
+                    continue;
+                }
+                const std::size_t column = file.line.find(word);
+                const bool found = column != std::u32string::npos;
+                std::vector<Hit> expected;
+                if (found) {
+                    const std::u32string lineText = file.line;
+                    std::string kept;
+                    if (text::KeepsUtf8Text(file.encoding)) {
+                        for (const char32_t c : lineText) text::AppendUtf8(kept, c);
+                    } else {
+                        kept = Encode(file, lineText);
+                    }
+                    const auto offset = static_cast<std::int64_t>(
+                        mark + Encode(file, file.line.substr(0, column)).size());
+                    expected.push_back({offset, 1, static_cast<int>(column),
+                                        static_cast<int>(column + word.size()), kept});
+                }
+                const Scan scan = ScanBytes(bytes, utf8, caseSensitive, file.choice);
+                EXPECT_EQ(scan.encoding, file.encoding) << name;
+                EXPECT_EQ(scan.hits, expected)
+                    << name << ", text " << utf8 << (caseSensitive ? ", case-sensitive" : "");
+            }
+        }
     }
 }
 

@@ -113,7 +113,9 @@ CompiledSearch::CompiledSearch(const SearchJob& job, Utf8Form)
         for (char32_t& c : chars)
             if (c != '*' && c != '?') c = text::SimpleFold(c);
     }
-    if (!job.hasWildcards) {
+    // The wildcards are those typed: a character that Windows-1252 cannot
+    // hold is no '?' here.
+    if (chars.find_first_of(U"*?") == std::u32string::npos) {
         mode_ = Mode::literal;
         chars_ = std::move(chars);
         // A window never holds more than MaxWindow bytes, a zero byte or a line end.
