@@ -60,9 +60,8 @@ CompiledSearch::CompiledSearch(const SearchJob& job) : choice_(job.encoding) {
     // it: where a file may also be read as Unicode, such a text cannot match
     // in a single-byte file. Read as Windows-1252 or DOS alone, files keep
     // the rule they always had.
-    if (utf8_ != nullptr &&
-        std::count(job.searchText.begin(), job.searchText.end(), '?') >
-            std::count(job.enteredText.begin(), job.enteredText.end(), '?')) {
+    if (utf8_ != nullptr && std::count(job.searchText.begin(), job.searchText.end(), '?') >
+                                std::count(job.enteredText.begin(), job.enteredText.end(), '?')) {
         neverMatches_ = true;
         return;
     }
