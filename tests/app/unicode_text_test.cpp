@@ -157,6 +157,8 @@ TEST(EncodingChoiceNames, RoundTripInAnyCase) {
     EncodingChoice read = EncodingChoice::Automatic;
     EXPECT_TRUE(text::ChoiceOfName("UTF-8", read));
     EXPECT_EQ(read, EncodingChoice::Utf8);
+    EXPECT_TRUE(text::ChoiceOfName("CP850", read));
+    EXPECT_EQ(read, EncodingChoice::Dos);
     EXPECT_FALSE(text::ChoiceOfName("utf8x", read));
     EXPECT_FALSE(text::ChoiceOfName("", read));
 }

@@ -101,16 +101,32 @@ std::string_view ChoiceName(EncodingChoice choice) {
 }
 
 bool ChoiceOfName(std::string_view name, EncodingChoice& choice) {
+    // The names other tools use for the same encodings are taken too.
+    struct Alias {
+        std::string_view name;
+        EncodingChoice choice;
+    };
+    static constexpr Alias Aliases[] = {{"utf8", EncodingChoice::Utf8},
+                                        {"cp1252", EncodingChoice::Windows1252},
+                                        {"cp850", EncodingChoice::Dos}};
+    auto same = [](std::string_view given, std::string_view known) {
+        if (given.size() != known.size()) return false;
+        for (std::size_t j = 0; j < given.size(); ++j) {
+            char c = given[j];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != known[j]) return false;
+        }
+        return true;
+    };
+    for (const Alias& alias : Aliases) {
+        if (same(name, alias.name)) {
+            choice = alias.choice;
+            return true;
+        }
+    }
     for (std::size_t i = 0; i < ChoiceNames.size(); ++i) {
         const std::string_view candidate = ChoiceNames[i];
-        if (candidate.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t j = 0; j < name.size() && same; ++j) {
-            char c = name[j];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            same = c == candidate[j];
-        }
-        if (same) {
+        if (same(name, candidate)) {
             choice = static_cast<EncodingChoice>(i);
             return true;
         }

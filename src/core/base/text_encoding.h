@@ -43,8 +43,8 @@ constexpr int CodeUnitBytes(FileEncoding encoding) {
 /// "windows-1252", "dos".
 std::string_view ChoiceName(EncodingChoice choice);
 
-/// The choice a command-line name stands for (the names of ChoiceName, in
-/// any case); false for any other text.
+/// The choice a command-line name stands for (the names of ChoiceName, or
+/// "utf8", "cp1252" and "cp850", in any case); false for any other text.
 bool ChoiceOfName(std::string_view name, EncodingChoice& choice);
 
 /// Decides how a file is read from its first bytes (`head`, the first block
