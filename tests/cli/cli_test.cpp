@@ -574,7 +574,7 @@ TEST(Encoding, AnUnknownNameIsAUsageError) {
     } cases[] = {
         {{"--encoding", "latin1"},
          "unknown encoding 'latin1' (use auto, utf-8, windows-1252 or dos)"},
-        {{"--encoding=utf8"}, "unknown encoding 'utf8' (use auto, utf-8, windows-1252 or dos)"},
+        {{"--encoding=utf-16"}, "unknown encoding 'utf-16' (use auto, utf-8, windows-1252 or dos)"},
         {{"--encoding="}, "unknown encoding '' (use auto, utf-8, windows-1252 or dos)"},
     };
     for (const Case& c : cases) {
