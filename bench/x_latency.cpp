@@ -70,7 +70,8 @@ constexpr double SettleSeconds = 0.4;      // quiet time before a selection
 constexpr int AfterLoadStimuli = 3;        // per run, for comparison
 constexpr int EnglishLanguage = 1;         // text_table.h: English
 
-pid_t program = 0;  ///< the program under test, killed on every way out
+pid_t program = 0;       ///< the program under test, killed on every way out
+std::string homeFolder;  ///< the program's fresh HOME, removed at the end
 
 double Now() {
     timespec time{};
@@ -101,6 +102,7 @@ void KillProgram() {
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "x_latency: %s\n", what);
     KillProgram();
+    if (!homeFolder.empty()) std::filesystem::remove_all(homeFolder);
     std::exit(2);
 }
 
@@ -409,6 +411,7 @@ int main(int argc, char** argv) {
     char homeTemplate[] = "/tmp/x-latency-XXXXXX";
     if (mkdtemp(homeTemplate) == nullptr) Fail("cannot make a home folder");
     const std::string home = homeTemplate;
+    homeFolder = home;
     const std::size_t slash = file.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : file.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
