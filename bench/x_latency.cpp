@@ -583,8 +583,11 @@ int main(int argc, char** argv) {
             if (stimulus.duringLoad && stimulus.answerSeconds < 0 && shownAt >= 0) continue;
             if (!stimulus.duringLoad) ++afterLoad;
             if (verbose)
-                std::fprintf(stderr, "run %d: %-5s at %5.2f s -> row %2d: %7.1f ms%s\n", run + 1,
-                             stimulus.kind, stimulus.sentAt, target, stimulus.answerSeconds * 1000,
+                std::fprintf(stderr,
+                             "run %d: %-5s at %5.2f s (CLOCK_MONOTONIC %.3f) -> row %2d: %7.1f "
+                             "ms%s\n",
+                             run + 1, stimulus.kind, stimulus.sentAt, sentAt, target,
+                             stimulus.answerSeconds * 1000,
                              stimulus.duringLoad ? " (loading)" : "");
             stimuli.push_back(stimulus);
         }
