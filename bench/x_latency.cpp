@@ -622,9 +622,12 @@ int main(int argc, char** argv) {
              {static_cast<const char*>(nullptr), "click", "Down", "Up", "Right"}) {
             const auto [values, lost] = answers(duringLoad, kind);
             if (values.empty() && lost == 0) continue;
-            std::printf("%s %-6s %3zu answered: median %6.0f ms, worst %6.0f ms%s\n",
+            // In the viewer the first change may be the loaded text itself:
+            // a key the viewer cannot act on is not told from one it did.
+            std::printf("%s %-6s %3zu %s: median %6.0f ms, worst %6.0f ms%s\n",
                         duringLoad ? "while loading" : "after loading", kind ? kind : "all",
-                        values.size(), Median(values), Worst(values),
+                        values.size(), inViewer ? "followed by a change" : "answered",
+                        Median(values), Worst(values),
                         lost > 0 ? (", " + std::to_string(lost) + " lost").c_str() : "");
         }
     }
