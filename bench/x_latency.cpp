@@ -94,8 +94,21 @@ void KillProgram() {
     program = 0;
 }
 
+// Ends the program and removes its home folder with async-signal-safe calls
+// only: the time limit and Ctrl+C end the run from here.
 [[noreturn]] void OnSignal(int) {
-    if (program > 0) kill(program, SIGKILL);
+    if (program > 0) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+    }
+    if (!homeFolder.empty()) {
+        const pid_t remover = fork();
+        if (remover == 0) {
+            execl("/bin/rm", "rm", "-rf", homeFolder.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (remover > 0) waitpid(remover, nullptr, 0);
+    }
     _exit(3);
 }
 
