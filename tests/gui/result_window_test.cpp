@@ -101,6 +101,7 @@ private slots:
     void storedWidthsStayAsStoredAndHeadingsElide();
     void aSettingsFileWithoutWidthsMeasuresThemToo();
     void aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes();
+    void aHitChosenWhileTheFileLoadsStaysChosen();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -637,6 +638,33 @@ void ResultWindowTest::aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes() {
     const QStringList one = rows(1);
     QVERIFY(one.size() > 40);
     QCOMPARE(rows(4), one);
+}
+
+// The viewer reads a file over several turns of the event loop; a hit the
+// user picks meanwhile is the one shown when the text is there, not the first.
+void ResultWindowTest::aHitChosenWhileTheFileLoadsStaysChosen() {
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QTRY_VERIFY(window->Viewer().Loaded());
+    const results::FileListModel& model = window->FileModel();
+    int midRow = -1;
+    int zetaRow = -1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.RecordAt(row)->path.ends_with("mid.c")) midRow = row;
+        if (model.RecordAt(row)->path.ends_with("zeta.c")) zetaRow = row;
+    }
+    QVERIFY(midRow >= 0 && zetaRow >= 0);
+    // Another file first, so that selecting mid.c starts a load.
+    window->FileList().setCurrentIndex(model.index(zetaRow, 0));
+    QTRY_VERIFY(window->Viewer().Loaded());
+    window->FileList().setCurrentIndex(model.index(midRow, 0));
+    QVERIFY(!window->Viewer().Loaded());
+    window->HitList().setCurrentIndex(window->HitModel().index(2, 0));
+    QTRY_VERIFY(window->Viewer().Loaded());
+    QCOMPARE(window->HitList().currentIndex().row(), 2);
+    QCOMPARE(window->Viewer().CurrentHit(), 3);
+    window->close();
 }
 
 std::unique_ptr<QObject> MakeResultWindowTest() {

@@ -461,10 +461,13 @@ void CResultDialog::textPrepared(search::FileResult* record) {
     viewer_->SetFileText(loader_->fileText());
     setViewerButtons(true);
     if (hitModel_->rowCount() > 0) {
-        // Selecting the first hit shows it; it may be selected already.
-        hitList_->setCurrentIndex(hitModel_->index(0, 0));
-        if (viewer_->ShownResult() != record || viewer_->CurrentHit() != 1)
-            viewer_->ViewerShow(record, 1);
+        // The hit the user chose while the file was read, else the first, is
+        // selected and shown; it may be selected already.
+        const QModelIndex chosen = hitList_->currentIndex();
+        const int row = chosen.isValid() && chosen.row() < hitModel_->rowCount() ? chosen.row() : 0;
+        hitList_->setCurrentIndex(hitModel_->index(row, 0));
+        if (viewer_->ShownResult() != record || viewer_->CurrentHit() != row + 1)
+            viewer_->ViewerShow(record, row + 1);
     } else {
         viewer_->ViewerShow(record, -1);
     }
