@@ -847,7 +847,7 @@ TEST(OddNames, FileDeeperThanTheSystemPathLimitIsFoundWithItsFullPath) {
     const search::FileResult* found = OnlyFile(messages);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->path, folder + "/deep.txt");
-    EXPECT_EQ(found->folder, folder);
+    EXPECT_EQ(found->folder(), folder);
     EXPECT_EQ(HitsOf(*found), (std::vector<Hit>{{2, 1, 2, 5, "a hit"}}));
 }
 

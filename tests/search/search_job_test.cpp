@@ -73,12 +73,12 @@ TEST(FileResult, PathJoinsFolderAndName) {
     EXPECT_EQ(root->path, "/readme.txt");
     std::unique_ptr<search::FileResult> sub(search::FileResult::NewFile("/src", "ReadMe.TXT"));
     EXPECT_EQ(sub->path, "/src/ReadMe.TXT");
-    EXPECT_EQ(sub->name, "ReadMe.TXT");
+    EXPECT_EQ(sub->name(), "ReadMe.TXT");
     EXPECT_TRUE(sub->isFile);
     std::unique_ptr<search::FileResult> heading(search::FileResult::NewHeading("/Src/Dir"));
     EXPECT_FALSE(heading->isFile);
-    EXPECT_EQ(heading->folder, "/Src/Dir");
-    EXPECT_TRUE(heading->name.empty());
+    EXPECT_EQ(heading->folder(), "/Src/Dir");
+    EXPECT_TRUE(heading->name().empty());
 }
 
 TEST(FileResult, NumberTextsOverflowIntoStars) {

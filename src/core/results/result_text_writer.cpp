@@ -127,7 +127,7 @@ void AppendHitCountField(std::string& out, std::int64_t hitCount) {
 
 void AppendFileLine(std::string& out, const search::FileResult& file, std::int64_t hitCount,
                     const OutputOptions& options, std::size_t* hitCountAt) {
-    AppendNameField(out, options.withPath ? file.path : file.name, NameWidth, options);
+    AppendNameField(out, options.withPath ? file.path : file.name(), NameWidth, options);
     if (options.showHitCount) {
         if (hitCountAt != nullptr) *hitCountAt = out.size();
         AppendHitCountField(out, hitCount);
@@ -140,7 +140,7 @@ void AppendFileLine(std::string& out, const search::FileResult& file, std::int64
 
 void AppendFolderLine(std::string& out, const search::FileResult& heading,
                       const OutputOptions& options) {
-    if (!options.withPath) out += NameText(heading.folder, options);
+    if (!options.withPath) out += NameText(heading.folder(), options);
     out += LineEnd;
 }
 

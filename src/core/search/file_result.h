@@ -12,6 +12,7 @@
 #include "core/base/comment_range.h"
 #include "core/base/ptr_list.h"
 #include "core/base/text_encoding.h"
+#include "core/search/short_text.h"
 
 namespace viewer {
 struct HilightRuleSet;
@@ -55,6 +56,10 @@ public:
     /// The next `hitCount` hits and `textBytes` bytes of text go into one
     /// piece of exactly that size. Only for an empty store.
     void reserveExactly(std::size_t hitCount, std::size_t textBytes);
+    /// Drops the bookkeeping of a store whose exact piece is full, so that a
+    /// compacted store costs one pointer besides its piece. Hits made later
+    /// go into new pieces as usual.
+    void releaseSpareRoom();
 
 private:
     static constexpr std::size_t FirstHitChunk = 8;  // hits
@@ -62,20 +67,28 @@ private:
     static constexpr std::size_t FirstTextChunk = 512;  // bytes
     static constexpr std::size_t LargestTextChunk = 64 * 1024;
 
+    /// Where the next hit and text go; made by the first hit, dropped by
+    /// releaseSpareRoom.
+    struct Room {
+        SearchHit* exactHits = nullptr;  // the unused rest of exact_
+        std::size_t exactHitsLeft = 0;
+        char* exactText = nullptr;
+        std::size_t exactTextLeft = 0;
+
+        std::vector<std::unique_ptr<SearchHit[]>> hitChunks;
+        std::size_t hitsInLastChunk = 0;
+        std::size_t hitChunkCapacity = 0;
+        std::vector<std::unique_ptr<char[]>> textChunks;
+        std::size_t textUsed = 0;
+        std::size_t textCapacity = 0;
+        std::size_t nextTextChunk = FirstTextChunk;
+    };
+
+    Room& room();
+
     // The piece of reserveExactly: its hits, then their texts, in one allocation.
     std::unique_ptr<std::byte[]> exact_;
-    SearchHit* exactHits_ = nullptr;
-    std::size_t exactHitsLeft_ = 0;
-    char* exactText_ = nullptr;
-    std::size_t exactTextLeft_ = 0;
-
-    std::vector<std::unique_ptr<SearchHit[]>> hitChunks_;
-    std::size_t hitsInLastChunk_ = 0;
-    std::size_t hitChunkCapacity_ = 0;
-    std::vector<std::unique_ptr<char[]>> textChunks_;
-    std::size_t textUsed_ = 0;
-    std::size_t textCapacity_ = 0;
-    std::size_t nextTextChunk_ = FirstTextChunk;
+    std::unique_ptr<Room> room_;
 };
 
 /// A file in which the search text was found, or a folder heading.
@@ -99,7 +112,7 @@ public:
                           std::int64_t size);
 
     /// Makes hitCountText from the number of hits and returns it.
-    const std::string& makeHitCountText();
+    std::string_view makeHitCountText();
 
     /// Moves the hits out into a new record that carries the same file data;
     /// this record keeps none. Used to stream the hits of huge files in parts.
@@ -120,9 +133,13 @@ public:
     /// Hits of the file in file order; this record owns them (through its store).
     app::PtrList<SearchHit> hits;
 
-    std::string path;    ///< file: folder + name; heading: the heading text
-    std::string name;    ///< the file name as the folder lists it; empty for a heading
-    std::string folder;  ///< the folder as walked
+    /// File: folder + name, as NewFile makes it; heading: the heading text.
+    /// name() and folder() are parts of it.
+    std::string path;
+    /// The file name as the folder lists it: the end of path; empty for a heading.
+    std::string_view name() const;
+    /// The folder as walked: the start of path; the whole text for a heading.
+    std::string_view folder() const;
     bool isFile = false;
     /// How the file's contents were read: the kept texts, the columns and the
     /// viewer's text follow it.
@@ -143,10 +160,10 @@ public:
     /// Set on all but the last part of a file whose hits are posted in parts.
     bool moreHitsFollow = false;
 
-    std::string hitCountText;   ///< at most 11 characters
-    std::string sizeText;       ///< at most 10 characters
-    std::string creationText;   ///< dd.mm.yyyy,hh:mm
-    std::string lastWriteText;  ///< dd.mm.yyyy,hh:mm
+    ShortText<15> hitCountText;   ///< at most 11 characters
+    ShortText<15> sizeText;       ///< at most 10 characters
+    ShortText<23> creationText;   ///< dd.mm.yyyy,hh:mm
+    ShortText<23> lastWriteText;  ///< dd.mm.yyyy,hh:mm
 
     const viewer::HilightRuleSet* ruleSet = nullptr;  ///< not owned
 
@@ -169,6 +186,10 @@ public:
     std::int64_t hitLine(long long n) const;
 
 private:
+    /// name() is path from here on; folder() is path up to folderSize_.
+    /// Offsets rather than copies: a window keeps 100 000 records.
+    std::uint32_t nameStart_ = 0;
+    std::uint32_t folderSize_ = 0;
     HitStore hitStore_;
 };
 

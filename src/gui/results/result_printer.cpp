@@ -223,7 +223,7 @@ void ResultPrinter::drawFileRow(const search::FileResult& row, int y) {
 
 void ResultPrinter::drawFolderRow(const search::FileResult& row, int y) {
     if (options_.withPath) return;  // an empty line
-    drawText({PrintLeftMargin, y, false, {}}, DecodeFileName(row.folder));
+    drawText({PrintLeftMargin, y, false, {}}, DecodeFileName(row.folder()));
 }
 
 void ResultPrinter::drawHitLine(const search::SearchHit& hit, text::FileEncoding encoding, int y) {
