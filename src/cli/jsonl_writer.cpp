@@ -153,10 +153,10 @@ void AppendHit(std::string& out, const search::SearchHit& hit, results::KeptText
     AppendNumber(out, hit.offset);
     out += ",\"text\":";
     if (error || kind == results::KeptText::windows1252) {
-        AppendJsonAnsiString(out, hit.lineText);  // an error's message is Windows-1252
+        AppendJsonAnsiString(out, hit.lineText());  // an error's message is Windows-1252
     } else {
         std::string utf8;
-        results::AppendKeptTextAsUtf8(utf8, hit.lineText, kind);
+        results::AppendKeptTextAsUtf8(utf8, hit.lineText(), kind);
         AppendJsonString(out, utf8);
     }
     out += '}';

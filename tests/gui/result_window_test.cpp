@@ -627,8 +627,8 @@ void ResultWindowTest::aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes() {
                             .arg(hit->line)
                             .arg(hit->startColumn)
                             .arg(hit->endColumn)
-                            .arg(QString::fromLatin1(hit->lineText.data(),
-                                                     static_cast<int>(hit->lineText.size())));
+                            .arg(QString::fromLatin1(hit->lineText().data(),
+                                                     static_cast<int>(hit->lineText().size())));
             }
             seen << line;
         }

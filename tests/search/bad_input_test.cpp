@@ -244,7 +244,7 @@ std::string DescribeFiles(const std::vector<search::Message>& messages) {
     for (const search::FileResult* f : FileRecords(messages)) {
         text += f->path + ":";
         for (const search::SearchHit* h : f->hits) {
-            text += h->isError() ? " error: " + std::string(h->lineText)
+            text += h->isError() ? " error: " + std::string(h->lineText())
                                  : " @" + std::to_string(h->offset);
         }
         text += "\n";

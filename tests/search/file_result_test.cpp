@@ -52,7 +52,7 @@ TEST(FileResultNames, PartRecordKeepsItsOwnNameAndFolder) {
         EXPECT_EQ(part->folder(), c.folder);
         EXPECT_TRUE(part->isFile);
         ASSERT_EQ(part->hits.count(), 1);
-        EXPECT_EQ(part->hits.at(1)->lineText, "text");
+        EXPECT_EQ(part->hits.at(1)->lineText(), "text");
     }
 }
 
@@ -128,7 +128,7 @@ TEST(FileResultHits, PartsAndCompactionKeepEveryHit) {
     ASSERT_EQ(file->hits.count(), 50);
     for (int n = 0; n < 150; ++n) {
         const search::SearchHit* hit = n < 100 ? part->hits.at(n + 1) : file->hits.at(n - 99);
-        EXPECT_EQ(hit->lineText, textOf(n));
+        EXPECT_EQ(hit->lineText(), textOf(n));
         EXPECT_EQ(hit->offset, n * 3);
         EXPECT_EQ(hit->startColumn, n % 5);
         EXPECT_EQ(hit->endColumn, n % 5 + 2);
@@ -137,11 +137,58 @@ TEST(FileResultHits, PartsAndCompactionKeepEveryHit) {
     // A compacted record takes more hits, and a cleared one starts over.
     file->addErrorHit();
     EXPECT_TRUE(file->hits.at(51)->isError());
-    EXPECT_EQ(file->hits.at(50)->lineText, textOf(149));
+    EXPECT_EQ(file->hits.at(50)->lineText(), textOf(149));
     file->clearHits();
     file->addHit("again", 1, 0, 5, 2);
     ASSERT_EQ(file->hits.count(), 1);
-    EXPECT_EQ(file->hits.at(1)->lineText, "again");
+    EXPECT_EQ(file->hits.at(1)->lineText(), "again");
+}
+
+TEST(FileResultHits, FieldsKeepTheirWholeRange) {
+    using search::SearchHit;
+    const struct {
+        std::int64_t offset;
+        std::int64_t line;
+        int startColumn;
+        int endColumn;
+        std::size_t textSize;
+        std::int64_t storedLine;
+        std::size_t storedTextSize;
+    } cases[] = {
+        {0, 1, 0, 1, 1, 1, 1},
+        {5LL << 30, 999999999999LL, 255, 511, 511, 999999999999LL, 511},
+        {(1LL << 40) + 3, SearchHit::MaxLine, 2147483647, -5, 767, SearchHit::MaxLine, 767},
+        {7, SearchHit::MaxLine + 1, 0, 0, 0, SearchHit::MaxLine, 0},
+        {9, 2, 999999999, 1000000000, 70000, 2, SearchHit::MaxLineTextSize},
+    };
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/", "f"));
+    for (const auto& c : cases) {
+        file->addHit(std::string(c.textSize, 'k'), c.offset, c.startColumn, c.endColumn, c.line);
+    }
+    auto check = [&](const search::FileResult& record) {
+        ASSERT_EQ(record.hits.count(), static_cast<long long>(std::size(cases)));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(i);
+            const SearchHit& hit = *record.hits.at(static_cast<long long>(i) + 1);
+            EXPECT_EQ(hit.offset, cases[i].offset);
+            EXPECT_EQ(hit.line, cases[i].storedLine);
+            EXPECT_EQ(hit.startColumn, cases[i].startColumn);
+            EXPECT_EQ(hit.endColumn, cases[i].endColumn);
+            EXPECT_EQ(hit.lineText(), std::string(cases[i].storedTextSize, 'k'));
+            EXPECT_FALSE(hit.isError());
+        }
+    };
+    check(*file);
+    std::unique_ptr<search::FileResult> part(file->takeHitsIntoCopy());
+    part->compactHits();
+    check(*part);
+    // The error hit is told apart by its line alone, after compacting too.
+    part->addErrorHit();
+    part->compactHits();
+    EXPECT_TRUE(part->hits.last()->isError());
+    EXPECT_EQ(part->hits.last()->line, -1);
+    EXPECT_EQ(part->hits.last()->offset, -1);
+    EXPECT_EQ(part->hits.last()->lineText(), search::ErrorHitText());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::vector<std::string> Everything(const std::vector<search::Message>& messages
                 line += '@';
                 line += std::to_string(hit->offset);
                 line += ' ';
-                line += std::to_string(std::hash<std::string_view>{}(hit->lineText));
+                line += std::to_string(std::hash<std::string_view>{}(hit->lineText()));
             }
             lines.push_back(line);
         }

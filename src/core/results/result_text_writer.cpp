@@ -62,11 +62,11 @@ void AppendLineText(std::string& out, const search::SearchHit& hit, const Output
                     text::FileEncoding encoding) {
     const KeptText kind = hit.isError() ? KeptText::windows1252 : KeptTextOf(encoding);
     if (options.utf8) {
-        AppendKeptTextAsUtf8(out, hit.lineText, kind);
+        AppendKeptTextAsUtf8(out, hit.lineText(), kind);
     } else if (kind == KeptText::utf8) {
-        out += platform::Utf8ToAnsi(hit.lineText);
+        out += platform::Utf8ToAnsi(hit.lineText());
     } else {
-        out += hit.lineText;
+        out += hit.lineText();
     }
 }
 

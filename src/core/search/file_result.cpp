@@ -19,10 +19,19 @@ constexpr int ErrorDuringReading = 1243;
 constexpr int SizeTextWidth = 10;
 constexpr int HitCountTextWidth = 11;
 constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
+
+static_assert(sizeof(SearchHit) == 32, "line and the text's size share eight bytes");
+
 }  // namespace
 
 std::string ErrorHitText() {
     return platform::Utf8ToAnsi(app::Text(app::MessageGroup, ErrorDuringReading));
+}
+
+void SearchHit::setLineText(std::string_view text) {
+    text = text.substr(0, MaxLineTextSize);
+    lineBytes_ = text.data();
+    lineSize_ = static_cast<std::uint16_t>(text.size());
 }
 
 HitStore::Room& HitStore::room() {
@@ -46,8 +55,9 @@ SearchHit* HitStore::make(std::string_view text) {
         }
         hit = &room.hitChunks.back()[room.hitsInLastChunk++];
     }
+    text = text.substr(0, SearchHit::MaxLineTextSize);
     if (text.empty()) {
-        hit->lineText = {};
+        hit->setLineText({});
         return hit;
     }
     char* bytes = nullptr;
@@ -66,7 +76,7 @@ SearchHit* HitStore::make(std::string_view text) {
         room.textUsed += text.size();
     }
     std::memcpy(bytes, text.data(), text.size());
-    hit->lineText = std::string_view(bytes, text.size());
+    hit->setLineText(std::string_view(bytes, text.size()));
     return hit;
 }
 
@@ -129,7 +139,7 @@ SearchHit* FileResult::addHit(std::string_view lineText, std::int64_t offset, in
     hit->offset = offset;
     hit->startColumn = startColumn;
     hit->endColumn = endColumn;
-    hit->line = line;
+    hit->line = std::clamp(line, std::int64_t{-1}, SearchHit::MaxLine);
     hits.append(hit);
     return hit;
 }
@@ -153,14 +163,14 @@ void FileResult::compactHits() {
     const long long count = hits.count();
     if (count == 0) return;
     std::size_t textBytes = 0;
-    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText.size();
+    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText().size();
     HitStore store;
     store.reserveExactly(static_cast<std::size_t>(count), textBytes);
     app::PtrList<SearchHit> compacted;
     compacted.reserve(count);
     for (long long n = 1; n <= count; ++n) {
         const SearchHit& old = *hits.at(n);
-        SearchHit* hit = store.make(old.lineText);
+        SearchHit* hit = store.make(old.lineText());
         hit->offset = old.offset;
         hit->startColumn = old.startColumn;
         hit->endColumn = old.endColumn;
@@ -214,7 +224,7 @@ FileResult* FileResult::takeHitsIntoCopy() {
 
 std::string_view FileResult::hitLineText(long long n) const {
     const SearchHit* hit = hits.at(n);
-    return hit ? std::string_view(hit->lineText) : std::string_view();
+    return hit ? std::string_view(hit->lineText()) : std::string_view();
 }
 std::int64_t FileResult::hitOffset(long long n) const {
     const SearchHit* hit = hits.at(n);

@@ -21,8 +21,15 @@ struct HilightRuleSet;
 namespace search {
 
 /// One place of a hit inside a file. Hits are made by their FileResult,
-/// which owns them and the bytes of their texts.
+/// which owns them and the bytes of their texts. 32 bytes: a window keeps a
+/// million of them.
 struct SearchHit {
+    /// Kept texts are at most a few hundred bytes; longer ones are cut here.
+    static constexpr std::size_t MaxLineTextSize = 0xFFFF;  // bytes
+    /// Line numbers beyond this (2^47 - 1, far more lines than a file can
+    /// have) are stored as it.
+    static constexpr std::int64_t MaxLine = (std::int64_t{1} << 47) - 1;
+
     /// The kept text: the raw bytes of the file from the start of the hit's
     /// line (at most 255 bytes before the hit) to the end of the line (at most
     /// 256 bytes from the hit's start); or, for an error hit, the message in
@@ -30,13 +37,24 @@ struct SearchHit {
     /// For a file whose encoding text::KeepsUtf8Text, the kept text is UTF-8
     /// of whole characters (the file's bytes for UTF-8, converted from
     /// UTF-16), within the same limits in the file's bytes.
-    std::string_view lineText;
+    std::string_view lineText() const { return {lineBytes_, lineSize_}; }
+    /// Points the kept text at `text`, which must outlive the hit; cut at
+    /// MaxLineTextSize bytes.
+    void setLineText(std::string_view text);
+
     std::int64_t offset = -1;  ///< byte offset of the hit's first byte in the file
+    /// 1-based line number, at most MaxLine; -1 marks an error hit.
+    std::int64_t line : 48 = -1;
+
+private:
+    std::uint64_t lineSize_ : 16 = 0;  // shares the eight bytes of line
+    const char* lineBytes_ = nullptr;
+
+public:
     /// 0-based position of the hit in lineText: in bytes for a single-byte
     /// file, in characters (text::DecodeUtf8) for a UTF-8 or UTF-16 one.
     int startColumn = -1;
-    int endColumn = -1;      ///< position just behind the hit in lineText, counted alike
-    std::int64_t line = -1;  ///< 1-based line number; -1 marks an error hit
+    int endColumn = -1;  ///< position just behind the hit in lineText, counted alike
 
     bool isError() const { return line == -1; }
 };

@@ -46,7 +46,7 @@ QString PrintedLineText(std::string_view bytes) {
 
 viewer::PaintedLine PrintedHitLine(const search::SearchHit& hit, text::FileEncoding encoding) {
     viewer::PaintedLine line = viewer::PaintedLine::From(
-        std::string(hit.lineText), text::KeepsUtf8Text(encoding) && !hit.isError());
+        std::string(hit.lineText()), text::KeepsUtf8Text(encoding) && !hit.isError());
     BlankControls(line.EditText());
     return line;
 }
