@@ -162,24 +162,26 @@ public:
     /// How the file's contents were read: the kept texts, the columns and the
     /// viewer's text follow it.
     text::FileEncoding encoding = text::FileEncoding::Windows1252;
+    // The flags sit together: a window keeps 100 000 records, and each on
+    // its own would take eight bytes.
+    bool hasTimes = false;        ///< the times and the size below are the file's
+    bool lineCountKnown = false;  ///< lineCount is set
+    /// Set on all but the last part of a file whose hits are posted in parts.
+    bool moreHitsFollow = false;
+    bool commentRangesStored = false;  ///< at least one of commentRanges has been stored
 
     std::int64_t size = 0;
-    bool hasTimes = false;
     std::time_t lastWriteTime = 0;
     std::time_t creationTime = 0;
     std::time_t lastAccessTime = 0;
 
-    bool lineCountKnown = false;
     std::int64_t lineCount = 0;  ///< number of line feeds in the file
     /// The viewer's index of the loaded text: the offset of every 20th line,
     /// built by viewer::BuildLineIndex; empty until then.
     std::vector<std::int64_t> lineIndex;
 
-    /// Set on all but the last part of a file whose hits are posted in parts.
-    bool moreHitsFollow = false;
-
-    ShortText<15> hitCountText;   ///< at most 11 characters
-    ShortText<15> sizeText;       ///< at most 10 characters
+    ShortText<11> hitCountText;   ///< at most 11 characters
+    ShortText<11> sizeText;       ///< at most 10 characters
     ShortText<23> creationText;   ///< dd.mm.yyyy,hh:mm
     ShortText<23> lastWriteText;  ///< dd.mm.yyyy,hh:mm
 
@@ -191,7 +193,6 @@ public:
     std::size_t commentRangeCount = 0;  ///< commentRanges.size(), 0 until stored
     /// Working list of viewer::ScanBlockComments; empty otherwise.
     std::vector<viewer::CommentRange> pendingCommentRanges;
-    bool commentRangesStored = false;  ///< at least one range has been stored
 
     int listGroup = 0;
     int listSequence = 0;
