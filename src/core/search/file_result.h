@@ -152,7 +152,7 @@ public:
     app::PtrList<SearchHit> hits;
 
     /// File: folder + name, as NewFile makes it; heading: the heading text.
-    /// name() and folder() are parts of it.
+    /// name() and folder() are parts of it, valid while path is unchanged.
     std::string path;
     /// The file name as the folder lists it: the end of path; empty for a heading.
     std::string_view name() const;
