@@ -123,7 +123,7 @@ GuiRun RunWindow(app::CQsDialog& form, const std::string& corpus) {
         ++run.files;
         for (long long n = 1; n <= record->hits.count(); ++n) {
             ++run.hits;
-            run.keptTextBytes += record->hits.at(n)->lineText.size();
+            run.keptTextBytes += record->hits.at(n)->lineText().size();
         }
     }
     delete window;

@@ -121,7 +121,7 @@ void AppendBase64(std::string& out, std::string_view bytes) {
 // Appends `"key":"text"` for a file-system name, and when the name is not
 // valid UTF-8 (so that its text stands for other bytes) also
 // `"key_bytes":"base64"`, from which a reader gets the name it can open.
-void AppendName(std::string& out, std::string_view key, const std::string& name) {
+void AppendName(std::string& out, std::string_view key, std::string_view name) {
     const std::string text = platform::LenientUtf8(name);
     out += '"';
     out += key;
@@ -153,10 +153,10 @@ void AppendHit(std::string& out, const search::SearchHit& hit, results::KeptText
     AppendNumber(out, hit.offset);
     out += ",\"text\":";
     if (error || kind == results::KeptText::windows1252) {
-        AppendJsonAnsiString(out, hit.lineText);  // an error's message is Windows-1252
+        AppendJsonAnsiString(out, hit.lineText());  // an error's message is Windows-1252
     } else {
         std::string utf8;
-        results::AppendKeptTextAsUtf8(utf8, hit.lineText, kind);
+        results::AppendKeptTextAsUtf8(utf8, hit.lineText(), kind);
         AppendJsonString(out, utf8);
     }
     out += '}';
@@ -168,7 +168,7 @@ void JsonlWriter::record(const search::FileResult& result) {
     std::string& out = sink_.buffer();
     if (!result.isFile) {
         out += "{\"type\":\"folder\",";
-        AppendName(out, "folder", result.folder);
+        AppendName(out, "folder", result.folder());
         out += "}\n";
         sink_.maybeFlush();
         return;
@@ -177,7 +177,7 @@ void JsonlWriter::record(const search::FileResult& result) {
         out += "{\"type\":\"file\",";
         AppendName(out, "path", result.path);
         out += ',';
-        AppendName(out, "name", result.name);
+        AppendName(out, "name", result.name());
         out += ",\"size\":";
         AppendNumber(out, result.size);
         out += ",\"hits\":[";

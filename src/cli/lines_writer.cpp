@@ -58,7 +58,7 @@ void LinesWriter::appendHit(std::string& out, const std::string& path, const sea
     AppendNumber(out, static_cast<long long>(hit.startColumn) + 1);
     if (style_.colour) out += ResetColour;
     out += ':';
-    const std::string_view text = WithoutLineEnd(hit.lineText);
+    const std::string_view text = WithoutLineEnd(hit.lineText());
     if (!style_.colour) {
         appendText(out, text, kind);
     } else {
@@ -103,7 +103,7 @@ void LinesWriter::reportErrors(const search::FileResult& result) {
     const search::SearchHit* last = result.hits.last();
     if (last == nullptr || !last->isError()) return;
     sink_.flush();  // what came before it is out first
-    if (reportError_) reportError_(result.path, std::string(last->lineText));
+    if (reportError_) reportError_(result.path, std::string(last->lineText()));
 }
 
 void LinesWriter::record(const search::FileResult& result) {

@@ -175,7 +175,8 @@ TEST_P(KeptTexts, EveryOutputShowsTheTextOfTheRecordsEncoding) {
         writer.record(*record);
     });
     EXPECT_EQ(jsonl, "{\"type\":\"file\",\"path\":\"" + record->path + "\",\"name\":\"" +
-                         record->name + "\",\"size\":0,\"hits\":[" + c.jsonlHit + "]}\n");
+                         std::string(record->name()) + "\",\"size\":0,\"hits\":[" + c.jsonlHit +
+                         "]}\n");
 
     EXPECT_EQ(Fnd(*record, text::EncodingChoice::Automatic), c.fndUtf8);
     EXPECT_EQ(Fnd(*record, text::EncodingChoice::Utf8), c.fndUtf8);

@@ -621,14 +621,15 @@ void ResultWindowTest::aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes() {
         const results::FileListModel& model = window->FileModel();
         for (int row = 0; row < model.rowCount(); ++row) {
             const search::FileResult* record = model.RecordAt(row);
-            QString line = QString::fromStdString(record->isFile ? record->path : record->folder);
+            QString line = QString::fromStdString(record->isFile ? record->path
+                                                                 : std::string(record->folder()));
             for (const search::SearchHit* hit : record->hits) {
                 line += QStringLiteral(" %1:%2-%3 %4")
                             .arg(hit->line)
                             .arg(hit->startColumn)
                             .arg(hit->endColumn)
-                            .arg(QString::fromLatin1(hit->lineText.data(),
-                                                     static_cast<int>(hit->lineText.size())));
+                            .arg(QString::fromLatin1(hit->lineText().data(),
+                                                     static_cast<int>(hit->lineText().size())));
             }
             seen << line;
         }

@@ -45,7 +45,8 @@ public:
             return results::CompareRows(*a, *b, command) < 0;
         });
         std::vector<std::string> labels;
-        for (FileResult* row : start) labels.push_back(row->isFile ? row->name : row->path);
+        for (FileResult* row : start)
+            labels.push_back(row->isFile ? std::string(row->name()) : row->path);
         return labels;
     }
 

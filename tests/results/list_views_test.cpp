@@ -236,8 +236,10 @@ void ListViewsTest::fileAndFolderRowsShowTheirColumnTexts() {
     QCOMPARE(model.data(model.index(1, 0)).toString(), QString::fromUtf8("M\xC3\xA4in.c"));
     QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("2"));
     QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("4096"));
-    QCOMPARE(model.data(model.index(1, 3)).toString(), QString::fromStdString(file->lastWriteText));
-    QCOMPARE(model.data(model.index(1, 4)).toString(), QString::fromStdString(file->creationText));
+    QCOMPARE(model.data(model.index(1, 3)).toString(),
+             QString::fromStdString(file->lastWriteText.str()));
+    QCOMPARE(model.data(model.index(1, 4)).toString(),
+             QString::fromStdString(file->creationText.str()));
     QCOMPARE(model.data(model.index(1, 0), results::FileListModel::RecordRole).value<void*>(),
              static_cast<void*>(file));
 

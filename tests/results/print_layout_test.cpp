@@ -152,7 +152,7 @@ TEST(PrintPlaces, RowsAndHeadsStandInTheirColumns) {
     EXPECT_EQ(head.rowsTop, 46);
 
     search::SearchHit error;
-    error.lineText = "Error during Reading !";
+    error.setLineText("Error during Reading !");
     const auto hit = results::HitRowTexts(error, 100, options, columns, Page);
     ASSERT_EQ(hit.numbers.size(), 2u);
     EXPECT_EQ(hit.numbers[0].text, "-1");

@@ -53,7 +53,7 @@ TEST(ResultTextFile, HitLinesFollowTheChosenFields) {
     search::SearchHit hit;
     hit.line = 12;
     hit.startColumn = 4;
-    hit.lineText = "text";
+    hit.setLineText("text");
     struct Case {
         bool row, column, line;
         const char* expected;

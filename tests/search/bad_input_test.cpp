@@ -244,7 +244,7 @@ std::string DescribeFiles(const std::vector<search::Message>& messages) {
     for (const search::FileResult* f : FileRecords(messages)) {
         text += f->path + ":";
         for (const search::SearchHit* h : f->hits) {
-            text += h->isError() ? " error: " + std::string(h->lineText)
+            text += h->isError() ? " error: " + std::string(h->lineText())
                                  : " @" + std::to_string(h->offset);
         }
         text += "\n";
@@ -847,7 +847,7 @@ TEST(OddNames, FileDeeperThanTheSystemPathLimitIsFoundWithItsFullPath) {
     const search::FileResult* found = OnlyFile(messages);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->path, folder + "/deep.txt");
-    EXPECT_EQ(found->folder, folder);
+    EXPECT_EQ(found->folder(), folder);
     EXPECT_EQ(HitsOf(*found), (std::vector<Hit>{{2, 1, 2, 5, "a hit"}}));
 }
 

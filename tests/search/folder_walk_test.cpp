@@ -65,7 +65,7 @@ TEST(WalkFolder, WithoutSubfoldersOnlyTheTopFolderIsListed) {
     const auto messages = RunSearch("*", "hit", tree.root(), false);
     const auto files = FileRecords(messages);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0]->name, "a.txt");
+    EXPECT_EQ(files[0]->name(), "a.txt");
 }
 
 TEST(WalkFolder, PatternsIgnoreCaseButNamesKeepTheirs) {
@@ -77,7 +77,7 @@ TEST(WalkFolder, PatternsIgnoreCaseButNamesKeepTheirs) {
     auto names = [&](const std::string& patterns) {
         std::vector<std::string> out;
         const auto messages = RunSearch(patterns, "", tree.root());
-        for (const auto* f : FileRecords(messages)) out.push_back(f->name);
+        for (const auto* f : FileRecords(messages)) out.push_back(std::string(f->name()));
         return out;
     };
     EXPECT_EQ(names("*.TXT"), (std::vector<std::string>{"README.TXT", "readme.txt"}));
@@ -279,7 +279,7 @@ private:
                 const search::FileResult& file = *message.result;
                 const std::string folder = folderOf(step);
                 if (file.path != folder + "/needle.txt") return "file path";
-                if (file.folder != folder || file.name != "needle.txt")
+                if (file.folder() != folder || file.name() != "needle.txt")
                     return "file folder or name";
                 if (file.hits.count() != 1) return "hit count " + std::to_string(file.hits.count());
                 if (!step.side && step.level == shape_.depth) bottomFileLength_ = file.path.size();

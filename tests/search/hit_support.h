@@ -36,7 +36,7 @@ inline std::vector<Hit> HitsOf(const search::FileResult& file) {
     std::vector<Hit> hits;
     for (const search::SearchHit* h : file.hits) {
         hits.push_back(
-            {h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText)});
+            {h->offset, h->line, h->startColumn, h->endColumn, std::string(h->lineText())});
     }
     return hits;
 }

@@ -47,7 +47,7 @@ std::vector<std::string> Everything(const std::vector<search::Message>& messages
                 line += '@';
                 line += std::to_string(hit->offset);
                 line += ' ';
-                line += std::to_string(std::hash<std::string_view>{}(hit->lineText));
+                line += std::to_string(std::hash<std::string_view>{}(hit->lineText()));
             }
             lines.push_back(line);
         }
@@ -344,7 +344,8 @@ TEST(ParallelSearch, AFileThatVanishesIsReportedAtItsPlace) {
     std::vector<std::string> files;
     for (const search::FileResult* file : testing_support::FileRecords(messages)) {
         const search::SearchHit* hit = file->hits.last();
-        files.push_back(file->name + (hit != nullptr && hit->isError() ? " error" : ""));
+        files.push_back(std::string(file->name()) +
+                        (hit != nullptr && hit->isError() ? " error" : ""));
     }
     EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.txt error", "c.txt"}));
 }

@@ -73,12 +73,12 @@ TEST(FileResult, PathJoinsFolderAndName) {
     EXPECT_EQ(root->path, "/readme.txt");
     std::unique_ptr<search::FileResult> sub(search::FileResult::NewFile("/src", "ReadMe.TXT"));
     EXPECT_EQ(sub->path, "/src/ReadMe.TXT");
-    EXPECT_EQ(sub->name, "ReadMe.TXT");
+    EXPECT_EQ(sub->name(), "ReadMe.TXT");
     EXPECT_TRUE(sub->isFile);
     std::unique_ptr<search::FileResult> heading(search::FileResult::NewHeading("/Src/Dir"));
     EXPECT_FALSE(heading->isFile);
-    EXPECT_EQ(heading->folder, "/Src/Dir");
-    EXPECT_TRUE(heading->name.empty());
+    EXPECT_EQ(heading->folder(), "/Src/Dir");
+    EXPECT_TRUE(heading->name().empty());
 }
 
 TEST(FileResult, NumberTextsOverflowIntoStars) {
@@ -110,7 +110,7 @@ TEST(FileResult, ErrorHitCarriesTheMessageInWindows1252) {
     app::SetLanguage(app::German);
     const search::SearchHit* hit = file->addErrorHit();
     app::SetLanguage(app::English);
-    EXPECT_EQ(hit->lineText, "Fehler w\xE4hrend des Lesens !");
+    EXPECT_EQ(hit->lineText(), "Fehler w\xE4hrend des Lesens !");
     EXPECT_TRUE(hit->isError());
     EXPECT_EQ(hit->offset, -1);
     EXPECT_EQ(hit->startColumn, -1);
@@ -128,7 +128,7 @@ TEST(FileResult, CompactedHitsKeepEveryFieldAndText) {
     ASSERT_EQ(file->hits.count(), 700);
     for (int n = 0; n < 700; ++n) {
         const search::SearchHit& hit = *file->hits.at(n + 1);
-        EXPECT_EQ(hit.lineText,
+        EXPECT_EQ(hit.lineText(),
                   n == 5 ? std::string() : "line " + std::to_string(n) + std::string(n % 300, 'x'));
         EXPECT_EQ(hit.offset, n * 10);
         EXPECT_EQ(hit.startColumn, n % 7);
@@ -137,8 +137,8 @@ TEST(FileResult, CompactedHitsKeepEveryFieldAndText) {
     }
     // Hits added after compacting are kept as well.
     file->addHit("after", 1, 0, 5, 9);
-    EXPECT_EQ(file->hits.at(701)->lineText, "after");
-    EXPECT_EQ(file->hits.at(1)->lineText, "line 0");
+    EXPECT_EQ(file->hits.at(701)->lineText(), "after");
+    EXPECT_EQ(file->hits.at(1)->lineText(), "line 0");
 }
 
 }  // namespace

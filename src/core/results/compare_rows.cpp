@@ -35,11 +35,11 @@ int CompareBytes(std::string_view a, std::string_view b) {
 }
 
 int RowTextOrder::compareNames(const search::FileResult& a, const search::FileResult& b) const {
-    return CompareBytes(a.name, b.name);
+    return CompareBytes(a.name(), b.name());
 }
 
 int RowTextOrder::compareFolders(const search::FileResult& a, const search::FileResult& b) const {
-    return CompareBytes(a.folder, b.folder);
+    return CompareBytes(a.folder(), b.folder());
 }
 
 int CompareRows(const search::FileResult& a, const search::FileResult& b, int command,

@@ -45,7 +45,7 @@ void ColumnMeasure::widen(int& width, PrintText kind, std::string_view text) {
 
 void ColumnMeasure::add(const search::FileResult& row) {
     if (!row.isFile) return;
-    widen(columns_.name, PrintText::name, options_.withPath ? row.path : row.name);
+    widen(columns_.name, PrintText::name, options_.withPath ? row.path : row.name());
     widen(columns_.hitCount, PrintText::hitCount, row.hitCountText);
     widen(columns_.size, PrintText::size, row.sizeText);
     widen(columns_.lastWrite, PrintText::lastWrite, row.lastWriteText);
@@ -116,21 +116,21 @@ std::vector<PlacedText> FileRowTexts(const search::FileResult& file, int y,
                                      const PrintMetrics& metrics) {
     std::vector<PlacedText> texts;
     const int x0 = PrintLeftMargin;
-    texts.push_back({x0, y, false, options.withPath ? file.path : file.name});
+    texts.push_back({x0, y, false, options.withPath ? file.path : std::string(file.name())});
     int x = x0 + columns.name;
     if (options.showHitCount) {
-        texts.push_back({x + columns.hitCount, y, true, file.hitCountText});
+        texts.push_back({x + columns.hitCount, y, true, file.hitCountText.str()});
         x += columns.hitCount;
     }
     if (options.showSize) {
-        texts.push_back({x + columns.size, y, true, file.sizeText});
+        texts.push_back({x + columns.size, y, true, file.sizeText.str()});
         x += columns.size;
     }
     if (options.showLastWrite) {
-        texts.push_back({x + metrics.gap, y, false, file.lastWriteText});
+        texts.push_back({x + metrics.gap, y, false, file.lastWriteText.str()});
         x += columns.lastWrite;
     }
-    if (options.showCreation) texts.push_back({x + metrics.gap, y, false, file.creationText});
+    if (options.showCreation) texts.push_back({x + metrics.gap, y, false, file.creationText.str()});
     return texts;
 }
 

@@ -62,11 +62,11 @@ void AppendLineText(std::string& out, const search::SearchHit& hit, const Output
                     text::FileEncoding encoding) {
     const KeptText kind = hit.isError() ? KeptText::windows1252 : KeptTextOf(encoding);
     if (options.utf8) {
-        AppendKeptTextAsUtf8(out, hit.lineText, kind);
+        AppendKeptTextAsUtf8(out, hit.lineText(), kind);
     } else if (kind == KeptText::utf8) {
-        out += platform::Utf8ToAnsi(hit.lineText);
+        out += platform::Utf8ToAnsi(hit.lineText());
     } else {
-        out += hit.lineText;
+        out += hit.lineText();
     }
 }
 
@@ -127,7 +127,7 @@ void AppendHitCountField(std::string& out, std::int64_t hitCount) {
 
 void AppendFileLine(std::string& out, const search::FileResult& file, std::int64_t hitCount,
                     const OutputOptions& options, std::size_t* hitCountAt) {
-    AppendNameField(out, options.withPath ? file.path : file.name, NameWidth, options);
+    AppendNameField(out, options.withPath ? file.path : file.name(), NameWidth, options);
     if (options.showHitCount) {
         if (hitCountAt != nullptr) *hitCountAt = out.size();
         AppendHitCountField(out, hitCount);
@@ -140,7 +140,7 @@ void AppendFileLine(std::string& out, const search::FileResult& file, std::int64
 
 void AppendFolderLine(std::string& out, const search::FileResult& heading,
                       const OutputOptions& options) {
-    if (!options.withPath) out += NameText(heading.folder, options);
+    if (!options.withPath) out += NameText(heading.folder(), options);
     out += LineEnd;
 }
 

@@ -19,48 +19,64 @@ constexpr int ErrorDuringReading = 1243;
 constexpr int SizeTextWidth = 10;
 constexpr int HitCountTextWidth = 11;
 constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
+
+static_assert(sizeof(SearchHit) == 32, "line and the text's size share eight bytes");
+
 }  // namespace
 
 std::string ErrorHitText() {
     return platform::Utf8ToAnsi(app::Text(app::MessageGroup, ErrorDuringReading));
 }
 
+void SearchHit::setLineText(std::string_view text) {
+    text = text.substr(0, MaxLineTextSize);
+    lineBytes_ = text.data();
+    lineSize_ = static_cast<std::uint16_t>(text.size());
+}
+
+HitStore::Room& HitStore::room() {
+    if (!room_) room_ = std::make_unique<Room>();
+    return *room_;
+}
+
 SearchHit* HitStore::make(std::string_view text) {
+    Room& room = this->room();
     SearchHit* hit = nullptr;
-    if (exactHitsLeft_ > 0) {
-        hit = exactHits_++;
-        --exactHitsLeft_;
+    if (room.exactHitsLeft > 0) {
+        hit = room.exactHits++;
+        --room.exactHitsLeft;
     } else {
-        if (hitsInLastChunk_ == hitChunkCapacity_) {
-            hitChunkCapacity_ = hitChunkCapacity_ == 0
-                                    ? FirstHitChunk
-                                    : std::min(2 * hitChunkCapacity_, LargestHitChunk);
-            hitChunks_.push_back(std::make_unique<SearchHit[]>(hitChunkCapacity_));
-            hitsInLastChunk_ = 0;
+        if (room.hitsInLastChunk == room.hitChunkCapacity) {
+            room.hitChunkCapacity = room.hitChunkCapacity == 0
+                                        ? FirstHitChunk
+                                        : std::min(2 * room.hitChunkCapacity, LargestHitChunk);
+            room.hitChunks.push_back(std::make_unique<SearchHit[]>(room.hitChunkCapacity));
+            room.hitsInLastChunk = 0;
         }
-        hit = &hitChunks_.back()[hitsInLastChunk_++];
+        hit = &room.hitChunks.back()[room.hitsInLastChunk++];
     }
+    text = text.substr(0, SearchHit::MaxLineTextSize);
     if (text.empty()) {
-        hit->lineText = {};
+        hit->setLineText({});
         return hit;
     }
     char* bytes = nullptr;
-    if (exactTextLeft_ >= text.size()) {
-        bytes = exactText_;
-        exactText_ += text.size();
-        exactTextLeft_ -= text.size();
+    if (room.exactTextLeft >= text.size()) {
+        bytes = room.exactText;
+        room.exactText += text.size();
+        room.exactTextLeft -= text.size();
     } else {
-        if (textCapacity_ - textUsed_ < text.size()) {
-            textCapacity_ = std::max(nextTextChunk_, text.size());
-            nextTextChunk_ = std::min(2 * nextTextChunk_, LargestTextChunk);
-            textChunks_.push_back(std::make_unique_for_overwrite<char[]>(textCapacity_));
-            textUsed_ = 0;
+        if (room.textCapacity - room.textUsed < text.size()) {
+            room.textCapacity = std::max(room.nextTextChunk, text.size());
+            room.nextTextChunk = std::min(2 * room.nextTextChunk, LargestTextChunk);
+            room.textChunks.push_back(std::make_unique_for_overwrite<char[]>(room.textCapacity));
+            room.textUsed = 0;
         }
-        bytes = textChunks_.back().get() + textUsed_;
-        textUsed_ += text.size();
+        bytes = room.textChunks.back().get() + room.textUsed;
+        room.textUsed += text.size();
     }
     std::memcpy(bytes, text.data(), text.size());
-    hit->lineText = std::string_view(bytes, text.size());
+    hit->setLineText(std::string_view(bytes, text.size()));
     return hit;
 }
 
@@ -69,32 +85,30 @@ void HitStore::reserveExactly(std::size_t hitCount, std::size_t textBytes) {
     static_assert(alignof(SearchHit) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     const std::size_t hitBytes = hitCount * sizeof(SearchHit);
     exact_ = std::make_unique_for_overwrite<std::byte[]>(hitBytes + textBytes);
-    exactHits_ = reinterpret_cast<SearchHit*>(exact_.get());
-    for (std::size_t i = 0; i < hitCount; ++i) new (exactHits_ + i) SearchHit();
-    exactHitsLeft_ = hitCount;
-    exactText_ = reinterpret_cast<char*>(exact_.get() + hitBytes);
-    exactTextLeft_ = textBytes;
+    Room& room = this->room();
+    room.exactHits = reinterpret_cast<SearchHit*>(exact_.get());
+    for (std::size_t i = 0; i < hitCount; ++i) new (room.exactHits + i) SearchHit();
+    room.exactHitsLeft = hitCount;
+    room.exactText = reinterpret_cast<char*>(exact_.get() + hitBytes);
+    room.exactTextLeft = textBytes;
+}
+
+void HitStore::releaseSpareRoom() {
+    if (room_ && room_->hitChunks.empty() && room_->textChunks.empty()) room_.reset();
 }
 
 void HitStore::clear() {
     exact_.reset();
-    exactHits_ = nullptr;
-    exactText_ = nullptr;
-    exactHitsLeft_ = exactTextLeft_ = 0;
-    hitChunks_.clear();
-    hitsInLastChunk_ = hitChunkCapacity_ = 0;
-    textChunks_.clear();
-    textUsed_ = textCapacity_ = 0;
-    nextTextChunk_ = FirstTextChunk;
+    room_.reset();
 }
 
 FileResult* FileResult::NewFile(const std::string& folder, const std::string& name) {
     auto* file = new FileResult;
-    file->name = name;
-    file->folder = folder;
     file->path.reserve(folder.size() + 1 + name.size());
     file->path = folder;
     if (file->path.empty() || file->path.back() != '/') file->path += '/';
+    file->folderSize_ = static_cast<std::uint32_t>(folder.size());
+    file->nameStart_ = static_cast<std::uint32_t>(file->path.size());
     file->path += name;
     file->isFile = true;
     return file;
@@ -103,8 +117,18 @@ FileResult* FileResult::NewFile(const std::string& folder, const std::string& na
 FileResult* FileResult::NewHeading(const std::string& text) {
     auto* heading = new FileResult;
     heading->path = text;
-    heading->folder = text;
     return heading;
+}
+
+std::string_view FileResult::name() const {
+    // Only NewFile sets a name; it always starts behind a '/'.
+    if (!isFile || nameStart_ == 0) return {};
+    return std::string_view(path).substr(std::min<std::size_t>(nameStart_, path.size()));
+}
+
+std::string_view FileResult::folder() const {
+    if (!isFile) return path;
+    return std::string_view(path).substr(0, folderSize_);
 }
 
 FileResult::~FileResult() = default;
@@ -115,7 +139,7 @@ SearchHit* FileResult::addHit(std::string_view lineText, std::int64_t offset, in
     hit->offset = offset;
     hit->startColumn = startColumn;
     hit->endColumn = endColumn;
-    hit->line = line;
+    hit->line = std::clamp(line, std::int64_t{-1}, SearchHit::MaxLine);
     hits.append(hit);
     return hit;
 }
@@ -139,20 +163,21 @@ void FileResult::compactHits() {
     const long long count = hits.count();
     if (count == 0) return;
     std::size_t textBytes = 0;
-    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText.size();
+    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText().size();
     HitStore store;
     store.reserveExactly(static_cast<std::size_t>(count), textBytes);
     app::PtrList<SearchHit> compacted;
     compacted.reserve(count);
     for (long long n = 1; n <= count; ++n) {
         const SearchHit& old = *hits.at(n);
-        SearchHit* hit = store.make(old.lineText);
+        SearchHit* hit = store.make(old.lineText());
         hit->offset = old.offset;
         hit->startColumn = old.startColumn;
         hit->endColumn = old.endColumn;
         hit->line = old.line;
         compacted.append(hit);
     }
+    store.releaseSpareRoom();
     hits = std::move(compacted);
     hitStore_ = std::move(store);
 }
@@ -171,7 +196,7 @@ void FileResult::setDirectoryData(std::time_t lastWrite, std::time_t lastAccess,
     creationText = DateText(creation);
 }
 
-const std::string& FileResult::makeHitCountText() {
+std::string_view FileResult::makeHitCountText() {
     hitCountText = NumberText(hits.count(), HitCountTextWidth);
     return hitCountText;
 }
@@ -182,8 +207,8 @@ FileResult* FileResult::takeHitsIntoCopy() {
     part->hitStore_ = std::move(hitStore_);
     hitStore_ = HitStore();
     part->path = path;
-    part->name = name;
-    part->folder = folder;
+    part->nameStart_ = nameStart_;
+    part->folderSize_ = folderSize_;
     part->isFile = isFile;
     part->encoding = encoding;
     part->size = size;
@@ -199,7 +224,7 @@ FileResult* FileResult::takeHitsIntoCopy() {
 
 std::string_view FileResult::hitLineText(long long n) const {
     const SearchHit* hit = hits.at(n);
-    return hit ? std::string_view(hit->lineText) : std::string_view();
+    return hit ? std::string_view(hit->lineText()) : std::string_view();
 }
 std::int64_t FileResult::hitOffset(long long n) const {
     const SearchHit* hit = hits.at(n);

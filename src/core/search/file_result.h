@@ -12,6 +12,7 @@
 #include "core/base/comment_range.h"
 #include "core/base/ptr_list.h"
 #include "core/base/text_encoding.h"
+#include "core/search/short_text.h"
 
 namespace viewer {
 struct HilightRuleSet;
@@ -20,8 +21,15 @@ struct HilightRuleSet;
 namespace search {
 
 /// One place of a hit inside a file. Hits are made by their FileResult,
-/// which owns them and the bytes of their texts.
+/// which owns them and the bytes of their texts. 32 bytes: a window keeps a
+/// million of them.
 struct SearchHit {
+    /// Kept texts are at most a few hundred bytes; longer ones are cut here.
+    static constexpr std::size_t MaxLineTextSize = 0xFFFF;  // bytes
+    /// Line numbers beyond this (2^47 - 1, far more lines than a file can
+    /// have) are stored as it.
+    static constexpr std::int64_t MaxLine = (std::int64_t{1} << 47) - 1;
+
     /// The kept text: the raw bytes of the file from the start of the hit's
     /// line (at most 255 bytes before the hit) to the end of the line (at most
     /// 256 bytes from the hit's start); or, for an error hit, the message in
@@ -29,13 +37,24 @@ struct SearchHit {
     /// For a file whose encoding text::KeepsUtf8Text, the kept text is UTF-8
     /// of whole characters (the file's bytes for UTF-8, converted from
     /// UTF-16), within the same limits in the file's bytes.
-    std::string_view lineText;
+    std::string_view lineText() const { return {lineBytes_, lineSize_}; }
+    /// Points the kept text at `text`, which must outlive the hit; cut at
+    /// MaxLineTextSize bytes.
+    void setLineText(std::string_view text);
+
     std::int64_t offset = -1;  ///< byte offset of the hit's first byte in the file
+    /// 1-based line number, at most MaxLine; -1 marks an error hit.
+    std::int64_t line : 48 = -1;
+
+private:
+    std::uint64_t lineSize_ : 16 = 0;  // shares the eight bytes of line
+    const char* lineBytes_ = nullptr;
+
+public:
     /// 0-based position of the hit in lineText: in bytes for a single-byte
     /// file, in characters (text::DecodeUtf8) for a UTF-8 or UTF-16 one.
     int startColumn = -1;
-    int endColumn = -1;      ///< position just behind the hit in lineText, counted alike
-    std::int64_t line = -1;  ///< 1-based line number; -1 marks an error hit
+    int endColumn = -1;  ///< position just behind the hit in lineText, counted alike
 
     bool isError() const { return line == -1; }
 };
@@ -55,6 +74,10 @@ public:
     /// The next `hitCount` hits and `textBytes` bytes of text go into one
     /// piece of exactly that size. Only for an empty store.
     void reserveExactly(std::size_t hitCount, std::size_t textBytes);
+    /// Drops the bookkeeping of a store whose exact piece is full, so that a
+    /// compacted store costs one pointer besides its piece. Hits made later
+    /// go into new pieces as usual.
+    void releaseSpareRoom();
 
 private:
     static constexpr std::size_t FirstHitChunk = 8;  // hits
@@ -62,20 +85,28 @@ private:
     static constexpr std::size_t FirstTextChunk = 512;  // bytes
     static constexpr std::size_t LargestTextChunk = 64 * 1024;
 
+    /// Where the next hit and text go; made by the first hit, dropped by
+    /// releaseSpareRoom.
+    struct Room {
+        SearchHit* exactHits = nullptr;  // the unused rest of exact_
+        std::size_t exactHitsLeft = 0;
+        char* exactText = nullptr;
+        std::size_t exactTextLeft = 0;
+
+        std::vector<std::unique_ptr<SearchHit[]>> hitChunks;
+        std::size_t hitsInLastChunk = 0;
+        std::size_t hitChunkCapacity = 0;
+        std::vector<std::unique_ptr<char[]>> textChunks;
+        std::size_t textUsed = 0;
+        std::size_t textCapacity = 0;
+        std::size_t nextTextChunk = FirstTextChunk;
+    };
+
+    Room& room();
+
     // The piece of reserveExactly: its hits, then their texts, in one allocation.
     std::unique_ptr<std::byte[]> exact_;
-    SearchHit* exactHits_ = nullptr;
-    std::size_t exactHitsLeft_ = 0;
-    char* exactText_ = nullptr;
-    std::size_t exactTextLeft_ = 0;
-
-    std::vector<std::unique_ptr<SearchHit[]>> hitChunks_;
-    std::size_t hitsInLastChunk_ = 0;
-    std::size_t hitChunkCapacity_ = 0;
-    std::vector<std::unique_ptr<char[]>> textChunks_;
-    std::size_t textUsed_ = 0;
-    std::size_t textCapacity_ = 0;
-    std::size_t nextTextChunk_ = FirstTextChunk;
+    std::unique_ptr<Room> room_;
 };
 
 /// A file in which the search text was found, or a folder heading.
@@ -99,7 +130,7 @@ public:
                           std::int64_t size);
 
     /// Makes hitCountText from the number of hits and returns it.
-    const std::string& makeHitCountText();
+    std::string_view makeHitCountText();
 
     /// Moves the hits out into a new record that carries the same file data;
     /// this record keeps none. Used to stream the hits of huge files in parts.
@@ -120,33 +151,39 @@ public:
     /// Hits of the file in file order; this record owns them (through its store).
     app::PtrList<SearchHit> hits;
 
-    std::string path;    ///< file: folder + name; heading: the heading text
-    std::string name;    ///< the file name as the folder lists it; empty for a heading
-    std::string folder;  ///< the folder as walked
+    /// File: folder + name, as NewFile makes it; heading: the heading text.
+    /// name() and folder() are parts of it, valid while path is unchanged.
+    std::string path;
+    /// The file name as the folder lists it: the end of path; empty for a heading.
+    std::string_view name() const;
+    /// The folder as walked: the start of path; the whole text for a heading.
+    std::string_view folder() const;
     bool isFile = false;
     /// How the file's contents were read: the kept texts, the columns and the
     /// viewer's text follow it.
     text::FileEncoding encoding = text::FileEncoding::Windows1252;
+    // The flags sit together: a window keeps 100 000 records, and each on
+    // its own would take eight bytes.
+    bool hasTimes = false;        ///< the times and the size below are the file's
+    bool lineCountKnown = false;  ///< lineCount is set
+    /// Set on all but the last part of a file whose hits are posted in parts.
+    bool moreHitsFollow = false;
+    bool commentRangesStored = false;  ///< at least one of commentRanges has been stored
 
     std::int64_t size = 0;
-    bool hasTimes = false;
     std::time_t lastWriteTime = 0;
     std::time_t creationTime = 0;
     std::time_t lastAccessTime = 0;
 
-    bool lineCountKnown = false;
     std::int64_t lineCount = 0;  ///< number of line feeds in the file
     /// The viewer's index of the loaded text: the offset of every 20th line,
     /// built by viewer::BuildLineIndex; empty until then.
     std::vector<std::int64_t> lineIndex;
 
-    /// Set on all but the last part of a file whose hits are posted in parts.
-    bool moreHitsFollow = false;
-
-    std::string hitCountText;   ///< at most 11 characters
-    std::string sizeText;       ///< at most 10 characters
-    std::string creationText;   ///< dd.mm.yyyy,hh:mm
-    std::string lastWriteText;  ///< dd.mm.yyyy,hh:mm
+    ShortText<11> hitCountText;   ///< at most 11 characters
+    ShortText<11> sizeText;       ///< at most 10 characters
+    ShortText<23> creationText;   ///< dd.mm.yyyy,hh:mm
+    ShortText<23> lastWriteText;  ///< dd.mm.yyyy,hh:mm
 
     const viewer::HilightRuleSet* ruleSet = nullptr;  ///< not owned
 
@@ -156,7 +193,6 @@ public:
     std::size_t commentRangeCount = 0;  ///< commentRanges.size(), 0 until stored
     /// Working list of viewer::ScanBlockComments; empty otherwise.
     std::vector<viewer::CommentRange> pendingCommentRanges;
-    bool commentRangesStored = false;  ///< at least one range has been stored
 
     int listGroup = 0;
     int listSequence = 0;
@@ -169,6 +205,10 @@ public:
     std::int64_t hitLine(long long n) const;
 
 private:
+    /// name() is path from here on; folder() is path up to folderSize_.
+    /// Offsets rather than copies: a window keeps 100 000 records.
+    std::uint32_t nameStart_ = 0;
+    std::uint32_t folderSize_ = 0;
     HitStore hitStore_;
 };
 

@@ -478,7 +478,7 @@ private:
             }
             for (const auto& part : taken) {
                 for (const SearchHit* hit : part->hits) {
-                    file.addHit(hit->lineText, hit->offset, hit->startColumn, hit->endColumn,
+                    file.addHit(hit->lineText(), hit->offset, hit->startColumn, hit->endColumn,
                                 hit->line + linesBefore);
                     if (context.hitBatchLimit != 0 && context.flushHits &&
                         static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {

@@ -157,7 +157,7 @@ void RangesToFileOffsets(const FileText& file, std::vector<CommentRange>& ranges
 
 std::int64_t KeptTextFileOffset(const search::SearchHit& hit, text::FileEncoding encoding) {
     if (!text::KeepsUtf8Text(encoding)) return hit.offset - hit.startColumn;
-    const std::string_view kept = hit.lineText;
+    const std::string_view kept = hit.lineText();
     const std::size_t before =
         text::Utf8CharacterOffset(kept, static_cast<std::size_t>(std::max(hit.startColumn, 0)));
     if (encoding == text::FileEncoding::Utf8) return hit.offset - static_cast<std::int64_t>(before);

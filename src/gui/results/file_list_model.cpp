@@ -20,6 +20,11 @@ constexpr int FileHeading = 1216;  // 1217 size, 1218 last change, 1219 creation
 constexpr std::size_t RowsPerMillisecondOfDelay = 1000;
 constexpr std::size_t MaxFlushDelayMs = 1000;
 
+/// A column text of a record (digits, dots, a comma, a colon) as a QString.
+QString ColumnQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 /// Names and folders in the order of the user's locale, case-sensitive, with
 /// byte order deciding ties. The sort keys are made once per sort.
 class CollatorOrder : public RowTextOrder {
@@ -32,19 +37,19 @@ public:
         folderKeys_.reserve(rows.size());
         for (const search::FileResult* row : rows) {
             slots_.emplace(row, nameKeys_.size());
-            nameKeys_.push_back(collator.sortKey(DecodeFileName(row->name)));
-            folderKeys_.push_back(collator.sortKey(DecodeFileName(row->folder)));
+            nameKeys_.push_back(collator.sortKey(DecodeFileName(row->name())));
+            folderKeys_.push_back(collator.sortKey(DecodeFileName(row->folder())));
         }
     }
 
     int compareNames(const search::FileResult& a, const search::FileResult& b) const override {
         const int order = nameKeys_[slot(a)].compare(nameKeys_[slot(b)]);
-        return order != 0 ? order : CompareBytes(a.name, b.name);
+        return order != 0 ? order : CompareBytes(a.name(), b.name());
     }
 
     int compareFolders(const search::FileResult& a, const search::FileResult& b) const override {
         const int order = folderKeys_[slot(a)].compare(folderKeys_[slot(b)]);
-        return order != 0 ? order : CompareBytes(a.folder, b.folder);
+        return order != 0 ? order : CompareBytes(a.folder(), b.folder());
     }
 
 private:
@@ -165,17 +170,17 @@ int FileListModel::RowOf(const search::FileResult* record) const {
 }
 
 QString FileListModel::NameText(const search::FileResult& record) {
-    return DecodeFileName(record.isFile ? record.name : record.path);
+    return DecodeFileName(record.isFile ? record.name() : record.path);
 }
 
 QString FileListModel::ColumnText(const search::FileResult& record, int column) {
     if (!record.isFile) return QString();
     switch (column) {
         case 0: return NameText(record);
-        case 1: return QString::fromStdString(record.hitCountText);
-        case 2: return QString::fromStdString(record.sizeText);
-        case 3: return QString::fromStdString(record.lastWriteText);
-        case 4: return QString::fromStdString(record.creationText);
+        case 1: return ColumnQString(record.hitCountText);
+        case 2: return ColumnQString(record.sizeText);
+        case 3: return ColumnQString(record.lastWriteText);
+        case 4: return ColumnQString(record.creationText);
         default: return QString();
     }
 }

@@ -30,7 +30,7 @@ std::string PrepareHitLine(std::string_view lineText, bool showAscii) {
 viewer::PaintedLine HitLine(const search::SearchHit& hit, text::FileEncoding encoding,
                             bool showAscii) {
     const bool utf8 = text::KeepsUtf8Text(encoding) && !hit.isError();
-    return viewer::PaintedLine::From(PrepareHitLine(hit.lineText, showAscii && !utf8), utf8);
+    return viewer::PaintedLine::From(PrepareHitLine(hit.lineText(), showAscii && !utf8), utf8);
 }
 
 HitListModel::HitListModel(const settings::CQsConfig& config, QObject* parent)

@@ -395,7 +395,7 @@ void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
     }
     search::FileResult* shown = record.get();
     records_.push_back(std::move(record));
-    if (shown->isFile) shown->ruleSet = viewer::FindRuleSet(config_.RuleSets(), shown->name);
+    if (shown->isFile) shown->ruleSet = viewer::FindRuleSet(config_.RuleSets(), shown->name());
     fileModel_->AddResult(shown);
     if (shown->isFile && !fileList_->selectionModel()->hasSelection()) {
         // The first file found is selected at once, which shows its hits.

@@ -46,7 +46,7 @@ QString PrintedLineText(std::string_view bytes) {
 
 viewer::PaintedLine PrintedHitLine(const search::SearchHit& hit, text::FileEncoding encoding) {
     viewer::PaintedLine line = viewer::PaintedLine::From(
-        std::string(hit.lineText), text::KeepsUtf8Text(encoding) && !hit.isError());
+        std::string(hit.lineText()), text::KeepsUtf8Text(encoding) && !hit.isError());
     BlankControls(line.EditText());
     return line;
 }
@@ -223,7 +223,7 @@ void ResultPrinter::drawFileRow(const search::FileResult& row, int y) {
 
 void ResultPrinter::drawFolderRow(const search::FileResult& row, int y) {
     if (options_.withPath) return;  // an empty line
-    drawText({PrintLeftMargin, y, false, {}}, DecodeFileName(row.folder));
+    drawText({PrintLeftMargin, y, false, {}}, DecodeFileName(row.folder()));
 }
 
 void ResultPrinter::drawHitLine(const search::SearchHit& hit, text::FileEncoding encoding, int y) {
