@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -97,6 +98,7 @@ private slots:
     void aMouseDragSelectsAndCopiesTheBytes();
     void aSelectionOverLinesCopiesTheLineEnds();
     void pastTheEndColumnsAndCopyingStopsAtTheLineEnd();
+    void aLargeSelectionIsCopiedOnlyWhenAsked();
     void markAllSelectsEverything();
     void aWordStartsANewSearch();
     void aDoubleClickSelectsTheWordUnderThePointer();
@@ -257,6 +259,40 @@ void ViewerTest::aSelectionOverLinesCopiesTheLineEnds() {
     // The search item is disabled for a selection over lines.
     viewer.RunCommand(viewer::SearchSelectionCommand);
     QCOMPARE(form_->ResultWindowCount(), 1);
+}
+
+// Answers the next message box with `button` and keeps its text.
+void AnswerQuestion(QMessageBox::StandardButton button, QString* text) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        *text = box->text();
+        box->button(button)->click();
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+void ViewerTest::aLargeSelectionIsCopiedOnlyWhenAsked() {
+    results::CResultDialog* window = open("short.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QCOMPARE(viewer::CShowText::LargeCopyBytes, std::int64_t{64} << 20);
+    viewer.SetLargeCopyLimit(10);
+    viewer.MarkAll();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QString question;
+    AnswerQuestion(QMessageBox::No, &question);
+    viewer.CopySelection();
+    QCOMPARE(question,
+             QStringLiteral("The selection holds 1 MB. Copy it to the clipboard anyway ?"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    AnswerQuestion(QMessageBox::Yes, &question);
+    viewer.CopySelection();
+    QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("ab\tcd needle")));
 }
 
 void ViewerTest::pastTheEndColumnsAndCopyingStopsAtTheLineEnd() {

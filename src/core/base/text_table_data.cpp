@@ -85,6 +85,8 @@ constexpr TextEntry kEntries[] = {
      "enthält, kann dort nicht angegeben werden:",
      "Commas separate the folders of the folder field, so a folder whose path holds a comma "
      "cannot be given there:"},
+    {1136, 1261, "Die Auswahl umfasst %1 MB. Trotzdem in die Zwischenablage kopieren ?",
+     "The selection holds %1 MB. Copy it to the clipboard anyway ?"},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,7 +30,8 @@ namespace viewer {
 
 namespace {
 
-constexpr int SearchOnItem = 1255;  ///< "Search on ' "
+constexpr int SearchOnItem = 1255;       ///< "Search on ' "
+constexpr int LargeCopyQuestion = 1261;  ///< "The selection holds %1 MB. ..."
 constexpr int MaxMenuCaption = 255;
 // Lines longer than this are drawn only where they are in view, without
 // syntax colours: colouring needs the line from its start.
@@ -624,6 +626,16 @@ void CShowText::CopySelection() {
     const ByteRange range =
         SelectionBytes(*fileResult_, text_, caretState_.anchor, caretState_.caret, characters_);
     if (range.last <= range.first) return;
+    const std::int64_t size = range.last - range.first;
+    if (size > largeCopyLimit_) {
+        const std::int64_t megabytes = (size + (1 << 20) - 1) >> 20;
+        const QString question =
+            gui::TableText(app::MessageGroup, LargeCopyQuestion).arg(megabytes);
+        QMessageBox box(QMessageBox::Question, QString::fromLatin1(gui::ApplicationName), question,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) return;
+    }
     QClipboard* clipboard = QApplication::clipboard();
     if (clipboard == nullptr) {
         gui::ShowMessage(this, QStringLiteral("Error while Copying !"));

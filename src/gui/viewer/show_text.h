@@ -65,8 +65,14 @@ public:
     void HorizontalScroll(int code, int position = 0);
 
     /// Copies the selection to the clipboard as plain text: the bytes as
-    /// stored, decoded as Windows-1252 or as UTF-8, line ends kept.
+    /// stored, decoded as Windows-1252 or as UTF-8, line ends kept. A
+    /// selection of more than LargeCopyBytes asks first: the clipboard takes
+    /// it as text of twice its size, and the window waits while it is made.
     void CopySelection();
+    /// Selections above this many bytes are copied only when the user says so.
+    static constexpr std::int64_t LargeCopyBytes = std::int64_t{64} << 20;
+    /// Sets the size above which copying asks; LargeCopyBytes unless set.
+    void SetLargeCopyLimit(std::int64_t bytes) { largeCopyLimit_ = bytes; }
     /// Selects the whole text.
     void MarkAll();
     /// Runs a command of the context menu.
@@ -162,6 +168,7 @@ private:
     /// Columns count UTF-8 characters.
     bool characters_ = false;
     bool loaded_ = false;
+    std::int64_t largeCopyLimit_ = LargeCopyBytes;
     int currentHit_ = -1;
     QFont font_;
     int charWidth_ = 1;
