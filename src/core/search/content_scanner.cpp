@@ -392,6 +392,47 @@ RangeOutcome FileScanner::scanRange(FileResult& file, const std::atomic<int>& ca
     return readBlocks(file, cancelFlag, context, fd, start, end - start, true, true, false);
 }
 
+bool FileScanner::scanHeld(FileResult& file, Block& block, std::size_t& scanned, bool last,
+                           bool countAll, const std::atomic<int>& cancelFlag,
+                           ScanContext& context) {
+    // A candidate is examined once its whole window is in hand, or at the
+    // end; for UTF-8 also the rest of a character the window cuts.
+    const std::size_t reserve = active_->isUtf8_ ? MaxWindow + 3 : MaxWindow;
+    const std::size_t limit =
+        last ? block.length : (block.length >= reserve ? block.length - reserve + 1 : 0);
+    if (limit > scanned) {
+        if (!findInRange(file, block, scanned, limit, cancelFlag, context)) return false;
+        scanned = limit;
+    }
+    // A file without hits is not listed, so nobody sees its line count: its
+    // last block need not be counted (most files are one block). A range's
+    // count numbers the lines of the ranges after it.
+    if (!last || block.anyHit || countAll) {
+        block.lineFeeds += static_cast<std::int64_t>(
+            CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + scanned));
+        block.lineFeedsCountedTo = scanned;
+    }
+    return true;
+}
+
+void FileScanner::keepTail(Block& block, std::size_t& scanned) {
+    // Keep the bytes a later kept text or window may need: up to MaxBack
+    // before the next candidate (and the character a kept text would begin
+    // inside), and the candidates not yet examined.
+    const std::size_t back = active_->isUtf8_ ? MaxBack + 3 : MaxBack;
+    const std::size_t keepFrom = scanned > back ? scanned - back : 0;
+    if (keepFrom == 0) return;
+    std::memmove(buffer_.data(), buffer_.data() + keepFrom, block.length - keepFrom);
+    if (block.sourceOffsets != nullptr) {
+        std::memmove(sourceOffsets_.data(), sourceOffsets_.data() + keepFrom,
+                     (block.length - keepFrom) * sizeof(std::int64_t));
+    }
+    block.length -= keepFrom;
+    scanned -= keepFrom;
+    block.lineFeedsCountedTo -= keepFrom;
+    block.fileOffset += static_cast<std::int64_t>(keepFrom);
+}
+
 RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,
                                      ScanContext& context, int fd, std::int64_t start,
                                      std::int64_t length, bool positional, bool countAll,
@@ -447,41 +488,14 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
             }
         }
         const bool last = atEnd || failed;
-        // A candidate is examined once its whole window is in hand, or at the
-        // end; for UTF-8 also the rest of a character the window cuts.
-        const std::size_t reserve = active_->isUtf8_ ? MaxWindow + 3 : MaxWindow;
-        const std::size_t limit =
-            last ? block.length : (block.length >= reserve ? block.length - reserve + 1 : 0);
-        if (limit > scanned) {
-            if (!findInRange(file, block, scanned, limit, cancelFlag, context)) {
-                // Cancelled inside the block: the hits so far stay; the
-                // line count stays unknown, as after a cancellation between blocks.
-                atEnd = false;
-                break;
-            }
-            scanned = limit;
-        }
-        // A file without hits is not listed, so nobody sees its line count:
-        // its last block need not be counted (most files are one block). A
-        // range's count numbers the lines of the ranges after it.
-        if (!last || block.anyHit || countAll) {
-            block.lineFeeds += static_cast<std::int64_t>(
-                CountLineFeeds(buffer + block.lineFeedsCountedTo, buffer + scanned));
-            block.lineFeedsCountedTo = scanned;
+        if (!scanHeld(file, block, scanned, last, countAll, cancelFlag, context)) {
+            // Cancelled inside the block: the hits so far stay; the line
+            // count stays unknown, as after a cancellation between blocks.
+            atEnd = false;
+            break;
         }
         if (last) break;
-        // Keep the bytes a later kept text or window may need: up to MaxBack
-        // before the next candidate (and the character a kept text would
-        // begin inside), and the candidates not yet examined.
-        const std::size_t back = active_->isUtf8_ ? MaxBack + 3 : MaxBack;
-        const std::size_t keepFrom = scanned > back ? scanned - back : 0;
-        if (keepFrom > 0) {
-            std::memmove(buffer, buffer + keepFrom, block.length - keepFrom);
-            block.length -= keepFrom;
-            scanned -= keepFrom;
-            block.lineFeedsCountedTo -= keepFrom;
-            block.fileOffset += static_cast<std::int64_t>(keepFrom);
-        }
+        keepTail(block, scanned);
     }
     RangeOutcome outcome;
     outcome.failed = failed;

@@ -184,6 +184,14 @@ private:
     /// Reads `length` bytes from `start` in blocks and finds their hits. A
     /// positional read (pread) for a range, the file's own position for a
     /// whole file; `countAll` counts the line feeds of the last block too.
+    /// Examines the candidates in hand that can be examined now (all of them
+    /// when `last`) from `scanned` on, and counts the line feeds up to them;
+    /// false when it was cancelled inside the block.
+    bool scanHeld(FileResult& file, Block& block, std::size_t& scanned, bool last, bool countAll,
+                  const std::atomic<int>& cancelFlag, ScanContext& context);
+    /// Moves the bytes in hand that a later window or kept text may need (and
+    /// their file offsets, for UTF-16) to the front of the buffer.
+    void keepTail(Block& block, std::size_t& scanned);
     /// With `detect` the file's encoding is decided on its first block
     /// (the scan of a whole file with an encoding choice that decides).
     RangeOutcome readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,

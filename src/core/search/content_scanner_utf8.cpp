@@ -337,33 +337,12 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
         held -= taken;
         rawOffset += static_cast<std::int64_t>(taken);
 
-        const std::size_t reserve = MaxWindow + 3;
-        const std::size_t limit =
-            last ? block.length : (block.length >= reserve ? block.length - reserve + 1 : 0);
-        if (limit > scanned) {
-            if (!findInRange(file, block, scanned, limit, cancelFlag, context)) {
-                atEnd = false;
-                break;
-            }
-            scanned = limit;
-        }
-        if (!last || block.anyHit) {
-            block.lineFeeds += static_cast<std::int64_t>(
-                CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + scanned));
-            block.lineFeedsCountedTo = scanned;
+        if (!scanHeld(file, block, scanned, last, false, cancelFlag, context)) {
+            atEnd = false;
+            break;
         }
         if (last) break;
-        const std::size_t back = MaxBack + 3;
-        const std::size_t keepFrom = scanned > back ? scanned - back : 0;
-        if (keepFrom > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + keepFrom, block.length - keepFrom);
-            std::memmove(sourceOffsets_.data(), sourceOffsets_.data() + keepFrom,
-                         (block.length - keepFrom) * sizeof(std::int64_t));
-            block.length -= keepFrom;
-            scanned -= keepFrom;
-            block.lineFeedsCountedTo -= keepFrom;
-            block.fileOffset += static_cast<std::int64_t>(keepFrom);
-        }
+        keepTail(block, scanned);
     }
     outcome.failed = failed;
     outcome.complete = atEnd;
