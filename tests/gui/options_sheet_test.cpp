@@ -570,6 +570,10 @@ void OptionsSheetTest::helpAndF1AskForTheTopicOfThePageAndControl() {
     });
     withSheet([&] { form_->RunCommand(app::OptionsButton); },
               [&](options::CPSOption& sheet) {
+                  // F1 is a shortcut of the sheet's window, which takes keys
+                  // only once it is active; on a busy machine that comes late.
+                  sheet.activateWindow();
+                  QVERIFY(QTest::qWaitForWindowActive(&sheet));
                   QCOMPARE(sheet.Button(options::HelpButton).text(), QStringLiteral("Help"));
                   QCOMPARE(sheet.Button(options::ApplyButton).text(), QStringLiteral("Apply"));
                   QTest::mouseClick(&sheet.Button(options::HelpButton), Qt::LeftButton);
