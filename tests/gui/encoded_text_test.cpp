@@ -50,22 +50,6 @@ std::string Utf16(const QString& text, bool bigEndian) {
     return bytes;
 }
 
-// The colour most pixels of `area` have.
-QColor MostCommon(const QImage& image, const QRect& area) {
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
-    QRgb best = 0;
-    int most = -1;
-    for (const auto& [rgb, count] : counts) {
-        if (count > most) {
-            best = rgb;
-            most = count;
-        }
-    }
-    return QColor(best);
-}
-
 int Advance(const QFont& font, const QString& text) {
     return qRound(QFontMetricsF(font).horizontalAdvance(text));
 }
@@ -148,9 +132,11 @@ private slots:
         const int markRight = lineLeft + Advance(font, shown.left(10));
         const QColor mark = results::SlotBrush(*config_, settings::HitMarkSlot, false).color();
         const int height = geometry.rect.height();
-        QCOMPARE(MostCommon(image, QRect(markLeft + 1, 0, markRight - markLeft - 2, height)), mark);
-        QVERIFY(MostCommon(image, QRect(markLeft - 4, 0, 3, height)) != mark);
-        QVERIFY(MostCommon(image, QRect(markRight + 1, 0, 3, height)) != mark);
+        QCOMPARE(gui_tests::MostCommonColour(
+                     image, QRect(markLeft + 1, 0, markRight - markLeft - 2, height)),
+                 mark);
+        QVERIFY(gui_tests::MostCommonColour(image, QRect(markLeft - 4, 0, 3, height)) != mark);
+        QVERIFY(gui_tests::MostCommonColour(image, QRect(markRight + 1, 0, 3, height)) != mark);
     }
 
     void theViewerShowsMovesCopiesAndMarksByCharacter_data() {
@@ -241,11 +227,14 @@ private slots:
         const int top = viewer.LineHeight();
         const int markLeft = Advance(font, BeforeHit);
         const int markRight = Advance(font, BeforeHit + Hit);
-        QCOMPARE(MostCommon(screen, QRect(markLeft + 2, top, markRight - markLeft - 4,
-                                          viewer.LineHeight())),
-                 mark);
-        QVERIFY(MostCommon(screen, QRect(markLeft - 4, top, 3, viewer.LineHeight())) != mark);
-        QVERIFY(MostCommon(screen, QRect(markRight + 1, top, 3, viewer.LineHeight())) != mark);
+        QCOMPARE(
+            gui_tests::MostCommonColour(
+                screen, QRect(markLeft + 2, top, markRight - markLeft - 4, viewer.LineHeight())),
+            mark);
+        QVERIFY(gui_tests::MostCommonColour(
+                    screen, QRect(markLeft - 4, top, 3, viewer.LineHeight())) != mark);
+        QVERIFY(gui_tests::MostCommonColour(
+                    screen, QRect(markRight + 1, top, 3, viewer.LineHeight())) != mark);
 
         // Right and Left step over the four-byte character as one.
         viewer.setFocus();
@@ -338,12 +327,15 @@ private slots:
         const int height = viewer.LineHeight();
         const int start = Advance(font, before);
         const int end = Advance(font, before + QStringLiteral("/* \u00F6"));
-        QCOMPARE(MostCommon(screen, QRect(start + 1, 0, end - start - 2, height)), comment);
-        QVERIFY(MostCommon(screen, QRect(start - 4, 0, 3, height)) != comment);
+        QCOMPARE(gui_tests::MostCommonColour(screen, QRect(start + 1, 0, end - start - 2, height)),
+                 comment);
+        QVERIFY(gui_tests::MostCommonColour(screen, QRect(start - 4, 0, 3, height)) != comment);
         // The second line: "x */" in the comment, " y" not.
         const int second = Advance(font, QStringLiteral("x */"));
-        QCOMPARE(MostCommon(screen, QRect(1, height, second - 2, height)), comment);
-        QVERIFY(MostCommon(screen, QRect(second + 1, height, 3, height)) != comment);
+        QCOMPARE(gui_tests::MostCommonColour(screen, QRect(1, height, second - 2, height)),
+                 comment);
+        QVERIFY(gui_tests::MostCommonColour(screen, QRect(second + 1, height, 3, height)) !=
+                comment);
         viewer.SetText(nullptr);
     }
 

@@ -16,6 +16,7 @@
 #include "gui/results/file_list_delegate.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/hit_list_delegate.h"
+#include "gui/window_fixtures.h"
 #include "settings/settings_test_support.h"
 
 using search::FileResult;
@@ -34,25 +35,9 @@ QFont TestFont() {
     return font;
 }
 
-// The colour most pixels of `area` have: the background the text lies on.
-QColor Background(const QImage& image, const QRect& area) {
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
-    QRgb best = 0;
-    int most = -1;
-    for (const auto& [rgb, count] : counts) {
-        if (count > most) {
-            best = rgb;
-            most = count;
-        }
-    }
-    return QColor(best);
-}
-
 // How many pixels of `area` contrast with its background by TextRatio or more.
 int TextPixels(const QImage& image, const QRect& area) {
-    const settings::ColorRef back = gui::FromQColor(Background(image, area));
+    const settings::ColorRef back = gui::FromQColor(gui_tests::MostCommonColour(image, area));
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)

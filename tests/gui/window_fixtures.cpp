@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <utility>
 
 #include "core/base/text_table.h"
@@ -70,6 +71,21 @@ void AnswerNextMessageBox(QString* text) {
         timer->deleteLater();
     });
     timer->start();
+}
+
+QColor MostCommonColour(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (const auto& [rgb, count] : counts) {
+        if (count > most) {
+            best = rgb;
+            most = count;
+        }
+    }
+    return QColor(best);
 }
 
 namespace {

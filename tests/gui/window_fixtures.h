@@ -2,6 +2,9 @@
 // for searches, and answering message boxes.
 #pragma once
 
+#include <QColor>
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -42,6 +45,9 @@ void AnswerNextMessageBox(QString* text);
 
 /// A sparse file so large that a search reading it runs for seconds.
 void MakeSlowFile(const std::string& path);
+
+/// The colour most pixels of `area` of `image` have.
+QColor MostCommonColour(const QImage& image, const QRect& area);
 
 /// While it lives, keeps every Qt message that holds `fragment` (and passes
 /// every message on to the handler that was installed before).
