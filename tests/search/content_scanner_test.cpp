@@ -11,6 +11,7 @@
 #include "core/search/wildcard.h"
 #include "platform/text_codec.h"
 #include "search/hit_support.h"
+#include "search/scan_support.h"
 #include "search/test_tree.h"
 
 namespace {
@@ -19,38 +20,16 @@ using testing_support::Hit;
 using testing_support::HitsOf;
 using testing_support::TestTree;
 
-struct Scan {
-    bool listed = false;
-    std::vector<Hit> hits;
-    bool lineCountKnown = false;
-    std::int64_t lineCount = 0;
-};
+using Scan = testing_support::ScannedFile;
 
 Scan ScanBytes(const std::string& bytes, const std::string& text, bool caseSensitive = true,
                bool oem = false) {
-    TestTree tree;
-    tree.file("f", bytes);
     search::JobRequest request;
     request.patternText = "*";
     request.searchText = text;
-    request.folderText = tree.root();
     request.caseSensitive = caseSensitive;
     request.oemText = oem;
-    search::SearchJob job(request);
-    search::CompiledSearch compiled(job);
-    search::FileScanner scanner(compiled);
-    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile(tree.root(), "f"));
-    search::ScanContext context;
-    context.folderFd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
-    context.name = "f";
-    std::atomic<int> cancel{0};
-    Scan scan;
-    scan.listed = scanner.scan(*file, cancel, context);
-    close(context.folderFd);
-    scan.hits = HitsOf(*file);
-    scan.lineCountKnown = file->lineCountKnown;
-    scan.lineCount = file->lineCount;
-    return scan;
+    return testing_support::ScanFileBytes(bytes, request);
 }
 
 std::vector<std::int64_t> Offsets(const Scan& scan) {

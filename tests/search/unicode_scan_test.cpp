@@ -12,6 +12,7 @@
 #include "core/search/wildcard.h"
 #include "platform/text_codec.h"
 #include "search/hit_support.h"
+#include "search/scan_support.h"
 #include "search/test_tree.h"
 
 namespace {
@@ -22,6 +23,7 @@ using testing_support::TestTree;
 using text::EncodingChoice;
 using text::FileEncoding;
 
+// The scan of `bytes`, the line count -1 while unknown.
 struct Scan {
     FileEncoding encoding = FileEncoding::Windows1252;
     std::vector<Hit> hits;
@@ -30,27 +32,12 @@ struct Scan {
 
 Scan ScanBytes(const std::string& bytes, const std::string& searchText, bool caseSensitive,
                EncodingChoice choice) {
-    TestTree tree;
-    tree.file("f", bytes);
     search::JobRequest request;
     request.searchText = searchText;
     request.caseSensitive = caseSensitive;
     request.encoding = choice;
-    const search::SearchJob job(request);
-    const search::CompiledSearch compiled(job);
-    search::FileScanner scanner(compiled);
-    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile(tree.root(), "f"));
-    search::ScanContext context;
-    context.folderFd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
-    context.name = "f";
-    std::atomic<int> cancel{0};
-    scanner.scan(*file, cancel, context);
-    close(context.folderFd);
-    Scan scan;
-    scan.encoding = file->encoding;
-    scan.hits = HitsOf(*file);
-    if (file->lineCountKnown) scan.lineCount = file->lineCount;
-    return scan;
+    const testing_support::ScannedFile scanned = testing_support::ScanFileBytes(bytes, request);
+    return {scanned.encoding, scanned.hits, scanned.lineCountKnown ? scanned.lineCount : -1};
 }
 
 std::string Utf16(std::u16string_view units, bool bigEndian) {
