@@ -159,6 +159,7 @@ public:
         for (;;) {
             bool cut = false;
             bool ended = false;
+            std::size_t filesTaken = 0;
             {
                 std::unique_lock lock(mutex_);
                 frontReady_.wait(lock, [this] {
@@ -179,13 +180,13 @@ public:
                     front.hitsHeld = 0;
                     if (!front.done) break;
                     cut = front.cutShort;
-                    if (front.isFile) --filesInFlight_;
+                    if (front.isFile) ++filesTaken;
                     finished.push_back(std::move(items_.front()));
                     items_.pop_front();
                     moved = true;
                 }
-                // The walk may add again, a waiting scanner may now be next,
-                // and the next file's scanner may go on.
+                // A waiting scanner may now be next, and the next file's
+                // scanner may go on.
                 if (moved) roomFree_.notify_all();
             }
             finished.clear();
@@ -200,6 +201,13 @@ public:
                 }
             }
             ready.clear();
+            // A file stays in flight until its messages are posted, so that
+            // the walk hands out the next only once the reader has them.
+            if (filesTaken != 0) {
+                std::lock_guard lock(mutex_);
+                filesInFlight_ -= filesTaken;
+                roomFree_.notify_all();
+            }
             if (cut) {
                 stopAfterCut();
                 return;
