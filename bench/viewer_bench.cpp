@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     for (const QString& pane : load.percentages) std::printf(" [%s]", qPrintable(pane));
     std::printf(
         "\nresident memory grew by %.0f MiB (file %.0f MiB, %lld lines, index %zu entries)\n",
-        after - before, static_cast<double>(load.window->FileText()->size()) / (1 << 20),
+        after - before, static_cast<double>(load.window->FileText()->Size()) / (1 << 20),
         static_cast<long long>(viewer.LineCount()),
         load.window->FileModel().RecordAt(1)->lineIndex.size());
 

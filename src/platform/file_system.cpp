@@ -57,7 +57,7 @@ bool FillFileData(int dirFd, const char* name, int flags, FileData& data) {
     struct statx sx;
     if (statx(dirFd, name, flags | AT_NO_AUTOMOUNT,
               STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_CTIME | STATX_BTIME |
-                  STATX_INO,
+                  STATX_INO | STATX_NLINK,
               &sx) != 0) {
         return false;
     }
@@ -69,6 +69,7 @@ bool FillFileData(int dirFd, const char* name, int flags, FileData& data) {
     data.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     data.inode = static_cast<ino_t>(sx.stx_ino);
     data.isRegular = S_ISREG(sx.stx_mode);
+    data.links = static_cast<std::int64_t>(sx.stx_nlink);
     return true;
 }
 

@@ -43,6 +43,7 @@ struct FileData {
     dev_t device = 0;
     ino_t inode = 0;
     bool isRegular = false;
+    std::int64_t links = 1;  ///< names the file has; 0 once an open file is deleted
 };
 
 /// An open folder: its entries sorted by name bytes, and a descriptor that

@@ -641,8 +641,9 @@ void ResultWindowTest::aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes() {
     QCOMPARE(rows(4), one);
 }
 
-// The viewer reads a file over several turns of the event loop; a hit the
-// user picks meanwhile is the one shown when the text is there, not the first.
+// The viewer shows a file at once and indexes it over several turns of the
+// event loop; a hit the user picks meanwhile is the one shown when the index
+// is there, not the first.
 void ResultWindowTest::aHitChosenWhileTheFileLoadsStaysChosen() {
     results::CResultDialog* window = search("needle");
     QVERIFY(window != nullptr);
@@ -660,9 +661,11 @@ void ResultWindowTest::aHitChosenWhileTheFileLoadsStaysChosen() {
     window->FileList().setCurrentIndex(model.index(zetaRow, 0));
     QTRY_VERIFY(window->Viewer().Loaded());
     window->FileList().setCurrentIndex(model.index(midRow, 0));
-    QVERIFY(!window->Viewer().Loaded());
+    QVERIFY(window->Viewer().Loaded());
+    QVERIFY(window->Loading());
     window->HitList().setCurrentIndex(window->HitModel().index(2, 0));
-    QTRY_VERIFY(window->Viewer().Loaded());
+    QCOMPARE(window->Viewer().CurrentHit(), 3);
+    QTRY_VERIFY(!window->Loading());
     QCOMPARE(window->HitList().currentIndex().row(), 2);
     QCOMPARE(window->Viewer().CurrentHit(), 3);
     window->close();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/search/file_result.h"
+#include "core/viewer/file_text.h"
 #include "gui/gui_tests.h"
 #include "gui/results/result_status_bar.h"
 #include "gui/window_fixtures.h"
@@ -76,20 +77,20 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().value<search::FileResult*>(), missing.get());
         QCOMPARE(statusBar_->PaneText(1), QStringLiteral("before"));
-        QVERIFY(loader_->text() == nullptr);
+        QVERIFY(loader_->fileText() == nullptr);
 
         const auto nothing = FileRecord(folder.filePath("empty.txt").toStdString());
         loader_->start(nothing.get());
         QTRY_COMPARE(empty.count(), 1);
         QCOMPARE(empty.first().first().value<search::FileResult*>(), nothing.get());
-        QVERIFY(loader_->text() == nullptr);
+        QVERIFY(loader_->fileText() == nullptr);
 
         const auto file = FileRecord(folder.filePath("text.txt").toStdString());
         loader_->start(file.get());
         QTRY_COMPARE(prepared.count(), 1);
         QCOMPARE(prepared.first().first().value<search::FileResult*>(), file.get());
-        QVERIFY(loader_->text() != nullptr);
-        QCOMPARE(*loader_->text(), text);
+        QVERIFY(loader_->fileText() != nullptr);
+        QCOMPARE(loader_->fileText()->Copy(0, 100), text);
         QVERIFY(file->lineCountKnown);
         QCOMPARE(file->lineCount, 3);
         QCOMPARE(file->lineIndex.size(), std::size_t{1});
@@ -112,17 +113,12 @@ private slots:
 
         const auto file = FileRecord(path);
         loader_->start(file.get());
-        // One turn of the event loop at a time: the turn that ends the reading
-        // starts the preparation, whose end is not delivered before the next.
-        QElapsedTimer clock;
-        clock.start();
-        while (loader_->text() == nullptr && clock.elapsed() < 10000)
-            QCoreApplication::processEvents();
-        QVERIFY(loader_->text() != nullptr);
+        // The preparation's end is delivered by a turn of the event loop at the earliest.
         QVERIFY(loader_->busy());
+        QCoreApplication::processEvents();
         loader_->cancel();
         QVERIFY(!loader_->busy());
-        QVERIFY(loader_->text() == nullptr);
+        QVERIFY(loader_->fileText() == nullptr);
 
         QTest::qWait(100);
         QCOMPARE(prepared.count(), 0);

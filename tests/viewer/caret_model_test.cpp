@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/search/file_result.h"
+#include "core/viewer/file_text.h"
 
 namespace viewer {
 // Found by gtest through the types' namespace.
@@ -61,8 +62,9 @@ const std::string WideLine = "short\r\n" + std::string(40, 'w') + "\r\nend\r\n";
 class TextFixture {
 public:
     explicit TextFixture(const std::string& text)
-        : text_(text), record_(search::FileResult::NewFile("/folder", "name")) {
-        viewer::BuildLineIndex(*record_, text_);
+        : text_(text, text::FileEncoding::Windows1252),
+          record_(search::FileResult::NewFile("/folder", "name")) {
+        viewer::BuildLineIndex(*record_, text);
     }
 
     viewer::CaretText Lines() const {
@@ -73,7 +75,7 @@ public:
     }
 
 private:
-    const std::string& text_;
+    const viewer::FileText text_;
     std::unique_ptr<search::FileResult> record_;
 };
 

@@ -131,16 +131,17 @@ TEST(Columns, ASelectionOfCharactersCoversTheirBytes) {
     const std::string text = "x\xC3\xA9y\r\n\xF0\x9F\x98\x80z\n";
     std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/f", "f"));
     viewer::BuildLineIndex(*file, text);
+    const FileText shown(text, FileEncoding::Utf8);
     // From before é on line 0 to after U+1F600 on line 1.
-    const viewer::ByteRange range = viewer::SelectionBytes(*file, text, {0, 1}, {1, 1}, true);
+    const viewer::ByteRange range = viewer::SelectionBytes(*file, shown, {0, 1}, {1, 1}, true);
     EXPECT_EQ(text.substr(static_cast<std::size_t>(range.first),
                           static_cast<std::size_t>(range.last - range.first)),
               "\xC3\xA9y\r\n\xF0\x9F\x98\x80");
     // Past the line's end, the selection stops at it.
-    const viewer::ByteRange past = viewer::SelectionBytes(*file, text, {0, 2}, {0, 9}, true);
+    const viewer::ByteRange past = viewer::SelectionBytes(*file, shown, {0, 2}, {0, 9}, true);
     EXPECT_EQ(past.first, 3);
     EXPECT_EQ(past.last, 4);
-    EXPECT_EQ(viewer::SelectedSearchText(*file, text, {0, 1}, {0, 3}, true), "\xC3\xA9y");
+    EXPECT_EQ(viewer::SelectedSearchText(*file, shown, {0, 1}, {0, 3}, true), "\xC3\xA9y");
 }
 
 TEST(KeptText, BeginsAtTheFileOffsetOfItsFirstCharacter) {
@@ -172,7 +173,7 @@ std::string ColouredFirstLine(const viewer::HilightRuleSet& rules, const std::st
     viewer::RangesToFileOffsets(file, record->commentRanges);
     std::string text;
     std::string lower;
-    viewer::PrepareLineText(viewer::LineBytes(*record, file.Text(), 0), text, lower);
+    viewer::PrepareLineText(viewer::LineBytes(*record, file, 0), text, lower);
     const viewer::LineComments comments(rules, record->commentRanges, text, file.FileOffset(0),
                                         encoding);
     std::string runs;

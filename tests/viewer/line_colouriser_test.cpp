@@ -300,7 +300,6 @@ TEST(ScanBlockComments, StoresTheRangesInFileOrder) {
     EXPECT_EQ(pass.scan("/* a */ b /* c\n */"), (Ranges{{0, 6}, {10, 17}}));
     EXPECT_TRUE(pass.file->commentRangesStored);
     EXPECT_EQ(pass.file->commentRangeCount, 2u);
-    EXPECT_TRUE(pass.file->pendingCommentRanges.empty());
 }
 
 TEST(ScanBlockComments, RunsOnlyWithHilightingARuleSetAndNothingStored) {

@@ -1,6 +1,6 @@
 // The viewer's text model: lines found through the index against a plain
-// split, the displayed line, selections, status texts, and loading a file in
-// parts while it changes.
+// split, in memory and read from the file on demand, the displayed line,
+// selections, status texts, and a file that changes while it is shown.
 #include "core/viewer/viewer_text.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
+#include "core/viewer/file_text.h"
 #include "platform/text_codec.h"
 #include "search/test_tree.h"
 
@@ -30,6 +31,27 @@ namespace {
 
 using testing_support::TestTree;
 using viewer::TextPosition;
+
+// A text in memory, one byte per character.
+std::unique_ptr<viewer::FileText> InMemory(const std::string& bytes) {
+    return std::make_unique<viewer::FileText>(bytes, text::FileEncoding::Windows1252);
+}
+
+// The same bytes read on demand from a file of `tree`, in pages of `pageBytes`
+// of which `pages` are kept: small pages put many lines across two of them.
+std::unique_ptr<viewer::FileText> OnDemand(
+    TestTree& tree, const std::string& bytes, std::int64_t pageBytes = 7, std::size_t pages = 3,
+    text::FileEncoding encoding = text::FileEncoding::Windows1252, std::string* path = nullptr) {
+    static int made = 0;
+    const std::string name = "shown" + std::to_string(made++);
+    tree.file(name, bytes);
+    if (path != nullptr) *path = tree.path(name);
+    std::int64_t size = 0;
+    const int fd = viewer::OpenViewedFile(tree.path(name), size);
+    EXPECT_GE(fd, 0);
+    return std::make_unique<viewer::FileText>(fd, size, encoding,
+                                              viewer::FileText::Cache{pageBytes, pages});
+}
 
 std::unique_ptr<search::FileResult> NewRecord() {
     return std::unique_ptr<search::FileResult>(search::FileResult::NewFile("/folder", "name"));
@@ -68,22 +90,23 @@ std::string ManyLines(int count, bool finalFeed) {
 
 // Every line (and a few beyond the end) as LineStart, LineLength and
 // LineBytes give it, against the plain split.
-void ExpectLinesMatchSplit(const search::FileResult& file, const std::string& text) {
+void ExpectLinesMatchSplit(const search::FileResult& file, const viewer::FileText& shown,
+                           const std::string& text) {
     const std::vector<Line> lines = SplitLines(text);
     const auto total = static_cast<std::int64_t>(lines.size());
     for (std::int64_t line = 0; line < total + 3; ++line) {
         SCOPED_TRACE("line " + std::to_string(line));
         const Line expected = line < total ? lines[static_cast<std::size_t>(line)]
                                            : Line{static_cast<std::int64_t>(text.size()), 0};
-        const std::int64_t start = viewer::LineStart(file, text, line);
+        const std::int64_t start = viewer::LineStart(file, shown, line);
         EXPECT_EQ(start, expected.start);
-        EXPECT_EQ(viewer::LineLength(text, start), expected.length);
-        EXPECT_EQ(viewer::LineBytes(file, text, line),
+        EXPECT_EQ(viewer::LineLength(shown, start), expected.length);
+        EXPECT_EQ(viewer::LineBytes(file, shown, line),
                   std::string_view(text).substr(static_cast<std::size_t>(expected.start),
                                                 static_cast<std::size_t>(expected.length)));
     }
-    EXPECT_EQ(viewer::LineStart(file, text, -5), 0);
-    EXPECT_EQ(viewer::LineStart(file, text, std::int64_t{1} << 50),
+    EXPECT_EQ(viewer::LineStart(file, shown, -5), 0);
+    EXPECT_EQ(viewer::LineStart(file, shown, std::int64_t{1} << 50),
               static_cast<std::int64_t>(text.size()));
 }
 
@@ -104,17 +127,23 @@ TEST(ViewerTextLines, MatchPlainSplitWithAndWithoutIndex) {
         ManyLines(41, false),
         ManyLines(95, true),
     };
+    TestTree tree;
     for (const std::string& text : texts) {
         SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes");
-        auto file = NewRecord();
-        {
-            SCOPED_TRACE("without index");
-            ExpectLinesMatchSplit(*file, text);
-        }
-        viewer::BuildLineIndex(*file, text);
-        {
-            SCOPED_TRACE("with index");
-            ExpectLinesMatchSplit(*file, text);
+        const auto memory = InMemory(text);
+        const auto paged = OnDemand(tree, text);
+        for (const viewer::FileText* shown : {memory.get(), paged.get()}) {
+            SCOPED_TRACE(shown->ReadsOnDemand() ? "on demand" : "in memory");
+            auto file = NewRecord();
+            {
+                SCOPED_TRACE("without index");
+                ExpectLinesMatchSplit(*file, *shown, text);
+            }
+            viewer::BuildLineIndex(*file, text);
+            {
+                SCOPED_TRACE("with index");
+                ExpectLinesMatchSplit(*file, *shown, text);
+            }
         }
     }
 }
@@ -132,6 +161,51 @@ TEST(ViewerTextLines, IndexHoldsStartOfEveryTwentiethLine) {
         viewer::BuildLineIndex(*file, text);
         EXPECT_EQ(file->lineIndex, expected);
     }
+}
+
+TEST(ViewerTextLines, AnIndexBuiltInBlocksIsTheOneBuiltAtOnce) {
+    const std::string text = ManyLines(203, false);
+    auto whole = NewRecord();
+    viewer::BuildLineIndex(*whole, text);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+        SCOPED_TRACE(block);
+        auto parts = NewRecord();
+        viewer::LineIndexBuilder builder(*parts);
+        for (std::size_t at = 0; at < text.size(); at += block)
+            builder.Feed(std::string_view(text).substr(at, block));
+        builder.Finish(*parts);
+        EXPECT_EQ(parts->lineIndex, whole->lineIndex);
+        EXPECT_EQ(parts->lineCount, whole->lineCount);
+    }
+}
+
+// A window shows a hit before the index exists: lines near the anchor are
+// found from it, lines far from it wait (they read as empty at the end).
+TEST(ViewerTextLines, BeforeTheIndexLinesAreFoundFromTheAnchor) {
+    const std::string text = ManyLines(20000, true);
+    const std::vector<Line> lines = SplitLines(text);
+    TestTree tree;
+    const auto shown = OnDemand(tree, text, 4096, 4);
+    auto file = NewRecord();
+    file->lineCountKnown = true;
+    file->lineCount = 20000;
+    shown->SetIndexPending(true);
+    const std::int64_t anchor = 15000;
+    shown->SetAnchor(anchor, lines[anchor].start);
+    for (const std::int64_t line : {anchor - 40, anchor - 1, anchor, anchor + 1, anchor + 300,
+                                    anchor - viewer::FileText::MaxAnchorWalk}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(viewer::LineStart(*file, *shown, line),
+                  lines[static_cast<std::size_t>(line)].start);
+    }
+    const auto size = static_cast<std::int64_t>(text.size());
+    EXPECT_EQ(viewer::LineStart(*file, *shown, 5), lines[5].start);  // near the start
+    EXPECT_EQ(viewer::LineStart(*file, *shown, 6000), size);
+    EXPECT_EQ(viewer::LineStart(*file, *shown, anchor - viewer::FileText::MaxAnchorWalk - 1), size);
+    // Once the index is there, every line is found by it.
+    viewer::BuildLineIndex(*file, text);
+    shown->SetIndexPending(false);
+    EXPECT_EQ(viewer::LineStart(*file, *shown, 6000), lines[6000].start);
 }
 
 TEST(ViewerTextLines, BuildingCountsLinesOnlyWhenUnknown) {
@@ -270,11 +344,12 @@ TEST(ViewerTextSelection, SelectionBytesClipEachEndToItsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.anchor.line << "," << c.anchor.column << " - "
                                         << c.caret.line << "," << c.caret.column);
-        const viewer::ByteRange range = viewer::SelectionBytes(*file, text, c.anchor, c.caret);
+        const viewer::ByteRange range =
+            viewer::SelectionBytes(*file, *InMemory(text), c.anchor, c.caret);
         EXPECT_EQ(range.first, c.first);
         EXPECT_EQ(range.last, c.last);
     }
-    const viewer::ByteRange across = viewer::SelectionBytes(*file, text, {0, 1}, {2, 1});
+    const viewer::ByteRange across = viewer::SelectionBytes(*file, *InMemory(text), {0, 1}, {2, 1});
     EXPECT_EQ(text.substr(static_cast<std::size_t>(across.first),
                           static_cast<std::size_t>(across.last - across.first)),
               "b\r\ncdef\r\ng");
@@ -299,7 +374,8 @@ TEST(ViewerTextSelection, SearchTextTakesTheAnchorsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.anchor.line << "," << c.anchor.column << " - "
                                         << c.caret.line << "," << c.caret.column);
-        EXPECT_EQ(viewer::SelectedSearchText(*file, text, c.anchor, c.caret), c.expected);
+        EXPECT_EQ(viewer::SelectedSearchText(*file, *InMemory(text), c.anchor, c.caret),
+                  c.expected);
     }
 }
 
@@ -346,57 +422,87 @@ std::string RandomBytes(std::size_t size) {
     return bytes;
 }
 
-// Reads parts until the loader is done, checking that each one adds a part
-// of size / 20 + 1 bytes (or what is left); at most `limit` parts.
-std::string ReadAll(viewer::FileTextLoader& loader, std::int64_t sizeLeft, int limit = 100) {
-    const std::int64_t part = loader.Size() / 20 + 1;
-    for (int i = 0; i < limit && !loader.Done(); ++i) {
-        const std::int64_t before = loader.BytesRead();
-        EXPECT_TRUE(loader.ReadNextPart());
-        EXPECT_EQ(loader.BytesRead(), std::min(before + part, sizeLeft));
-    }
-    EXPECT_TRUE(loader.Done());
-    return loader.TakeText();
-}
-
-TEST(ViewerTextLoader, ReadsTheExactBytesInParts) {
-    for (const std::size_t size :
-         {std::size_t{1}, std::size_t{19}, std::size_t{1000}, std::size_t{65537}}) {
-        SCOPED_TRACE(size);
-        TestTree tree;
-        const std::string bytes = RandomBytes(size);
-        tree.file("data.bin", bytes);
-        viewer::FileTextLoader loader;
-        ASSERT_TRUE(loader.Open(tree.path("data.bin")));
-        EXPECT_EQ(loader.Size(), static_cast<std::int64_t>(size));
-        EXPECT_FALSE(loader.Done());
-        EXPECT_EQ(ReadAll(loader, loader.Size()), bytes);
-    }
-}
-
-TEST(ViewerTextLoader, EmptyFileIsDoneAtOnce) {
+// Random UTF-8 and single-byte texts: every line's columns, selections
+// between random places, the search text of a selection and copies come out
+// of a text read on demand in tiny pages exactly as out of the text in memory.
+TEST(ViewerTextOnDemand, GivesWhatTheTextInMemoryGives) {
+    const std::string pieces[] = {"a", "bc", " ", "\n", "\r\n", "\r", "ä", "€", "😀", "\xFF", "\t"};
+    std::mt19937 random(7);
     TestTree tree;
-    tree.file("empty", "");
-    viewer::FileTextLoader loader;
-    ASSERT_TRUE(loader.Open(tree.path("empty")));
-    EXPECT_TRUE(loader.Done());
-    EXPECT_EQ(loader.Size(), 0);
-    EXPECT_TRUE(loader.ReadNextPart());
-    EXPECT_EQ(loader.TakeText(), "");
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::string text = round % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        const int count = 50 + static_cast<int>(random() % 400);
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        const auto encoding =
+            round % 2 == 0 ? text::FileEncoding::Utf8 : text::FileEncoding::Windows1252;
+        const bool characters = text::KeepsUtf8Text(encoding);
+        const viewer::FileText memory(text, encoding);
+        const auto paged = OnDemand(tree, text, 1 + static_cast<std::int64_t>(random() % 9),
+                                    1 + random() % 4, encoding);
+        ASSERT_EQ(paged->Size(), memory.Size());
+        ASSERT_EQ(paged->Copy(0, paged->Size()), std::string(memory.Text()));
+        auto file = NewRecord();
+        viewer::BuildLineIndex(*file, memory.Text());
+        for (std::int64_t line = 0; line <= file->lineCount; ++line) {
+            const std::string bytes = viewer::LineBytes(*file, memory, line);
+            ASSERT_EQ(viewer::LineBytes(*file, *paged, line), bytes) << "line " << line;
+            const viewer::CharacterStops stops(bytes);
+            const std::int64_t start = viewer::LineStart(*file, memory, line);
+            const viewer::CharacterStops pagedStops(*paged, start,
+                                                    static_cast<std::int64_t>(bytes.size()));
+            EXPECT_EQ(pagedStops.Columns(), stops.Columns());
+            for (std::int64_t column = 0; column <= stops.Columns() + 2; ++column)
+                EXPECT_EQ(pagedStops.Offset(*paged, start, column), stops.Offset(bytes, column));
+        }
+        for (int i = 0; i < 40; ++i) {
+            const TextPosition anchor{static_cast<std::int64_t>(random() % (file->lineCount + 1)),
+                                      static_cast<std::int64_t>(random() % 12)};
+            const TextPosition caret{static_cast<std::int64_t>(random() % (file->lineCount + 1)),
+                                     static_cast<std::int64_t>(random() % 12)};
+            const viewer::ByteRange range =
+                viewer::SelectionBytes(*file, memory, anchor, caret, characters);
+            const viewer::ByteRange pagedRange =
+                viewer::SelectionBytes(*file, *paged, anchor, caret, characters);
+            EXPECT_EQ(pagedRange.first, range.first);
+            EXPECT_EQ(pagedRange.last, range.last);
+            EXPECT_EQ(paged->Copy(range.first, range.last - range.first),
+                      memory.Copy(range.first, range.last - range.first));
+            EXPECT_EQ(viewer::SelectedSearchText(*file, *paged, anchor, caret, characters),
+                      viewer::SelectedSearchText(*file, memory, anchor, caret, characters));
+        }
+    }
 }
 
-TEST(ViewerTextLoader, FollowsALinkToAFile) {
+TEST(ViewerTextOnDemand, ReadsTheExactBytesAcrossPages) {
+    TestTree tree;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+                                   std::size_t{65537}, std::size_t{5 * 65536 + 17}}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = RandomBytes(size);
+        // Default pages, and few of them kept: the early ones are read again.
+        const auto text = OnDemand(tree, bytes, 65536, 2);
+        EXPECT_EQ(text->Size(), static_cast<std::int64_t>(size));
+        EXPECT_EQ(text->Copy(0, text->Size()), bytes);
+        EXPECT_EQ(text->Copy(1, 3), bytes.substr(1, 3));
+        EXPECT_LE(text->ExtraBytes(), std::size_t{3 * 65536});
+    }
+}
+
+TEST(ViewerTextOnDemand, FollowsALinkToAFile) {
     TestTree tree;
     tree.file("target", "linked text");
     ASSERT_EQ(symlink(tree.path("target").c_str(), tree.path("link").c_str()), 0);
-    viewer::FileTextLoader loader;
-    ASSERT_TRUE(loader.Open(tree.path("link")));
-    EXPECT_EQ(ReadAll(loader, loader.Size()), "linked text");
+    std::int64_t size = 0;
+    const int fd = viewer::OpenViewedFile(tree.path("link"), size);
+    ASSERT_GE(fd, 0);
+    const viewer::FileText text(fd, size, text::FileEncoding::Windows1252);
+    EXPECT_EQ(text.Copy(0, 100), "linked text");
 }
 
 // A file found deep in a tree has a path longer than the system's limit for
 // one call; the viewer still opens it.
-TEST(ViewerTextLoader, OpensAFileWhosePathIsBeyondThePathLimit) {
+TEST(ViewerTextOnDemand, OpensAFileWhosePathIsBeyondThePathLimit) {
     constexpr std::size_t Depth = 3000;  // "d/" each: 6000 bytes, beyond PATH_MAX
     TestTree tree;
     const testing_support::DeepChain chain(
@@ -408,72 +514,73 @@ TEST(ViewerTextLoader, OpensAFileWhosePathIsBeyondThePathLimit) {
     for (std::size_t i = 0; i < Depth; ++i) path += "d/";
     path += "deep.txt";
     ASSERT_GT(path.size(), std::size_t{PATH_MAX});
-    viewer::FileTextLoader loader;
-    ASSERT_TRUE(loader.Open(path));
-    EXPECT_EQ(ReadAll(loader, loader.Size()), "found deep");
+    std::int64_t size = 0;
+    const int fd = viewer::OpenViewedFile(path, size);
+    ASSERT_GE(fd, 0);
+    const viewer::FileText text(fd, size, text::FileEncoding::Windows1252);
+    EXPECT_EQ(text.Copy(0, 100), "found deep");
 }
 
-TEST(ViewerTextLoader, RefusesWhatIsNoReadableRegularFile) {
+TEST(ViewerTextOnDemand, RefusesWhatIsNoReadableRegularFile) {
     TestTree tree;
     tree.folder("sub");
     ASSERT_EQ(mkfifo(tree.path("fifo").c_str(), 0644), 0);
     for (const std::string name : {"missing", "sub", "fifo"}) {
         SCOPED_TRACE(name);
-        viewer::FileTextLoader loader;
+        std::int64_t size = 0;
         // A FIFO without a writer must be refused, not waited on.
-        EXPECT_FALSE(loader.Open(tree.path(name)));
-        EXPECT_FALSE(loader.ReadNextPart());
-        EXPECT_EQ(loader.TakeText(), "");
+        EXPECT_EQ(viewer::OpenViewedFile(tree.path(name), size), -1);
     }
 }
 
-TEST(ViewerTextLoader, FileTruncatedWhileLoadingGivesShorterText) {
+// A file cut short under the viewer: what is there is shown, the rest of the
+// text is gone, and the change is told; pages read before are not trusted.
+TEST(ViewerTextOnDemand, AFileCutShortShowsWhatIsLeft) {
     struct Case {
-        int partsBefore;  // parts read before the file is cut
+        std::int64_t readBefore;  // bytes read before the file is cut
         std::int64_t cutTo;
-        std::int64_t expected;  // bytes the loader ends with
     };
-    // 1000 bytes are read in parts of 51.
-    const Case cases[] = {{0, 300, 300}, {0, 0, 0}, {1, 30, 51}, {3, 160, 160}};
+    const Case cases[] = {{0, 300}, {0, 0}, {1000, 30}, {1000, 700}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.partsBefore << " parts, cut to " << c.cutTo);
+        SCOPED_TRACE(testing::Message() << c.readBefore << " read, cut to " << c.cutTo);
         TestTree tree;
         const std::string bytes = RandomBytes(1000);
-        tree.file("data.bin", bytes);
-        viewer::FileTextLoader loader;
-        ASSERT_TRUE(loader.Open(tree.path("data.bin")));
-        for (int i = 0; i < c.partsBefore; ++i) ASSERT_TRUE(loader.ReadNextPart());
-        ASSERT_EQ(truncate(tree.path("data.bin").c_str(), c.cutTo), 0);
-        for (int i = 0; i < 100 && !loader.Done(); ++i) EXPECT_TRUE(loader.ReadNextPart());
-        EXPECT_TRUE(loader.Done());
-        EXPECT_EQ(loader.Size(), 1000);
-        EXPECT_EQ(loader.TakeText(), bytes.substr(0, static_cast<std::size_t>(c.expected)));
+        std::string path;
+        auto text = OnDemand(tree, bytes, 64, 4, text::FileEncoding::Windows1252, &path);
+        EXPECT_EQ(text->Copy(0, c.readBefore), bytes.substr(0, c.readBefore));
+        ASSERT_EQ(truncate(path.c_str(), c.cutTo), 0);
+        // Reading past the new end finds it, as the next look at the file does.
+        EXPECT_EQ(text->Copy(0, 1000), bytes.substr(0, c.cutTo));
+        EXPECT_EQ(text->Size(), c.cutTo);
+        EXPECT_EQ(text->CheckFile(), viewer::FileChange::shrunk);
+        EXPECT_EQ(text->FindLineFeed(0, 1000),
+                  std::min<std::int64_t>(c.cutTo, static_cast<std::int64_t>(bytes.find('\n'))));
+        // Lines beyond the end are empty lines at the end.
+        auto file = NewRecord();
+        viewer::BuildLineIndex(*file, bytes);
+        EXPECT_LE(viewer::LineStart(*file, *text, file->lineCount - 1), c.cutTo);
+        EXPECT_EQ(viewer::LineBytes(*file, *text, file->lineCount - 1).size() <= 1000, true);
     }
 }
 
-TEST(ViewerTextLoader, FileGrownAfterOpenIsReadToItsFormerSize) {
+TEST(ViewerTextOnDemand, AGrownFileShowsWhatItHeldAndADeletedOneStaysReadable) {
     TestTree tree;
     const std::string bytes = RandomBytes(1000);
-    tree.file("data.bin", bytes);
-    viewer::FileTextLoader loader;
-    ASSERT_TRUE(loader.Open(tree.path("data.bin")));
+    std::string path;
+    auto text = OnDemand(tree, bytes, 64, 4, text::FileEncoding::Windows1252, &path);
+    EXPECT_EQ(text->CheckFile(), viewer::FileChange::none);
     {
-        std::ofstream out(tree.path("data.bin"), std::ios::binary | std::ios::app);
+        std::ofstream out(path, std::ios::binary | std::ios::app);
         out << std::string(5000, 'g');
     }
-    EXPECT_EQ(ReadAll(loader, 1000), bytes);
-}
+    EXPECT_EQ(text->CheckFile(), viewer::FileChange::grown);
+    EXPECT_EQ(text->Size(), 1000);
+    EXPECT_EQ(text->Copy(0, 6000), bytes);
 
-TEST(ViewerTextLoader, OpenAgainStartsOver) {
-    TestTree tree;
-    tree.file("one", "first file");
-    tree.file("two", "second");
-    viewer::FileTextLoader loader;
-    ASSERT_TRUE(loader.Open(tree.path("one")));
-    ASSERT_TRUE(loader.ReadNextPart());
-    ASSERT_TRUE(loader.Open(tree.path("two")));
-    EXPECT_EQ(loader.BytesRead(), 0);
-    EXPECT_EQ(ReadAll(loader, loader.Size()), "second");
+    auto gone = OnDemand(tree, bytes, 64, 4, text::FileEncoding::Windows1252, &path);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_EQ(gone->CheckFile(), viewer::FileChange::vanished);
+    EXPECT_EQ(gone->Copy(0, 1000), bytes);
 }
 
 }  // namespace

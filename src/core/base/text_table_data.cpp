@@ -87,6 +87,12 @@ constexpr TextEntry kEntries[] = {
      "cannot be given there:"},
     {1136, 1261, "Die Auswahl umfasst %1 MB. Trotzdem in die Zwischenablage kopieren ?",
      "The selection holds %1 MB. Copy it to the clipboard anyway ?"},
+    {1136, 1262, "Die Datei ist kürzer geworden; ihr fehlender Teil bleibt leer.",
+     "The file has become shorter; its missing part stays empty."},
+    {1136, 1263, "Die Datei ist gewachsen; gezeigt wird, was sie beim Öffnen enthielt.",
+     "The file has grown; what it held when it was opened is shown."},
+    {1136, 1264, "Die Datei wurde gelöscht; gezeigt wird, was sie enthielt.",
+     "The file has been deleted; what it held is shown."},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

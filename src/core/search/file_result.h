@@ -191,8 +191,6 @@ public:
     /// viewer::ScanBlockComments the first time it finds any; owned.
     std::vector<viewer::CommentRange> commentRanges;
     std::size_t commentRangeCount = 0;  ///< commentRanges.size(), 0 until stored
-    /// Working list of viewer::ScanBlockComments; empty otherwise.
-    std::vector<viewer::CommentRange> pendingCommentRanges;
 
     int listGroup = 0;
     int listSequence = 0;

@@ -3,10 +3,12 @@
 #include "core/viewer/file_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/base/unicode_text.h"
 #include "core/search/file_result.h"
 #include "core/viewer/line_colouriser.h"
+#include "platform/file_system.h"
 
 namespace viewer {
 namespace {
@@ -104,6 +106,212 @@ FileText::FileText(std::string fileBytes, text::FileEncoding encoding) : encodin
     }
 }
 
+FileText::FileText(int fd, std::int64_t size, text::FileEncoding encoding, Cache cache)
+    : fileSize_(std::max<std::int64_t>(size, 0)),
+      encoding_(encoding),
+      fd_(fd),
+      cache_{std::max<std::int64_t>(cache.pageBytes, 1), std::max<std::size_t>(cache.pages, 1)},
+      availableSize_(fileSize_) {
+    pages_.reserve(cache_.pages + 1);  // a page's bytes stay where they are while it is kept
+    if (text::KeepsUtf8Text(encoding) && fileSize_ > 0) {
+        char head[4] = {};
+        const long got = platform::ReadAt(fd_, head, sizeof head, 0);
+        if (got > 0)
+            begin_ = text::ByteOrderMarkLength(
+                encoding, std::string_view(head, static_cast<std::size_t>(got)));
+    }
+}
+
+int OpenViewedFile(const std::string& path, std::int64_t& size) {
+    const int fd = platform::OpenFileForReading(path);
+    if (fd < 0) return -1;
+    platform::FileData data;
+    if (!platform::FileDataOf(fd, data) || !data.isRegular || data.size < 0) {
+        platform::CloseFile(fd);
+        return -1;
+    }
+    size = data.size;
+    return fd;
+}
+
+FileText::~FileText() {
+    if (fd_ >= 0) platform::CloseFile(fd_);
+}
+
+std::int64_t FileText::Size() const {
+    if (fd_ < 0) return static_cast<std::int64_t>(bytes_.size()) - begin_;
+    return std::max<std::int64_t>(availableSize_ - begin_, 0);
+}
+
+void FileText::fileEndsAt(std::int64_t fileSize) const {
+    if (fileSize >= availableSize_) return;
+    availableSize_ = std::max<std::int64_t>(fileSize, 0);
+    change_ = FileChange::shrunk;
+    // Pages read before may hold bytes the file no longer has.
+    pages_.clear();
+}
+
+const std::string& FileText::page(std::int64_t index) const {
+    Page* oldest = nullptr;
+    for (Page& kept : pages_) {
+        if (kept.index == index) {
+            kept.used = ++useCount_;
+            return kept.bytes;
+        }
+        if (oldest == nullptr || kept.used < oldest->used) oldest = &kept;
+    }
+    Page* slot = oldest;
+    if (pages_.size() < cache_.pages) {
+        pages_.emplace_back();
+        slot = &pages_.back();
+    }
+    slot->index = index;
+    slot->used = ++useCount_;
+    const std::int64_t first = index * cache_.pageBytes;
+    const std::int64_t want = std::clamp<std::int64_t>(availableSize_ - first, 0, cache_.pageBytes);
+    slot->bytes.resize(static_cast<std::size_t>(want));
+    std::int64_t got = 0;
+    while (got < want) {
+        const long n = platform::ReadAt(fd_, slot->bytes.data() + got,
+                                        static_cast<std::size_t>(want - got), first + got);
+        if (n <= 0) break;  // the file is shorter now, or cannot be read there
+        got += n;
+    }
+    slot->bytes.resize(static_cast<std::size_t>(got));
+    if (got < want) {
+        const std::int64_t end = first + got;
+        fileEndsAt(end);
+        // fileEndsAt() dropped every page; this one holds what is there.
+        pages_.push_back(Page{index, ++useCount_, {}});
+        std::string& bytes = pages_.back().bytes;
+        bytes.resize(static_cast<std::size_t>(got));
+        if (got > 0) {
+            const long n =
+                platform::ReadAt(fd_, bytes.data(), static_cast<std::size_t>(got), first);
+            bytes.resize(static_cast<std::size_t>(std::max<long>(n, 0)));
+        }
+        return bytes;
+    }
+    return slot->bytes;
+}
+
+void FileText::Read(std::int64_t offset, std::int64_t length, std::string& out) const {
+    out.clear();
+    const std::int64_t size = Size();
+    offset = std::clamp<std::int64_t>(offset, 0, size);
+    length = std::clamp<std::int64_t>(length, 0, size - offset);
+    if (length == 0) return;
+    if (fd_ < 0) {
+        out.assign(bytes_, static_cast<std::size_t>(begin_ + offset),
+                   static_cast<std::size_t>(length));
+        return;
+    }
+    out.reserve(static_cast<std::size_t>(length));
+    std::int64_t at = offset + begin_;
+    const std::int64_t end = at + length;
+    while (at < end) {
+        const std::int64_t index = at / cache_.pageBytes;
+        const std::string& bytes = page(index);
+        const std::int64_t within = at - index * cache_.pageBytes;
+        if (within >= static_cast<std::int64_t>(bytes.size())) break;  // the file ended early
+        const std::int64_t take =
+            std::min<std::int64_t>(end - at, static_cast<std::int64_t>(bytes.size()) - within);
+        out.append(bytes, static_cast<std::size_t>(within), static_cast<std::size_t>(take));
+        at += take;
+    }
+}
+
+std::string FileText::Copy(std::int64_t offset, std::int64_t length) const {
+    std::string out;
+    Read(offset, length, out);
+    return out;
+}
+
+char FileText::ByteAt(std::int64_t offset) const {
+    if (offset < 0 || offset >= Size()) return 0;
+    if (fd_ < 0) return bytes_[static_cast<std::size_t>(begin_ + offset)];
+    const std::int64_t at = offset + begin_;
+    const std::string& bytes = page(at / cache_.pageBytes);
+    const std::int64_t within = at % cache_.pageBytes;
+    return within < static_cast<std::int64_t>(bytes.size())
+               ? bytes[static_cast<std::size_t>(within)]
+               : 0;
+}
+
+std::int64_t FileText::FindLineFeed(std::int64_t from, std::int64_t limit) const {
+    limit = std::min(limit, Size());
+    from = std::max<std::int64_t>(from, 0);
+    if (from >= limit) return limit;
+    if (fd_ < 0) {
+        const char* const base = bytes_.data() + begin_;
+        const void* feed = std::memchr(base + from, '\n', static_cast<std::size_t>(limit - from));
+        return feed != nullptr ? static_cast<const char*>(feed) - base : limit;
+    }
+    for (std::int64_t at = from + begin_; at < limit + begin_;) {
+        const std::int64_t index = at / cache_.pageBytes;
+        const std::string& bytes = page(index);
+        const std::int64_t within = at - index * cache_.pageBytes;
+        const std::int64_t stop = std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()),
+                                                         limit + begin_ - index * cache_.pageBytes);
+        if (within >= stop) break;
+        const void* feed =
+            std::memchr(bytes.data() + within, '\n', static_cast<std::size_t>(stop - within));
+        if (feed != nullptr)
+            return index * cache_.pageBytes + (static_cast<const char*>(feed) - bytes.data()) -
+                   begin_;
+        at = index * cache_.pageBytes + stop;
+    }
+    return std::min(limit, Size());
+}
+
+std::int64_t FileText::LineStartBefore(std::int64_t before, std::int64_t floor) const {
+    floor = std::max<std::int64_t>(floor, 0);
+    before = std::min(before, Size());
+    if (before <= floor) return floor;
+    if (fd_ < 0) {
+        const char* const base = bytes_.data() + begin_;
+        const void* feed = memrchr(base + floor, '\n', static_cast<std::size_t>(before - floor));
+        return feed != nullptr ? static_cast<const char*>(feed) - base + 1 : floor;
+    }
+    for (std::int64_t at = before + begin_; at > floor + begin_;) {
+        const std::int64_t index = (at - 1) / cache_.pageBytes;
+        const std::string& bytes = page(index);
+        const std::int64_t pageStart = index * cache_.pageBytes;
+        const std::int64_t low = std::max<std::int64_t>(floor + begin_ - pageStart, 0);
+        const std::int64_t high = std::min<std::int64_t>(at - pageStart, bytes.size());
+        if (high > low) {
+            const void* feed =
+                memrchr(bytes.data() + low, '\n', static_cast<std::size_t>(high - low));
+            if (feed != nullptr)
+                return pageStart + (static_cast<const char*>(feed) - bytes.data()) + 1 - begin_;
+        }
+        at = pageStart;
+    }
+    return floor;
+}
+
+long FileText::ReadFileAt(char* buffer, std::size_t length, std::int64_t offset) const {
+    if (fd_ < 0) return -1;
+    return platform::ReadAt(fd_, buffer, length, offset);
+}
+
+std::size_t FileText::ExtraBytes() const {
+    std::size_t pages = 0;
+    for (const Page& kept : pages_) pages += kept.bytes.capacity();
+    return checkpoints_.capacity() * sizeof(Checkpoint) + pages;
+}
+
+FileChange FileText::CheckFile() {
+    if (fd_ < 0) return change_;
+    platform::FileData data;
+    if (platform::FileDataOf(fd_, data)) {
+        if (data.size < availableSize_) fileEndsAt(data.size);
+        if (change_ == FileChange::none && data.size > fileSize_) change_ = FileChange::grown;
+        if (data.links == 0 && change_ != FileChange::shrunk) change_ = FileChange::vanished;
+    }
+    return change_;
+}
+
 const FileText::Checkpoint& FileText::checkpointBefore(std::int64_t offset, bool byFile) const {
     const auto after =
         std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
@@ -114,7 +322,7 @@ const FileText::Checkpoint& FileText::checkpointBefore(std::int64_t offset, bool
 }
 
 std::int64_t FileText::TextOffset(std::int64_t fileOffset) const {
-    const auto textSize = static_cast<std::int64_t>(Text().size());
+    const std::int64_t textSize = Size();
     if (!isUtf16()) return std::clamp<std::int64_t>(fileOffset - begin_, 0, textSize);
     if (fileOffset >= fileSize_) return textSize;
     const Checkpoint& from = checkpointBefore(fileOffset, true);
@@ -132,7 +340,7 @@ std::int64_t FileText::TextOffset(std::int64_t fileOffset) const {
 }
 
 std::int64_t FileText::FileOffset(std::int64_t textOffset) const {
-    const auto textSize = static_cast<std::int64_t>(Text().size());
+    const std::int64_t textSize = Size();
     textOffset = std::clamp<std::int64_t>(textOffset, 0, textSize);
     if (!isUtf16()) return textOffset + begin_;
     const Checkpoint& from = checkpointBefore(textOffset, false);

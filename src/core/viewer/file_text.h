@@ -20,31 +20,72 @@ namespace viewer {
 
 struct HilightRuleSet;
 
-/// A loaded file as the viewer's text. Hits, comment ranges and the file's
-/// record count file offsets; lines, columns and the line index count the
-/// text's. For a single-byte file the two are the same; a UTF-8 file's text
-/// leaves out the byte-order mark (its bytes are kept, so nothing is copied);
-/// a UTF-16 file is converted to UTF-8 once, and a checkpoint every
-/// CheckpointBytes of the file leads from one kind of offset to the other.
+/// The pages a text read on demand keeps: bytes of one page, and the most
+/// pages kept (16 MiB unless told).
+struct PageCache {
+    std::int64_t pageBytes = 64 * 1024;
+    std::size_t pages = 256;
+};
+
+/// The change a shown file has gone through since it was opened.
+enum class FileChange { none, shrunk, grown, vanished };
+
+/// A file as the viewer's text. Hits, comment ranges and the file's record
+/// count file offsets; lines, columns and the line index count the text's.
+/// For a single-byte file the two are the same; a UTF-8 file's text leaves
+/// out the byte-order mark; a UTF-16 file is converted to UTF-8 once, and a
+/// checkpoint every CheckpointBytes of the file leads from one kind of
+/// offset to the other.
+///
+/// The text is held in memory, or, for a file of any size, read from the
+/// open file on demand in pages, of which a bounded number is kept. Not
+/// safe to use from two threads at once, but for ReadFileAt().
 class FileText {
 public:
     /// File bytes between two checkpoints of a UTF-16 text.
     static constexpr std::int64_t CheckpointBytes = 1024;
+    using Cache = PageCache;
 
     FileText() = default;
     /// Takes the bytes of a whole file read as `encoding`. A UTF-16 file is
     /// converted here: an unpaired surrogate becomes U+FFFD, and so does an
     /// odd last byte.
     FileText(std::string fileBytes, text::FileEncoding encoding);
+    /// Reads the file open as `fd` (taken over and closed with the text),
+    /// `size` bytes long when opened and not UTF-16, on demand; its first
+    /// bytes decide whether a byte-order mark is left out.
+    FileText(int fd, std::int64_t size, text::FileEncoding encoding, Cache cache = Cache());
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    ~FileText();
 
-    /// The text shown: UTF-8 for a file whose encoding text::KeepsUtf8Text
-    /// (valid but for a UTF-8 file's invalid bytes), else one byte per
-    /// character.
+    /// Bytes of the text: of the file when it was opened, less a mark; less
+    /// what reading has found missing since.
+    std::int64_t Size() const;
+    /// The text's bytes [offset, offset + length), cut to Size(), into `out`.
+    void Read(std::int64_t offset, std::int64_t length, std::string& out) const;
+    std::string Copy(std::int64_t offset, std::int64_t length) const;
+    /// The offset of the first line feed in [from, limit), else `limit`
+    /// (cut to Size()).
+    std::int64_t FindLineFeed(std::int64_t from, std::int64_t limit) const;
+    /// The offset just after the last line feed before `before` and at or
+    /// after `floor`, else `floor`.
+    std::int64_t LineStartBefore(std::int64_t before, std::int64_t floor) const;
+    /// The byte at `offset` (within Size()).
+    char ByteAt(std::int64_t offset) const;
+
+    /// The text in memory, or empty for a text read on demand.
     std::string_view Text() const {
         return std::string_view(bytes_).substr(static_cast<std::size_t>(begin_));
     }
-    /// The string Text() lies in.
-    const std::string& Bytes() const { return bytes_; }
+    bool ReadsOnDemand() const { return fd_ >= 0; }
+    /// Reads file bytes at file offset `offset` for another thread (pread
+    /// on the text's descriptor, the cache untouched): the count, 0 at the
+    /// end, -1 on error or for a text in memory.
+    long ReadFileAt(char* buffer, std::size_t length, std::int64_t offset) const;
+    /// File offset of the text's first byte: the length of a left-out mark.
+    std::int64_t TextBegin() const { return begin_; }
+
     text::FileEncoding Encoding() const { return encoding_; }
     /// Columns count UTF-8 characters (text::DecodeUtf8's rule), not bytes.
     bool ColumnsAreCharacters() const { return text::KeepsUtf8Text(encoding_); }
@@ -56,24 +97,68 @@ public:
     /// offset inside a character, of the next one), clamped to the file.
     std::int64_t FileOffset(std::int64_t textOffset) const;
 
-    /// Bytes kept besides the text: the checkpoints of a UTF-16 text.
-    std::size_t ExtraBytes() const { return checkpoints_.capacity() * sizeof(Checkpoint); }
+    /// Bytes kept besides the text: the checkpoints of a UTF-16 text and
+    /// the pages read.
+    std::size_t ExtraBytes() const;
+
+    /// Looks at the open file again (a text read on demand only): a file
+    /// shorter than the text drops the pages read and ends the text where
+    /// the file ends now. The worst change seen so far.
+    FileChange CheckFile();
+
+    /// Line starts known before the line index exists, for a text whose
+    /// index is being built: `line` begins at `start`. While pending, lines
+    /// further than MaxAnchorWalk from the anchor (or the text's start) are
+    /// not looked for; they read as empty lines at the text's end.
+    static constexpr std::int64_t MaxAnchorWalk = 4096;
+    void SetIndexPending(bool pending) { indexPending_ = pending; }
+    bool IndexPending() const { return indexPending_; }
+    void SetAnchor(std::int64_t line, std::int64_t start) {
+        anchorLine_ = line;
+        anchorStart_ = start;
+    }
+    std::int64_t AnchorLine() const { return anchorLine_; }
+    std::int64_t AnchorStart() const { return anchorStart_; }
 
 private:
     struct Checkpoint {
         std::int64_t file = 0;
         std::int64_t text = 0;
     };
+    struct Page {
+        std::int64_t index = -1;
+        std::uint64_t used = 0;
+        std::string bytes;
+    };
     bool isUtf16() const { return text::CodeUnitBytes(encoding_) == 2; }
     /// The checkpoint at or before `offset`, of file offsets or text offsets.
     const Checkpoint& checkpointBefore(std::int64_t offset, bool byFile) const;
+    /// The page of file bytes number `index`, read when it is not kept.
+    const std::string& page(std::int64_t index) const;
+    void fileEndsAt(std::int64_t fileSize) const;
 
-    std::string bytes_;
-    std::int64_t begin_ = 0;  ///< bytes of bytes_ before the text: a UTF-8 byte-order mark
+    std::string bytes_;       ///< the file's bytes, or its UTF-16 text converted
+    std::int64_t begin_ = 0;  ///< bytes of the file before the text: a UTF-8 byte-order mark
     std::int64_t fileSize_ = 0;
     text::FileEncoding encoding_ = text::FileEncoding::Windows1252;
     std::vector<Checkpoint> checkpoints_;  ///< UTF-16 only; the first at the mark's end
+    // Read on demand.
+    int fd_ = -1;
+    Cache cache_;
+    mutable std::int64_t availableSize_ = 0;  ///< file bytes found there
+    mutable std::vector<Page> pages_;
+    mutable std::uint64_t useCount_ = 0;
+    mutable FileChange change_ = FileChange::none;
+    bool indexPending_ = false;
+    std::int64_t anchorLine_ = -1;
+    std::int64_t anchorStart_ = 0;
 };
+
+/// Opens the file at `path` for the viewer (through its folders, so that a
+/// path of any length works; links followed; a FIFO without a writer is not
+/// waited for): the descriptor and in `size` its size, or -1 when it cannot
+/// be opened or is no regular file.
+int OpenViewedFile(const std::string& path, std::int64_t& size);
 
 /// Converts `ranges`, found in file.Text() (text offsets, ends inclusive), to
 /// file offsets, the last byte of a closing marker staying the last byte of

@@ -99,80 +99,120 @@ Reach FirstRangeReaching(std::span<const CommentRange> ranges, std::int64_t offs
 
 }  // namespace
 
-void ScanBlockComments(search::FileResult& file, std::string_view text, bool useHilighting) {
+struct BlockCommentScanner::Tables {
+    std::array<std::uint8_t, 256> classes{};
+    StopBytes stopOutside;
+    StopBytes stopInString;
+    StopBytes stopInComment;
+};
+
+BlockCommentScanner::BlockCommentScanner(const search::FileResult& file, bool useHilighting) {
     if (!useHilighting || file.ruleSet == nullptr || file.commentRangesStored) return;
-    const HilightRuleSet& rules = *file.ruleSet;
+    rules_ = file.ruleSet;
+    const HilightRuleSet& rules = *rules_;
+    tables_ = std::make_unique<Tables>();
 
     // Later kinds overwrite earlier ones: that decides which kind of marker
     // a byte is tried for.
-    std::array<std::uint8_t, 256> classes{};
+    std::array<std::uint8_t, 256>& classes = tables_->classes;
     MarkClass(classes, rules.stringDelimiters, DelimiterStart);
     MarkClass(classes, rules.blockCommentStarts, CommentStartByte);
     MarkClass(classes, rules.blockCommentEnds, CommentEndByte);
 
     // The bytes that can change each state; the walk skips all others.
-    StopBytes stopOutside;
-    StopBytes stopInString;
-    StopBytes stopInComment;
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        if (classes[b] == DelimiterStart || classes[b] == CommentStartByte) stopOutside.add(byte);
-        if (classes[b] == DelimiterStart || b == '\n') stopInString.add(byte);
-        if (classes[b] == CommentEndByte) stopInComment.add(byte);
+        if (classes[b] == DelimiterStart || classes[b] == CommentStartByte)
+            tables_->stopOutside.add(byte);
+        if (classes[b] == DelimiterStart || b == '\n') tables_->stopInString.add(byte);
+        if (classes[b] == CommentEndByte) tables_->stopInComment.add(byte);
     }
+    for (const auto* markers :
+         {&rules.stringDelimiters, &rules.blockCommentStarts, &rules.blockCommentEnds}) {
+        for (const std::string& marker : *markers)
+            lookahead_ = std::max(lookahead_, marker.size() > 0 ? marker.size() - 1 : 0);
+    }
+}
 
-    enum class State { outside, inString, inComment };
-    State state = State::outside;
-    const std::string* openDelimiter = nullptr;
-    std::int64_t commentStart = 0;
+BlockCommentScanner::~BlockCommentScanner() = default;
 
-    std::vector<CommentRange>& pending = file.pendingCommentRanges;
-    pending.clear();
+void BlockCommentScanner::Feed(std::string_view block) {
+    if (!Active() || block.empty()) return;
+    if (held_.empty() && block.size() > lookahead_) {
+        const std::size_t done = block.size() - lookahead_;
+        scan(block, done);
+        base_ += static_cast<std::int64_t>(done);
+        held_.assign(block.substr(done));
+        return;
+    }
+    held_.append(block);
+    if (held_.size() <= lookahead_) return;
+    const std::size_t done = held_.size() - lookahead_;
+    scan(held_, done);
+    base_ += static_cast<std::int64_t>(done);
+    held_.erase(0, done);
+}
+
+void BlockCommentScanner::Finish(search::FileResult& file) {
+    if (!Active()) return;
+    scan(held_, held_.size());
+    held_.clear();
+    if (found_.empty()) return;
+    file.commentRanges = std::move(found_);
+    found_.clear();
+    file.commentRangeCount = file.commentRanges.size();
+    file.commentRangesStored = true;
+}
+
+void BlockCommentScanner::scan(std::string_view text, std::size_t stopAt) {
+    const HilightRuleSet& rules = *rules_;
+    const std::array<std::uint8_t, 256>& classes = tables_->classes;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < size) {
-        const StopBytes& stop = state == State::outside    ? stopOutside
-                                : state == State::inString ? stopInString
-                                                           : stopInComment;
+    while (i < stopAt) {
+        const StopBytes& stop = state_ == State::outside    ? tables_->stopOutside
+                                : state_ == State::inString ? tables_->stopInString
+                                                            : tables_->stopInComment;
         i = stop.skip(text, i);
-        if (i == size) break;
+        if (i >= stopAt) break;
 
         const unsigned char byte = bytes[i];
-        if (state == State::inString && byte == '\n') {
-            state = State::outside;  // a string never reaches past its line
+        if (state_ == State::inString && byte == '\n') {
+            state_ = State::outside;  // a string never reaches past its line
         } else if (classes[byte] == DelimiterStart) {
             // Not reached in a comment: stopInComment holds no delimiter byte.
             if (const std::string* delimiter =
                     FirstPrefix(rules.stringDelimiters, text.substr(i))) {
-                if (state == State::outside) {
-                    state = State::inString;
-                    openDelimiter = delimiter;
-                } else if (*delimiter == *openDelimiter) {
-                    state = State::outside;
+                if (state_ == State::outside) {
+                    state_ = State::inString;
+                    openDelimiter_ = delimiter;
+                } else if (*delimiter == *openDelimiter_) {
+                    state_ = State::outside;
                 }
             }
         } else if (classes[byte] == CommentStartByte) {
             // Reached outside strings and comments only.
             if (FirstPrefix(rules.blockCommentStarts, text.substr(i)) != nullptr) {
-                state = State::inComment;
-                commentStart = static_cast<std::int64_t>(i);
+                state_ = State::inComment;
+                commentStart_ = base_ + static_cast<std::int64_t>(i);
             }
         } else if (classes[byte] == CommentEndByte) {
             // Reached inside a comment only.
             if (const std::string* end = FirstPrefix(rules.blockCommentEnds, text.substr(i))) {
-                pending.push_back({commentStart, static_cast<std::int64_t>(i + end->size()) - 1});
-                state = State::outside;
+                found_.push_back(
+                    {commentStart_, base_ + static_cast<std::int64_t>(i + end->size()) - 1});
+                state_ = State::outside;
             }
         }
         ++i;  // also after a match: the marker's bytes are looked at again
     }
+}
 
-    if (pending.empty()) return;
-    file.commentRanges = std::move(pending);
-    pending.clear();
-    file.commentRangeCount = file.commentRanges.size();
-    file.commentRangesStored = true;
+void ScanBlockComments(search::FileResult& file, std::string_view text, bool useHilighting) {
+    BlockCommentScanner scanner(file, useHilighting);
+    if (!scanner.Active()) return;
+    scanner.Feed(text);
+    scanner.Finish(file);
 }
 
 ColorRun NextColorRun(const HilightRuleSet& rules, std::string_view text,

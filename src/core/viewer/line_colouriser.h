@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,39 @@ struct ColorRun {
 /// bytes of the opening one ("/*/" is a whole comment). Line comments are not
 /// known here, and a comment still open at the end of the file is not stored.
 void ScanBlockComments(search::FileResult& file, std::string_view text, bool useHilighting);
+
+/// ScanBlockComments over a text handed over in blocks, in order: the same
+/// ranges, whatever the blocks' sizes.
+class BlockCommentScanner {
+public:
+    BlockCommentScanner(const search::FileResult& file, bool useHilighting);
+    ~BlockCommentScanner();
+    BlockCommentScanner(const BlockCommentScanner&) = delete;
+    BlockCommentScanner& operator=(const BlockCommentScanner&) = delete;
+    /// Whether the pass runs: as ScanBlockComments decides.
+    bool Active() const { return rules_ != nullptr; }
+    /// Looks at the text's next bytes; the last few, where a marker may
+    /// begin that the next block ends, wait for it.
+    void Feed(std::string_view block);
+    /// Looks at the last bytes and stores what was found, as ScanBlockComments.
+    void Finish(search::FileResult& file);
+
+private:
+    struct Tables;
+    enum class State { outside, inString, inComment };
+    /// Walks text[0, stopAt), comparing markers with all of `text`.
+    void scan(std::string_view text, std::size_t stopAt);
+
+    const HilightRuleSet* rules_ = nullptr;
+    std::unique_ptr<Tables> tables_;
+    std::size_t lookahead_ = 0;  ///< the longest marker's bytes after its first
+    std::string held_;           ///< bytes fed and not yet walked
+    std::int64_t base_ = 0;      ///< text offset of the bytes walked next
+    State state_ = State::outside;
+    const std::string* openDelimiter_ = nullptr;
+    std::int64_t commentStart_ = 0;
+    std::vector<CommentRange> found_;
+};
 
 /// The next run of a line.
 ///

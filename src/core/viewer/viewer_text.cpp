@@ -12,6 +12,7 @@
 #include "core/base/text_table.h"
 #include "core/base/unicode_text.h"
 #include "core/search/file_result.h"
+#include "core/viewer/file_text.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 
@@ -23,31 +24,43 @@ constexpr int ColumnText = 1227;
 constexpr int PaneNumberWidth = 8;
 
 // The offset just after the `count`-th line feed at or after `from`, or
-// text.size() when the text has fewer.
-std::int64_t SkipLineEnds(std::string_view text, std::int64_t from, std::int64_t count) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* at = begin + from;
+// text.Size() when the text has fewer.
+std::int64_t SkipLineEnds(const FileText& text, std::int64_t from, std::int64_t count) {
+    const std::int64_t size = text.Size();
+    std::int64_t at = from;
     for (; count > 0; --count) {
-        const auto* feed =
-            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        if (feed == nullptr) return static_cast<std::int64_t>(text.size());
+        const std::int64_t feed = text.FindLineFeed(at, size);
+        if (feed >= size) return size;
         at = feed + 1;
     }
-    return at - begin;
+    return at;
+}
+
+// The offset just after the `count`-th line feed before `from` (a line
+// start), or 0 when the text has fewer.
+std::int64_t SkipLineEndsBack(const FileText& text, std::int64_t from, std::int64_t count) {
+    std::int64_t at = from;
+    for (; count > 0 && at > 0; --count) at = text.LineStartBefore(at - 1, 0);
+    return at;
+}
+
+// The bytes of the line that begins at `start`.
+std::string LineAt(const FileText& text, std::int64_t start) {
+    return text.Copy(start, LineLength(text, start));
 }
 
 // The offset of `position` in the text: its line's start plus its column,
 // never beyond the line's end.
-std::int64_t ClippedOffset(const search::FileResult& file, std::string_view text,
+std::int64_t ClippedOffset(const search::FileResult& file, const FileText& text,
                            TextPosition position, bool characters) {
     const std::int64_t start = LineStart(file, text, position.line);
     const std::int64_t length = LineLength(text, start);
     if (!characters) return start + std::clamp<std::int64_t>(position.column, 0, length);
-    const std::string_view line =
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-    return start +
-           std::min(ColumnOffset(line, std::max<std::int64_t>(position.column, 0), true), length);
+    const std::int64_t column = std::max<std::int64_t>(position.column, 0);
+    // The bytes up to the column, at most four a character.
+    const std::string line =
+        text.Copy(start, std::min<std::int64_t>(length, column > length ? length : column * 4));
+    return start + std::min(ColumnOffset(line, column, true), length);
 }
 
 std::string PaneText(int item, std::int64_t number) {
@@ -60,63 +73,82 @@ std::string PaneText(int item, std::int64_t number) {
 
 }  // namespace
 
-void BuildLineIndex(search::FileResult& file, std::string_view text) {
-    if (!file.lineIndex.empty()) return;
-    std::vector<std::int64_t>& index = file.lineIndex;
-    if (file.lineCountKnown && file.lineCount >= 0) {
-        index.reserve(static_cast<std::size_t>(file.lineCount / LinesPerIndexEntry + 1));
-    }
-    index.push_back(0);
+LineIndexBuilder::LineIndexBuilder(const search::FileResult& file) {
+    if (file.lineCountKnown && file.lineCount >= 0)
+        index_.reserve(static_cast<std::size_t>(file.lineCount / LinesPerIndexEntry + 1));
+    index_.push_back(0);
+}
 
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
+void LineIndexBuilder::Feed(std::string_view block) {
+    const char* const begin = block.data();
+    const char* const end = begin + block.size();
     const char* at = begin;
-    std::int64_t feeds = 0;
     while (at < end) {
         const auto* feed =
             static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
         if (feed == nullptr) break;
         at = feed + 1;
-        if (++feeds % LinesPerIndexEntry == 0) index.push_back(at - begin);
+        if (++feeds_ % LinesPerIndexEntry == 0) index_.push_back(offset_ + (at - begin));
     }
+    if (!block.empty()) bytesAfterFeed_ = at < end;
+    offset_ += static_cast<std::int64_t>(block.size());
+}
 
+void LineIndexBuilder::Finish(search::FileResult& file) {
     if (!file.lineCountKnown) {
         // Bytes after the last line feed (or a text without any) form one more line.
-        file.lineCount = feeds + (at < end ? 1 : 0);
+        file.lineCount = feeds_ + (bytesAfterFeed_ ? 1 : 0);
         file.lineCountKnown = true;
     }
+    file.lineIndex = std::move(index_);
+    index_.clear();
 }
 
-std::int64_t LineStart(const search::FileResult& file, std::string_view text, std::int64_t line) {
+void BuildLineIndex(search::FileResult& file, std::string_view text) {
+    if (!file.lineIndex.empty()) return;
+    LineIndexBuilder builder(file);
+    builder.Feed(text);
+    builder.Finish(file);
+}
+
+std::int64_t LineStart(const search::FileResult& file, const FileText& text, std::int64_t line) {
     if (line <= 0) return 0;
+    const std::int64_t size = text.Size();
     const std::vector<std::int64_t>& index = file.lineIndex;
-    std::int64_t from = 0;
-    std::int64_t skip = line;
     if (!index.empty()) {
+        // Beyond the last line: no need to look for line feeds that are not there.
+        if (file.lineCountKnown && line >= file.lineCount && !text.IndexPending()) return size;
         const std::int64_t entry =
             std::min(line / LinesPerIndexEntry, static_cast<std::int64_t>(index.size()) - 1);
-        from = std::clamp<std::int64_t>(index[static_cast<std::size_t>(entry)], 0,
-                                        static_cast<std::int64_t>(text.size()));
-        skip = line - entry * LinesPerIndexEntry;
+        const std::int64_t from =
+            std::clamp<std::int64_t>(index[static_cast<std::size_t>(entry)], 0, size);
+        return SkipLineEnds(text, from, line - entry * LinesPerIndexEntry);
     }
-    return SkipLineEnds(text, from, skip);
+    // Without an index: from the anchor when it is nearer than the start.
+    const std::int64_t anchor = text.AnchorLine();
+    const std::int64_t distance = anchor >= 0 ? std::abs(line - anchor) : line;
+    if (anchor >= 0 && distance < line) {
+        if (text.IndexPending() && distance > FileText::MaxAnchorWalk) return size;
+        const std::int64_t start = std::clamp<std::int64_t>(text.AnchorStart(), 0, size);
+        return line >= anchor ? SkipLineEnds(text, start, line - anchor)
+                              : SkipLineEndsBack(text, start, anchor - line);
+    }
+    if (text.IndexPending() && line > FileText::MaxAnchorWalk) return size;
+    return SkipLineEnds(text, 0, line);
 }
 
-std::int64_t LineLength(std::string_view text, std::int64_t start) {
-    const auto size = static_cast<std::int64_t>(text.size());
+std::int64_t LineLength(const FileText& text, std::int64_t start) {
+    const std::int64_t size = text.Size();
     start = std::clamp<std::int64_t>(start, 0, size);
-    const std::size_t feed = text.find('\n', static_cast<std::size_t>(start));
-    if (feed == std::string_view::npos) return size - start;
-    auto end = static_cast<std::int64_t>(feed);
-    if (end > start && text[feed - 1] == '\r') --end;
+    const std::int64_t feed = text.FindLineFeed(start, size);
+    if (feed >= size) return size - start;
+    std::int64_t end = feed;
+    if (end > start && text.ByteAt(feed - 1) == '\r') --end;
     return end - start;
 }
 
-std::string_view LineBytes(const search::FileResult& file, std::string_view text,
-                           std::int64_t line) {
-    const std::int64_t start = LineStart(file, text, line);
-    return text.substr(static_cast<std::size_t>(start),
-                       static_cast<std::size_t>(LineLength(text, start)));
+std::string LineBytes(const search::FileResult& file, const FileText& text, std::int64_t line) {
+    return LineAt(text, LineStart(file, text, line));
 }
 
 std::string DisplayLine(std::string_view rawLine, bool showAscii) {
@@ -173,6 +205,30 @@ CharacterStops::CharacterStops(std::string_view line) {
     }
 }
 
+CharacterStops::CharacterStops(const FileText& text, std::int64_t start, std::int64_t length)
+    : length_(length) {
+    constexpr std::int64_t PartBytes = 1 << 20;
+    stops_.reserve(static_cast<std::size_t>(length / StopInterval + 1));
+    std::string part;
+    for (std::int64_t done = 0; done < length;) {
+        text.Read(start + done, std::min(PartBytes, length - done), part);
+        if (part.empty()) break;
+        const bool last = done + static_cast<std::int64_t>(part.size()) >= length;
+        const char* const begin = part.data();
+        const char* const end = begin + part.size();
+        // A character cut off at the end of a part is read again with the next.
+        const char* const stop = last ? end : end - 3;
+        const char* at = begin;
+        for (; at < stop; ++columns_) {
+            if (columns_ % StopInterval == 0) stops_.push_back(done + (at - begin));
+            std::size_t bytes = 0;
+            text::DecodeUtf8(at, end, bytes);
+            at += bytes;
+        }
+        done += at - begin;
+    }
+}
+
 std::int64_t CharacterStops::Offset(std::string_view line, std::int64_t column) const {
     if (column <= 0 || stops_.empty()) return ColumnOffset(line, column, true);
     const auto stop = static_cast<std::size_t>(std::min<std::int64_t>(
@@ -189,6 +245,33 @@ std::int64_t CharacterStops::Column(std::string_view line, std::int64_t offset) 
     const std::int64_t from = stops_[stop];
     return static_cast<std::int64_t>(stop) * StopInterval +
            OffsetColumn(line.substr(static_cast<std::size_t>(from)), offset - from, true);
+}
+
+std::int64_t CharacterStops::Offset(const FileText& text, std::int64_t start,
+                                    std::int64_t column) const {
+    if (column <= 0) return 0;
+    const auto stop =
+        stops_.empty() ? 0
+                       : static_cast<std::size_t>(std::min<std::int64_t>(
+                             column / StopInterval, static_cast<std::int64_t>(stops_.size()) - 1));
+    const std::int64_t from = stops_.empty() ? 0 : stops_[stop];
+    const std::int64_t rest = column - static_cast<std::int64_t>(stop) * StopInterval;
+    const std::string part = text.Copy(start + from, std::min(length_ - from, rest * 4));
+    const auto size = static_cast<std::int64_t>(part.size());
+    const std::int64_t within = ColumnOffset(part, rest, true);
+    // Columns beyond the line's end count one byte each, from its end.
+    return from + (within <= size || from + size >= length_ ? within : size);
+}
+
+std::int64_t CharacterStops::Column(const FileText& text, std::int64_t start,
+                                    std::int64_t offset) const {
+    if (offset <= 0) return 0;
+    const auto after = std::upper_bound(stops_.begin(), stops_.end(), offset);
+    const auto stop =
+        after == stops_.begin() ? 0 : static_cast<std::size_t>(after - stops_.begin() - 1);
+    const std::int64_t from = stops_.empty() ? 0 : stops_[stop];
+    const std::string part = text.Copy(start + from, std::min(offset, length_) - from);
+    return static_cast<std::int64_t>(stop) * StopInterval + OffsetColumn(part, offset - from, true);
 }
 
 OrderedEnds OrderEnds(TextPosition anchor, TextPosition caret) {
@@ -209,31 +292,32 @@ bool IsSelected(TextPosition anchor, TextPosition caret, std::int64_t line, std:
     return true;
 }
 
-ByteRange SelectionBytes(const search::FileResult& file, std::string_view text, TextPosition anchor,
+ByteRange SelectionBytes(const search::FileResult& file, const FileText& text, TextPosition anchor,
                          TextPosition caret, bool characters) {
     const OrderedEnds ends = OrderEnds(anchor, caret);
     return {ClippedOffset(file, text, ends.start, characters),
             ClippedOffset(file, text, ends.end, characters)};
 }
 
-std::string_view SelectedSearchText(const search::FileResult& file, std::string_view text,
-                                    TextPosition anchor, TextPosition caret, bool characters) {
-    const auto size = static_cast<std::int64_t>(text.size());
+std::string SelectedSearchText(const search::FileResult& file, const FileText& text,
+                               TextPosition anchor, TextPosition caret, bool characters) {
+    const std::int64_t size = text.Size();
     std::int64_t column = std::max<std::int64_t>(std::min(anchor.column, caret.column), 0);
     std::int64_t length =
         std::max(anchor.column, caret.column) - std::min(anchor.column, caret.column);
     const std::int64_t lineStart = LineStart(file, text, anchor.line);
     if (characters) {
-        const std::string_view line =
-            text.substr(static_cast<std::size_t>(lineStart),
-                        static_cast<std::size_t>(LineLength(text, lineStart)));
+        // The bytes up to the selection's end, at most four a character.
+        const std::int64_t lineLength = LineLength(text, lineStart);
+        const std::int64_t end = column + length;
+        const std::string line =
+            text.Copy(lineStart, end > lineLength ? lineLength : std::min(lineLength, end * 4));
         const std::int64_t first = ColumnOffset(line, column, true);
         length = ColumnOffset(line, column + length, true) - first;
         column = first;
     }
     const std::int64_t first = column > size - lineStart ? size : lineStart + column;
-    const std::int64_t count = std::min(length, size - first);
-    return text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+    return text.Copy(first, std::min(length, size - first));
 }
 
 std::string RowPaneText(std::int64_t number) {
@@ -254,83 +338,6 @@ std::string LoadPercentText(std::int64_t done, std::int64_t size) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%4lld %%", static_cast<long long>(percent));
     return buffer;
-}
-
-FileTextLoader::~FileTextLoader() {
-    platform::CloseFile(fd_);
-}
-
-bool FileTextLoader::Open(const std::string& path) {
-    platform::CloseFile(fd_);
-    fd_ = -1;
-    size_ = 0;
-    partSize_ = 1;
-    done_ = false;
-    text_.clear();
-
-    // Opened through its folder, so that a path of any length works; a FIFO
-    // without a writer does not block, and is refused below.
-    const int fd = platform::OpenFileForReading(path);
-    if (fd < 0) return false;
-    platform::FileData data;
-    if (!platform::FileDataOf(fd, data) || !data.isRegular || data.size < 0) {
-        platform::CloseFile(fd);
-        return false;
-    }
-    try {
-        text_.reserve(static_cast<std::size_t>(data.size));
-    } catch (const std::bad_alloc&) {
-        platform::CloseFile(fd);
-        return false;
-    } catch (const std::length_error&) {
-        platform::CloseFile(fd);
-        return false;
-    }
-    fd_ = fd;
-    size_ = data.size;
-    partSize_ = size_ / 20 + 1;
-    if (size_ == 0) {
-        done_ = true;
-        platform::CloseFile(fd_);
-        fd_ = -1;
-    }
-    return true;
-}
-
-bool FileTextLoader::ReadNextPart() {
-    if (done_) return true;
-    if (fd_ < 0) return false;
-    const std::int64_t read = BytesRead();
-    const std::int64_t want = std::min(partSize_, size_ - read);
-    text_.resize(static_cast<std::size_t>(read + want));  // within the reserved size
-    std::int64_t got = 0;
-    bool ended = false;
-    while (got < want) {
-        const long n = platform::ReadAt(fd_, text_.data() + read + got,
-                                        static_cast<std::size_t>(want - got), read + got);
-        if (n < 0) {
-            text_.resize(static_cast<std::size_t>(read + got));
-            return false;
-        }
-        if (n == 0) {  // the file has become shorter since it was opened
-            ended = true;
-            break;
-        }
-        got += n;
-    }
-    text_.resize(static_cast<std::size_t>(read + got));
-    if (ended || BytesRead() >= size_) {
-        done_ = true;
-        platform::CloseFile(fd_);
-        fd_ = -1;
-    }
-    return true;
-}
-
-std::string FileTextLoader::TakeText() {
-    std::string text = std::move(text_);
-    text_.clear();
-    return text;
 }
 
 }  // namespace viewer

@@ -15,8 +15,28 @@ class FileResult;
 
 namespace viewer {
 
+class FileText;
+
 /// The line index keeps the start of every 20th line.
 inline constexpr std::int64_t LinesPerIndexEntry = 20;
+
+/// Builds a line index from a text handed over in blocks, in order.
+class LineIndexBuilder {
+public:
+    /// Starts the index of `file`'s text: reserves for its known line count.
+    explicit LineIndexBuilder(const search::FileResult& file);
+    void Feed(std::string_view block);
+    /// Stores the index into `file`, and, when `file.lineCountKnown` is
+    /// false, the line feeds counted, plus one when bytes follow the last of
+    /// them, as `file.lineCount`, setting `lineCountKnown`.
+    void Finish(search::FileResult& file);
+
+private:
+    std::vector<std::int64_t> index_;
+    std::int64_t offset_ = 0;  ///< text bytes fed so far
+    std::int64_t feeds_ = 0;
+    bool bytesAfterFeed_ = false;
+};
 
 /// Builds `file.lineIndex` for `text` once; nothing happens when the record
 /// already has one (a file selected again is not indexed again). Entry k is
@@ -28,18 +48,19 @@ void BuildLineIndex(search::FileResult& file, std::string_view text);
 
 /// The offset at which 0-based `line` begins: the index entry of line / 20,
 /// then line % 20 line ends skipped (a line ends at a line feed; the next
-/// one starts after it). A line beyond the text begins at text.size().
-/// Negative lines count as 0.
-std::int64_t LineStart(const search::FileResult& file, std::string_view text, std::int64_t line);
+/// one starts after it). A line beyond the text begins at text.Size().
+/// Negative lines count as 0. Without an index, from the text's anchor
+/// (FileText::SetAnchor) when that is nearer; while the index is pending,
+/// a line too far from both begins at text.Size().
+std::int64_t LineStart(const search::FileResult& file, const FileText& text, std::int64_t line);
 
 /// The length of the line that begins at `start`: the bytes up to the next
 /// line feed, without a carriage return directly before it, or up to the
 /// end of the text.
-std::int64_t LineLength(std::string_view text, std::int64_t start);
+std::int64_t LineLength(const FileText& text, std::int64_t start);
 
 /// The raw bytes of 0-based `line` (without its line end).
-std::string_view LineBytes(const search::FileResult& file, std::string_view text,
-                           std::int64_t line);
+std::string LineBytes(const search::FileResult& file, const FileText& text, std::int64_t line);
 
 /// The line as the viewer shows it: DOS text turned into Windows text when
 /// `showAscii` is on, every tab one blank, the length unchanged.
@@ -66,14 +87,21 @@ public:
 
     CharacterStops() = default;
     explicit CharacterStops(std::string_view line);
+    /// The line of `length` bytes at text offset `start`, read in parts.
+    CharacterStops(const FileText& text, std::int64_t start, std::int64_t length);
     std::int64_t Columns() const { return columns_; }
     /// ColumnOffset(line, column, true) for the line measured.
     std::int64_t Offset(std::string_view line, std::int64_t column) const;
     /// OffsetColumn(line, offset, true) for the line measured.
     std::int64_t Column(std::string_view line, std::int64_t offset) const;
+    /// The same for the line measured in `text` at `start`, reading only
+    /// from the stop before.
+    std::int64_t Offset(const FileText& text, std::int64_t start, std::int64_t column) const;
+    std::int64_t Column(const FileText& text, std::int64_t start, std::int64_t offset) const;
 
 private:
     std::int64_t columns_ = 0;
+    std::int64_t length_ = 0;
     std::vector<std::int64_t> stops_;  ///< stops_[k]: the byte of character k * StopInterval
 };
 
@@ -107,16 +135,15 @@ struct ByteRange {
     std::int64_t first = 0;
     std::int64_t last = 0;
 };
-ByteRange SelectionBytes(const search::FileResult& file, std::string_view text, TextPosition anchor,
+ByteRange SelectionBytes(const search::FileResult& file, const FileText& text, TextPosition anchor,
                          TextPosition caret, bool characters = false);
 
 /// The text a search on the selection takes: on the anchor's line, from its
 /// start plus the smaller of the two columns, as many bytes as the columns
 /// differ, never past the end of the text (it may reach into the line end).
 /// With `characters`, columns count UTF-8 characters (ColumnOffset).
-std::string_view SelectedSearchText(const search::FileResult& file, std::string_view text,
-                                    TextPosition anchor, TextPosition caret,
-                                    bool characters = false);
+std::string SelectedSearchText(const search::FileResult& file, const FileText& text,
+                               TextPosition anchor, TextPosition caret, bool characters = false);
 
 /// Status pane 1 and 2: text (1136, 1226) "Row" / text (1136, 1227)
 /// "Column" in the current language, followed by `number` (counted from 1)
@@ -127,40 +154,5 @@ std::string ColumnPaneText(std::int64_t number);
 /// Status pane 2 while loading: done * 100 / size as an integer right-aligned
 /// in 4 characters, a blank and "%". A size of 0 counts as 0 %.
 std::string LoadPercentText(std::int64_t done, std::int64_t size);
-
-/// Reads a file in 20 parts (of size / 20 + 1 bytes, the last one shorter),
-/// so that the caller can show the progress between them. The size is the
-/// file's size when it is opened; a file that changes afterwards is read up
-/// to where it ends now, never past it.
-class FileTextLoader {
-public:
-    FileTextLoader() = default;
-    FileTextLoader(const FileTextLoader&) = delete;
-    FileTextLoader& operator=(const FileTextLoader&) = delete;
-    ~FileTextLoader();
-
-    /// Opens `path` for reading (a regular file only, links followed as the
-    /// user named the file) and takes its size. False when it cannot be
-    /// opened or is no regular file, or the memory for its text cannot be had.
-    bool Open(const std::string& path);
-
-    std::int64_t Size() const { return size_; }
-    std::int64_t BytesRead() const { return static_cast<std::int64_t>(text_.size()); }
-    /// Every part has been read, or the file ended earlier.
-    bool Done() const { return done_; }
-
-    /// Reads the next part; false on a read error (the text read so far stays).
-    bool ReadNextPart();
-
-    /// The text read so far; taken out of the loader.
-    std::string TakeText();
-
-private:
-    int fd_ = -1;
-    std::int64_t size_ = 0;
-    std::int64_t partSize_ = 1;
-    bool done_ = false;
-    std::string text_;
-};
 
 }  // namespace viewer

@@ -13,6 +13,7 @@
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "core/search/parallel_search.h"
+#include "core/viewer/file_text.h"
 #include "core/viewer/hilight_rules.h"
 #include "core/viewer/viewer_text.h"
 #include "gui/base/font_glue.h"
@@ -64,7 +65,12 @@ constexpr int WindowButtonLeft = 176;
 constexpr int WindowButtonStep = 24;
 constexpr int PlaceholderItem = 1241;  ///< "< No Files found ! >"
 constexpr int StatusIntervalMs = 40;
-constexpr int ReadErrorItem = 1243;  ///< "Error during Reading !"
+constexpr int ReadErrorItem = 1243;     ///< "Error during Reading !"
+constexpr int FileShrunkItem = 1262;    ///< "The file has become shorter ..."
+constexpr int FileGrownItem = 1263;     ///< "The file has grown ..."
+constexpr int FileVanishedItem = 1264;  ///< "The file has been deleted ..."
+// How often the file shown is looked at for changes.
+constexpr int FileCheckIntervalMs = 1000;
 
 int ToolIndex(int command) {
     for (std::size_t i = 0; i < ToolButtons.size(); ++i)
@@ -117,8 +123,13 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
             [this](search::FileResult* record) { loadFailed(record); });
     connect(loader_.get(), &ViewerLoader::loadedEmpty, this,
             [this](search::FileResult* record) { loadedEmpty(record); });
+    connect(loader_.get(), &ViewerLoader::textReadable, this,
+            [this](search::FileResult* record) { textReadable(record); });
     connect(loader_.get(), &ViewerLoader::textPrepared, this,
             [this](search::FileResult* record) { textPrepared(record); });
+    // A file shown is looked at now and then: one that changes gets a note.
+    fileCheckTimer_.setInterval(FileCheckIntervalMs);
+    connect(&fileCheckTimer_, &QTimer::timeout, this, [this] { checkShownFile(); });
 
     fileModel_ = std::make_unique<FileListModel>();
     hitModel_ = std::make_unique<HitListModel>(config_);
@@ -147,8 +158,10 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     band_ = new SplitterBand(this);
 
-    viewer_->SetStatusWriter(
-        [this](int pane, const QString& text) { statusBar_->SetPaneText(pane, text); });
+    // While the loader shows its progress there, the caret's place waits.
+    viewer_->SetStatusWriter([this](int pane, const QString& text) {
+        if (!loader_->busy()) statusBar_->SetPaneText(pane, text);
+    });
     static_assert(ViewerColorCommand == viewer::ChangeColorCommand);
     connect(viewer_, &viewer::CShowText::changeColorRequested, this,
             [this] { RunCommand(ViewerColorCommand); });
@@ -432,6 +445,8 @@ void CResultDialog::setViewerButtons(bool enabled) {
 void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
     viewer_->SetText(nullptr);
     loader_->cancel();
+    fileCheckTimer_.stop();
+    fileChange_ = viewer::FileChange::none;
     hitModel_->ShowHits(record);
     if (record == nullptr) return;
     if (!record->isFile) {
@@ -457,9 +472,49 @@ void CResultDialog::loadedEmpty(search::FileResult* record) {
     viewer_->ViewerShow(record, -1);
 }
 
-void CResultDialog::textPrepared(search::FileResult* record) {
+void CResultDialog::textReadable(search::FileResult* record) {
     viewer_->SetFileText(loader_->fileText());
     setViewerButtons(true);
+    showChosenHit(record);
+    fileCheckTimer_.start();
+}
+
+void CResultDialog::textPrepared(search::FileResult* record) {
+    if (viewer_->Loaded() && viewer_->ShownResult() == record) {
+        // Shown while it was indexed: the lines are now found by the index,
+        // the block comments are known, and the panes show the caret's place.
+        viewer_->SetFileText(loader_->fileText());
+        viewer_->TextChanged();
+        hitList_->viewport()->update();
+        return;
+    }
+    viewer_->SetFileText(loader_->fileText());
+    setViewerButtons(true);
+    showChosenHit(record);
+    fileCheckTimer_.start();
+}
+
+void CResultDialog::checkShownFile() {
+    viewer::FileText* text = loader_->fileText();
+    if (text == nullptr || !viewer_->Loaded()) {
+        fileCheckTimer_.stop();
+        return;
+    }
+    const viewer::FileChange change = text->CheckFile();
+    if (change == fileChange_) return;
+    fileChange_ = change;
+    int item = 0;
+    switch (change) {
+        case viewer::FileChange::none: return;
+        case viewer::FileChange::shrunk: item = FileShrunkItem; break;
+        case viewer::FileChange::grown: item = FileGrownItem; break;
+        case viewer::FileChange::vanished: item = FileVanishedItem; break;
+    }
+    statusBar_->SetPaneText(0, gui::TableText(app::MessageGroup, item));
+    viewer_->TextChanged();
+}
+
+void CResultDialog::showChosenHit(search::FileResult* record) {
     if (hitModel_->rowCount() > 0) {
         // The hit the user chose while the file was read, else the first, is
         // selected and shown; it may be selected already.

@@ -18,6 +18,7 @@
 #include "core/search/search_job.h"
 #include "core/search/search_worker.h"
 #include "core/settings/settings_record.h"
+#include "core/viewer/file_text.h"
 #include "gui/base/window_messages.h"
 #include "gui/results/viewer_loader.h"
 
@@ -115,7 +116,7 @@ public:
     /// A file is being read into the viewer.
     bool Loading() const { return loader_->busy(); }
     /// The text of the file in the viewer, or nullptr.
-    const std::string* FileText() const { return loader_->text(); }
+    const viewer::FileText* FileText() const { return loader_->fileText(); }
     ResultStatusBar& StatusBar() const { return *statusBar_; }
     gui::CIconButton& ToolButton(int command) const;
     gui::CIconButton& WindowButton(int position) const;
@@ -154,7 +155,13 @@ private:
     // The ends of a load: the viewer shows no text, or the file's text.
     void loadFailed(search::FileResult* record);
     void loadedEmpty(search::FileResult* record);
+    void textReadable(search::FileResult* record);
     void textPrepared(search::FileResult* record);
+    /// Shows the hit chosen in the list (the first when none is) in the
+    /// viewer, which has the text of `record`.
+    void showChosenHit(search::FileResult* record);
+    /// Notes in the status bar a change of the file shown.
+    void checkShownFile();
     void setViewerButtons(bool enabled);
     void changeListFont(bool fileList);
 
@@ -196,6 +203,8 @@ private:
     // reports every file it reads, far more often than anyone can read.
     QElapsedTimer statusShown_;
     QTimer statusTimer_;
+    QTimer fileCheckTimer_;
+    viewer::FileChange fileChange_ = viewer::FileChange::none;
     QString pendingStatus_;
     // The `Result` setting as this window found it, and the place it gave.
     settings::Rect storedPlace_;

@@ -1,6 +1,10 @@
-// Reading a file for the viewer in parts, and preparing its text beside the
-// window's thread.
+// Opening a file for the viewer, and preparing its line index and block
+// comments beside the window's thread.
 #include "gui/results/viewer_loader.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
@@ -10,133 +14,158 @@
 #include "core/viewer/viewer_text.h"
 #include "gui/base/language_dialogs.h"
 #include "gui/results/result_status_bar.h"
+#include "platform/file_system.h"
 
 namespace results {
 
 namespace {
 
 constexpr int LoadingItem = 1242;  ///< "Loading ..."
+// How often the percentage is shown while a file is prepared.
+constexpr int ProgressIntervalMs = 100;
+// Bytes the preparation reads at once.
+constexpr std::size_t PreparationBlock = 1 << 20;
+
+bool IsUtf16(text::FileEncoding encoding) {
+    return text::CodeUnitBytes(encoding) == 2;
+}
 
 }  // namespace
 
 ViewerLoader::ViewerLoader(settings::CQsConfig& config, ResultStatusBar& statusBar, QObject* parent)
     : QObject(parent), config_(config), statusBar_(statusBar) {
-    partTimer_.setSingleShot(false);
-    connect(&partTimer_, &QTimer::timeout, this, [this] { readNextPart(); });
+    progressTimer_.setInterval(ProgressIntervalMs);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { showProgress(); });
 }
 
 ViewerLoader::~ViewerLoader() {
     cancel();
 }
 
-const std::string* ViewerLoader::text() const {
-    return text_ != nullptr ? &text_->Bytes() : nullptr;
-}
-
 void ViewerLoader::start(search::FileResult* record) {
     cancel();
-    record_ = record;
-    reader_ = std::make_unique<viewer::FileTextLoader>();
-    if (!reader_->Open(record->path)) {
-        fail();
+    std::int64_t size = 0;
+    const int fd = viewer::OpenViewedFile(record->path, size);
+    if (fd < 0) {
+        emit loadFailed(record);
         return;
     }
-    statusBar_.SetPaneText(1, gui::TableText(app::MessageGroup, LoadingItem));
-    statusBar_.SetPaneText(2, QStringLiteral(" 0 %"));
-    statusBar_.repaint();
-    // One part per turn of the event loop, so that the window answers while
-    // a large file is read.
-    partTimer_.start(0);
-}
-
-void ViewerLoader::cancel() {
-    partTimer_.stop();
-    reader_.reset();
-    waitForPreparation();
-    record_ = nullptr;
-    text_.reset();
-}
-
-void ViewerLoader::readNextPart() {
-    if (reader_ == nullptr) {
-        partTimer_.stop();
-        return;
-    }
-    if (reader_->Done()) {
-        finishReading();
-        return;
-    }
-    statusBar_.SetPaneText(
-        2, QString::fromStdString(viewer::LoadPercentText(reader_->BytesRead(), reader_->Size())));
-    statusBar_.repaint();
-    if (!reader_->ReadNextPart()) {
-        fail();
-        return;
-    }
-    if (reader_->Done()) finishReading();
-}
-
-void ViewerLoader::fail() {
-    partTimer_.stop();
-    reader_.reset();
-    search::FileResult* record = record_;
-    record_ = nullptr;
-    text_.reset();
-    emit loadFailed(record);
-}
-
-void ViewerLoader::finishReading() {
-    partTimer_.stop();
-    std::string text = reader_->TakeText();
-    reader_.reset();
-    search::FileResult* record = record_;
-    record_ = nullptr;
-    if (text.empty()) {
+    if (size == 0) {
+        platform::CloseFile(fd);
         emit loadedEmpty(record);
         return;
     }
+
     record_ = record;
-    if (text::CodeUnitBytes(record->encoding) == 2) {
-        startPreparation(*record, std::move(text));
-        return;
+    const bool utf16 = IsUtf16(record->encoding);
+    if (!utf16) {
+        text_ = std::make_unique<viewer::FileText>(fd, size, record->encoding);
+        text_->SetIndexPending(record->lineIndex.empty());
     }
-    text_ = std::make_unique<viewer::FileText>(std::move(text), record->encoding);
-    startPreparation(*record, {});
+
+    // A record of its own for the preparation, so that nothing the window
+    // paints meanwhile changes under it.
+    prepared_ = std::make_unique<search::FileResult>();
+    prepared_->ruleSet = record->ruleSet;
+    prepared_->lineCountKnown = record->lineCountKnown;
+    prepared_->lineCount = record->lineCount;
+    prepared_->commentRangesStored = record->commentRangesStored;
+    indexWanted_ = record->lineIndex.empty();
+    bytesDone_.store(0);
+    bytesToDo_ = size;
+    stop_.store(false);
+    const bool useHilighting = config_.UseHilighting() != 0;
+    preparation_ = std::thread([this, fd = utf16 ? fd : -1, size, encoding = record->encoding,
+                                useHilighting] { prepare(fd, size, encoding, useHilighting); });
+
+    statusBar_.SetPaneText(1, gui::TableText(app::MessageGroup, LoadingItem));
+    statusBar_.SetPaneText(2, QStringLiteral(" 0 %"));
+    progressTimer_.start();
+    if (!utf16 && (record->lineCountKnown || !record->lineIndex.empty())) {
+        shownText_ = text_.get();
+        emit textReadable(record);
+    }
 }
 
-void ViewerLoader::startPreparation(search::FileResult& record, std::string utf16Bytes) {
-    // The index and the comment pass read the whole text: for a large file
-    // they run beside the window's thread, on a record of their own, so
-    // that nothing the window paints meanwhile changes under it.
-    prepared_ = std::make_unique<search::FileResult>();
-    prepared_->ruleSet = record.ruleSet;
-    prepared_->lineCountKnown = record.lineCountKnown;
-    prepared_->lineCount = record.lineCount;
-    prepared_->lineIndex = record.lineIndex;
-    prepared_->commentRanges = record.commentRanges;
-    prepared_->commentRangeCount = record.commentRangeCount;
-    prepared_->commentRangesStored = record.commentRangesStored;
-    const bool useHilighting = config_.UseHilighting() != 0;
-    search::FileResult* scratch = prepared_.get();
-    const bool convert = text_ == nullptr;
-    const text::FileEncoding encoding = record.encoding;
-    const viewer::FileText* readText = text_.get();
-    preparation_ = std::thread([this, scratch, readText, convert, encoding, useHilighting,
-                                bytes = std::move(utf16Bytes)]() mutable {
-        if (convert) {
-            preparedText_ = std::make_unique<viewer::FileText>(std::move(bytes), encoding);
-            readText = preparedText_.get();
+void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encoding,
+                           bool useHilighting) {
+    search::FileResult& scratch = *prepared_;
+    const bool hadRanges = scratch.commentRangesStored;
+    bool failed = false;
+    const viewer::FileText* text = text_.get();
+    if (fd >= 0) {
+        // UTF-16 is converted as a whole.
+        std::string bytes;
+        try {
+            bytes.resize(static_cast<std::size_t>(size));
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        } catch (const std::length_error&) {
+            failed = true;
         }
-        const std::string_view shown = readText->Text();
-        viewer::BuildLineIndex(*scratch, shown);
-        // Ranges the record keeps already count file offsets; new ones are
-        // found in the text and stored in file offsets, as hits are.
-        const bool hadRanges = scratch->commentRangesStored;
-        viewer::ScanBlockComments(*scratch, shown, useHilighting);
-        if (!hadRanges) viewer::RangesToFileOffsets(*readText, scratch->commentRanges);
-        QMetaObject::invokeMethod(
-            this, [this] { preparationDone(); }, Qt::QueuedConnection);
-    });
+        std::int64_t got = 0;
+        while (!failed && got < size && !stop_.load(std::memory_order_relaxed)) {
+            const long n = platform::ReadAt(
+                fd, bytes.data() + got,
+                static_cast<std::size_t>(std::min<std::int64_t>(size - got, PreparationBlock)),
+                got);
+            if (n < 0) failed = true;
+            if (n <= 0) break;  // a file shorter now ends here
+            got += n;
+            bytesDone_.store(got, std::memory_order_relaxed);
+        }
+        platform::CloseFile(fd);
+        if (!failed && !stop_.load()) {
+            bytes.resize(static_cast<std::size_t>(got));
+            preparedText_ = std::make_unique<viewer::FileText>(std::move(bytes), encoding);
+            text = preparedText_.get();
+            if (indexWanted_) viewer::BuildLineIndex(scratch, text->Text());
+            viewer::ScanBlockComments(scratch, text->Text(), useHilighting);
+        }
+    } else {
+        // Read in blocks from the text's descriptor, past its cache.
+        std::unique_ptr<viewer::LineIndexBuilder> lines;
+        if (indexWanted_) lines = std::make_unique<viewer::LineIndexBuilder>(scratch);
+        viewer::BlockCommentScanner comments(scratch, useHilighting);
+        if (lines != nullptr || comments.Active()) {
+            std::string block(PreparationBlock, '\0');
+            std::int64_t at = text->TextBegin();
+            while (at < size && !stop_.load(std::memory_order_relaxed)) {
+                const long n = text->ReadFileAt(
+                    block.data(),
+                    static_cast<std::size_t>(std::min<std::int64_t>(size - at, PreparationBlock)),
+                    at);
+                if (n <= 0) break;  // what could be read is shown
+                const std::string_view part(block.data(), static_cast<std::size_t>(n));
+                if (lines != nullptr) lines->Feed(part);
+                comments.Feed(part);
+                at += n;
+                bytesDone_.store(at, std::memory_order_relaxed);
+            }
+            if (lines != nullptr) lines->Finish(scratch);
+            comments.Finish(scratch);
+        }
+    }
+    // Ranges found now are stored in file offsets, as hits are.
+    if (!failed && !hadRanges && text != nullptr)
+        viewer::RangesToFileOffsets(*text, scratch.commentRanges);
+    QMetaObject::invokeMethod(
+        this, [this, failed] { preparationDone(failed); }, Qt::QueuedConnection);
+}
+
+void ViewerLoader::showProgress() {
+    statusBar_.SetPaneText(1, gui::TableText(app::MessageGroup, LoadingItem));
+    statusBar_.SetPaneText(2, QString::fromStdString(viewer::LoadPercentText(
+                                  bytesDone_.load(std::memory_order_relaxed), bytesToDo_)));
+}
+
+void ViewerLoader::cancel() {
+    progressTimer_.stop();
+    stop_.store(true);
+    waitForPreparation();
+    record_ = nullptr;
+    shownText_ = nullptr;
+    text_.reset();
 }
 
 void ViewerLoader::waitForPreparation() {
@@ -145,19 +174,42 @@ void ViewerLoader::waitForPreparation() {
     preparedText_.reset();
 }
 
-void ViewerLoader::preparationDone() {
+void ViewerLoader::preparationDone(bool failed) {
     if (prepared_ == nullptr) return;  // a later file took its place
     if (preparation_.joinable()) preparation_.join();
+    progressTimer_.stop();
     search::FileResult* record = record_;
     record_ = nullptr;
-    record->lineCountKnown = prepared_->lineCountKnown;
-    record->lineCount = prepared_->lineCount;
-    record->lineIndex = std::move(prepared_->lineIndex);
-    record->commentRanges = std::move(prepared_->commentRanges);
-    record->commentRangeCount = prepared_->commentRangeCount;
-    record->commentRangesStored = prepared_->commentRangesStored;
+    if (failed) {
+        prepared_.reset();
+        preparedText_.reset();
+        shownText_ = nullptr;
+        text_.reset();
+        emit loadFailed(record);
+        return;
+    }
+    const search::FileResult& scratch = *prepared_;
+    if (indexWanted_) {
+        record->lineCountKnown = scratch.lineCountKnown;
+        record->lineCount = scratch.lineCount;
+        record->lineIndex = std::move(prepared_->lineIndex);
+    }
+    if (!record->commentRangesStored && scratch.commentRangesStored) {
+        record->commentRanges = std::move(prepared_->commentRanges);
+        record->commentRangeCount = scratch.commentRangeCount;
+        record->commentRangesStored = true;
+    }
     prepared_.reset();
     if (preparedText_ != nullptr) text_ = std::move(preparedText_);
+    if (text_ != nullptr && text_->Size() == 0 && !text_->ReadsOnDemand()) {
+        // A UTF-16 file that has become empty since it was opened.
+        text_.reset();
+        shownText_ = nullptr;
+        emit loadedEmpty(record);
+        return;
+    }
+    text_->SetIndexPending(false);
+    shownText_ = text_.get();
     emit textPrepared(record);
 }
 

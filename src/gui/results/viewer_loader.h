@@ -1,13 +1,16 @@
-// Reads the file of one record for the result window's viewer: in parts, the
-// progress in the status bar, then its line index and block comments beside
-// the window's thread.
+// Opens the file of one record for the result window's viewer, which reads
+// it on demand, and builds its line index and block comments beside the
+// window's thread, the progress in the status bar.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <thread>
+
+#include "core/base/text_encoding.h"
 
 namespace search {
 class FileResult;
@@ -19,7 +22,6 @@ class CQsConfig;
 
 namespace viewer {
 class FileText;
-class FileTextLoader;
 }  // namespace viewer
 
 namespace results {
@@ -28,10 +30,11 @@ class ResultStatusBar;
 
 /// Loads one file at a time. Everything but the preparation runs on the
 /// thread that owns the loader (the window's); the preparation thread reads
-/// the text and writes a record of its own, never the file's record, which
-/// takes the results only on the window's thread. Each load ends in exactly
-/// one of the three signals, unless cancel() or another start() comes first;
-/// when a signal arrives the loader is no longer busy().
+/// the file through descriptors of its own and writes a record of its own,
+/// never the file's record, which takes the results only on the window's
+/// thread. Each load ends in exactly one of loadFailed(), loadedEmpty() and
+/// textPrepared(), unless cancel() or another start() comes first; when one
+/// arrives the loader is no longer busy().
 class ViewerLoader : public QObject {
     Q_OBJECT
 
@@ -43,62 +46,67 @@ public:
     /// Cancels a load in progress.
     ~ViewerLoader() override;
 
-    /// Cancels any load in progress, then starts reading the file of `record`
-    /// (a file record, which must outlive the load or its cancel()): panes 1
-    /// and 2 show "Loading ..." and " 0 %", and one part is read per turn of
-    /// the event loop. A file that cannot be opened signals loadFailed()
-    /// before this returns, without touching the panes.
+    /// Cancels any load in progress, then opens the file of `record` (a file
+    /// record, which must outlive the load or its cancel()). A file that
+    /// cannot be opened signals loadFailed(), and an empty one loadedEmpty(),
+    /// before this returns, without touching the panes. Else panes 1 and 2
+    /// show "Loading ..." and the percentage of the file indexed, and a
+    /// file that is not UTF-16 and whose line count the search knows
+    /// signals textReadable() before this returns.
     void start(search::FileResult* record);
 
-    /// Stops reading, waits for a preparation in progress and drops its
-    /// result, and frees the text; no signal of the load follows. The viewer
-    /// must no longer point at text(). Nothing happens when nothing is loaded.
+    /// Stops a preparation in progress, waits for it and drops its result,
+    /// and frees the text; no signal of the load follows. The viewer must no
+    /// longer point at fileText(). Nothing happens when nothing is loaded.
     void cancel();
 
-    /// A file is being read or prepared.
-    bool busy() const { return reader_ != nullptr || prepared_ != nullptr; }
+    /// A file's index and comments are being prepared.
+    bool busy() const { return prepared_ != nullptr; }
 
-    /// The viewer's text of the file read last, from the end of its reading
-    /// (while it is prepared, too; a UTF-16 file from the end of its
-    /// preparation, which converts it) until the next start() or cancel();
-    /// nullptr before, after a failure and for an empty file.
-    const viewer::FileText* fileText() const { return text_.get(); }
-    /// The bytes of fileText() (its Bytes()), or nullptr when there is none.
-    const std::string* text() const;
+    /// The viewer's text of the file opened last, from textReadable() or
+    /// textPrepared() on, until the next start() or cancel(); nullptr before,
+    /// after a failure and for an empty file. While busy(), its lines are
+    /// found from the anchor the viewer sets (FileText::SetAnchor).
+    viewer::FileText* fileText() const { return shownText_; }
 
 signals:
     /// The file of `record` could not be opened or read; no text is kept.
     void loadFailed(search::FileResult* record);
-    /// The file of `record` has been read and holds no bytes; no text is kept.
+    /// The file of `record` holds no bytes; no text is kept.
     void loadedEmpty(search::FileResult* record);
-    /// `record` has its line index and block comments for text(), which is
-    /// ready to be shown.
+    /// fileText() can be shown, around lines whose place the viewer knows,
+    /// while its index is built.
+    void textReadable(search::FileResult* record);
+    /// `record` has its line index and block comments for fileText(), which
+    /// is ready to be shown.
     void textPrepared(search::FileResult* record);
 
 private:
-    void readNextPart();
-    void fail();
-    void finishReading();
-    /// `utf16Bytes`: the file's bytes when it is UTF-16, to be converted
-    /// there; else text_ holds the text already.
-    void startPreparation(search::FileResult& record, std::string utf16Bytes);
-    void preparationDone();
+    void showProgress();
+    /// Reads the file and fills prepared_ (and preparedText_ for UTF-16).
+    void prepare(int fd, std::int64_t size, text::FileEncoding encoding, bool useHilighting);
+    void preparationDone(bool failed);
     void waitForPreparation();
 
     settings::CQsConfig& config_;
     ResultStatusBar& statusBar_;
-    // While a file is read: its reader, and the timer that reads one part a turn.
-    std::unique_ptr<viewer::FileTextLoader> reader_;
-    QTimer partTimer_;
-    // The record being read or prepared.
+    // The record being prepared.
     search::FileResult* record_ = nullptr;
+    // The text read on demand; a UTF-16 file's converted text from the end
+    // of its preparation. shownText_ is the one of the two that is shown.
     std::unique_ptr<viewer::FileText> text_;
-    // Converts a UTF-16 text, indexes the lines and finds the block comments
-    // of the text just read, into a record (and a converted text) of its
-    // own that preparationDone() hands to the file's record.
+    viewer::FileText* shownText_ = nullptr;
+    // Indexes the lines and finds the block comments (and converts a UTF-16
+    // file), into a record and a text of its own that preparationDone()
+    // hands over.
     std::thread preparation_;
     std::unique_ptr<search::FileResult> prepared_;
     std::unique_ptr<viewer::FileText> preparedText_;
+    bool indexWanted_ = false;  ///< the record has no line index yet
+    std::atomic<std::int64_t> bytesDone_{0};
+    std::int64_t bytesToDo_ = 0;
+    std::atomic<bool> stop_{false};
+    QTimer progressTimer_;
 };
 
 }  // namespace results

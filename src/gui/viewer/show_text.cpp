@@ -138,10 +138,21 @@ std::int64_t CShowText::LineCount() const {
 }
 
 void CShowText::SetText(const std::string* text) {
-    text_ = text != nullptr ? std::string_view(*text) : std::string_view();
-    fileText_ = nullptr;
-    characters_ = false;
+    if (text == nullptr) {
+        SetFileText(nullptr);
+        return;
+    }
+    auto copy = std::make_unique<FileText>(*text, text::FileEncoding::Windows1252);
+    SetFileText(copy.get());
+    ownText_ = std::move(copy);
+}
+
+void CShowText::SetFileText(FileText* text) {
+    fileText_ = text;
+    if (text != ownText_.get()) ownText_.reset();
+    characters_ = text != nullptr && text->ColumnsAreCharacters();
     longLineStart_ = -1;
+    lastLineStart_ = -1;
     loaded_ = text != nullptr;
     if (!loaded_) {
         fileResult_ = nullptr;
@@ -154,12 +165,29 @@ void CShowText::SetText(const std::string* text) {
     viewport()->update();
 }
 
-void CShowText::SetFileText(const FileText* text) {
-    SetText(text != nullptr ? &text->Bytes() : nullptr);
-    if (text == nullptr) return;
-    text_ = text->Text();
-    fileText_ = text;
-    characters_ = text->ColumnsAreCharacters();
+void CShowText::TextChanged() {
+    // Lengths measured before may have changed with the text's index or size.
+    longLineStart_ = -1;
+    lastLineStart_ = -1;
+    updateScrollBars();
+    PlaceCaret();
+    viewport()->update();
+}
+
+std::int64_t CShowText::hitOffset(const search::SearchHit& hit) const {
+    return fileText_->TextOffset(hit.offset);
+}
+
+void CShowText::anchorAt(const search::SearchHit& hit) {
+    // The line's start is the line feed before the hit; looked for within
+    // a bound, beyond which the lines wait for the index.
+    constexpr std::int64_t AnchorSearchBytes = std::int64_t{1} << 20;
+    const std::int64_t offset = hitOffset(hit);
+    const std::int64_t floor = std::max<std::int64_t>(offset - AnchorSearchBytes, 0);
+    const std::int64_t start = fileText_->LineStartBefore(offset, floor);
+    if (start == floor && floor > 0) return;
+    fileText_->SetAnchor(hit.line - 1, start);
+    longLineStart_ = -1;
 }
 
 void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
@@ -178,12 +206,9 @@ void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
         const std::int64_t n = hit->line;
         topLine_ = 0;
         if (LineCount() >= viewport()->height() / lineHeight_ && n > half) topLine_ = n - half - 1;
-        const std::int64_t start = loaded_ ? LineStart(*record, text_, n - 1) : 0;
-        caretState_.caret = TextPosition{
-            n - 1, hitColumn(*hit, start,
-                             loaded_ ? text_.substr(static_cast<std::size_t>(start),
-                                                    static_cast<std::size_t>(lengthAt(start)))
-                                     : std::string_view())};
+        if (loaded_ && fileText_->IndexPending() && record->lineIndex.empty()) anchorAt(*hit);
+        const std::int64_t start = loaded_ ? LineStart(*record, *fileText_, n - 1) : 0;
+        caretState_.caret = TextPosition{n - 1, hitColumn(*hit, start)};
     }
     caretState_.anchor = caretState_.caret;
     scrollX_ = 0;
@@ -224,7 +249,7 @@ bool CShowText::focusedLook() const {
 
 PaintedLine CShowText::displayLine(std::int64_t line) const {
     if (!loaded_ || fileResult_ == nullptr) return {};
-    return paintedLine(DisplayLine(LineBytes(*fileResult_, text_, line),
+    return paintedLine(DisplayLine(LineBytes(*fileResult_, *fileText_, line),
                                    config_.ShowASCII() != 0 && !characters_));
 }
 
@@ -236,28 +261,27 @@ QString CShowText::decode(std::string_view bytes) const {
     return characters_ ? results::DecodeFileName(bytes) : results::DecodeAnsi(bytes);
 }
 
-std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t start,
-                                  std::string_view lineBytes) const {
+std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t start) const {
     // A hit's kept text starts at most 255 bytes before it, so its
     // startColumn is the column only on lines that begin there; the file
     // offset gives the column on any line.
     if (!loaded_ || fileResult_ == nullptr) return hit.startColumn;
-    const std::int64_t offset =
-        fileText_ != nullptr ? fileText_->TextOffset(hit.offset) : hit.offset;
+    const std::int64_t offset = hitOffset(hit);
     if (offset < start) return hit.startColumn;
-    if (characters_ && start == longLineStart_)
-        return longLineStops_.Column(lineBytes, offset - start);
-    return OffsetColumn(lineBytes, offset - start, characters_);
+    const std::int64_t length = lengthAt(start);
+    if (length > LongLine)
+        return characters_ ? longLineStops_.Column(*fileText_, start, offset - start)
+                           : offset - start;
+    return OffsetColumn(fileText_->Copy(start, length), offset - start, characters_);
 }
 
 std::int64_t CShowText::lineLength(std::int64_t line) const {
     if (!loaded_ || fileResult_ == nullptr) return 0;
-    const std::int64_t start = LineStart(*fileResult_, text_, line);
+    const std::int64_t start = LineStart(*fileResult_, *fileText_, line);
     const std::int64_t length = lengthAt(start);
     if (!characters_) return length;
     if (start == longLineStart_) return longLineColumns_;
-    return ColumnCount(
-        text_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)), true);
+    return ColumnCount(fileText_->Copy(start, length), true);
 }
 
 std::int64_t CShowText::lengthAt(std::int64_t start) const {
@@ -265,14 +289,25 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
     // of millions of bytes on every paint and caret move would cost more
     // than drawing it.
     if (start == longLineStart_) return longLineLength_;
-    const std::int64_t length = LineLength(text_, start);
+    const FileText& text = *fileText_;
+    const std::int64_t size = text.Size();
+    if (lastLineStart_ < 0 && fileResult_ != nullptr && !fileResult_->lineIndex.empty() &&
+        fileResult_->lineCountKnown && fileResult_->lineCount > 0 && !text.IndexPending())
+        lastLineStart_ = LineStart(*fileResult_, text, fileResult_->lineCount - 1);
+    std::int64_t length = 0;
+    if (lastLineStart_ >= 0 && start >= lastLineStart_ && start < size) {
+        // The last line ends with the text (and its line end, if it has one).
+        std::int64_t end = size;
+        if (text.ByteAt(end - 1) == '\n') --end;
+        if (end > start && text.ByteAt(end - 1) == '\r' && end < size) --end;
+        length = std::max<std::int64_t>(end - start, 0);
+    } else {
+        length = LineLength(text, start);
+    }
     if (length > LongLine) {
         longLineStart_ = start;
         longLineLength_ = length;
-        longLineStops_ = characters_
-                             ? CharacterStops(text_.substr(static_cast<std::size_t>(start),
-                                                           static_cast<std::size_t>(length)))
-                             : CharacterStops();
+        longLineStops_ = characters_ ? CharacterStops(text, start, length) : CharacterStops();
         longLineColumns_ = characters_ ? longLineStops_.Columns() : length;
     }
     return length;
@@ -282,7 +317,7 @@ int CShowText::textWidth(std::int64_t line, std::int64_t columns) const {
     // A long line is measured by columns, as it is painted; it is never
     // turned into a text of its own.
     if (loaded_ && fileResult_ != nullptr &&
-        lengthAt(LineStart(*fileResult_, text_, line)) > LongLine)
+        lengthAt(LineStart(*fileResult_, *fileText_, line)) > LongLine)
         return ClampToInt(columns * charWidth_);
     // Fractional widths, as the line is painted.
     const PaintedLine shown = displayLine(line);
@@ -440,7 +475,8 @@ void CShowText::paintEvent(QPaintEvent* event) {
     paintedLines_ = 0;
     if (!loaded_ || fileResult_ == nullptr || !fileResult_->isFile) return;
 
-    const std::string_view text = text_;
+    const FileText& text = *fileText_;
+    const std::int64_t textSize = text.Size();
     const QFontMetrics metrics(font_);
     painter.setFont(font_);
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -466,26 +502,26 @@ void CShowText::paintEvent(QPaintEvent* event) {
 
     std::int64_t start = LineStart(record, text, first);
     for (std::int64_t line = first; line < stop; ++line) {
-        if (start >= static_cast<std::int64_t>(text.size()) && line > 0) break;
+        if (start >= textSize && line > 0) break;
         const std::int64_t length = lengthAt(start);
         const int y = ClampToInt((line - topLine_) * lineHeight_);
-        const std::string_view raw =
-            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
         const bool longLine = length > LongLine;
-        // A long line is cut to the columns in view; `firstColumn` is where the cut begins.
+        // A long line is read only where it is in view; `firstColumn` is where that begins.
         std::int64_t firstColumn = 0;
-        std::string_view shown = raw;
+        std::string shown;
         if (longLine) {
             // lengthAt() has just measured the line's columns, too.
             const std::int64_t columns = longLineColumns_;
             firstColumn = std::min<std::int64_t>(scrollX_ / charWidth_, columns);
             const std::int64_t count = viewport()->width() / charWidth_ + 2;
             const std::int64_t from =
-                characters_ ? longLineStops_.Offset(raw, firstColumn) : firstColumn;
-            const std::string_view rest = raw.substr(static_cast<std::size_t>(from));
-            shown = rest.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(
-                                       ColumnOffset(rest, count, characters_),
-                                       static_cast<std::int64_t>(rest.size()))));
+                characters_ ? longLineStops_.Offset(text, start, firstColumn) : firstColumn;
+            shown =
+                text.Copy(start + from, std::min(length - from, characters_ ? count * 4 : count));
+            shown.resize(static_cast<std::size_t>(std::min<std::int64_t>(
+                ColumnOffset(shown, count, characters_), static_cast<std::int64_t>(shown.size()))));
+        } else {
+            text.Read(start, length, shown);
         }
         const PaintedLine display =
             paintedLine(DisplayLine(shown, config_.ShowASCII() != 0 && !characters_));
@@ -522,15 +558,14 @@ void CShowText::paintEvent(QPaintEvent* event) {
             if (hit.line - 1 < line) continue;
             const int slot =
                 hitAt - 1 == currentHit_ ? settings::CurrentHitMarkSlot : settings::HitMarkSlot;
-            const std::int64_t markStart = hitColumn(hit, start, raw) - firstColumn;
+            const std::int64_t markStart = hitColumn(hit, start) - firstColumn;
             linePainter.PaintMark(
                 display, static_cast<qsizetype>(markStart),
                 static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot, false,
                 place);
         }
-        const std::size_t next = text.find('\n', static_cast<std::size_t>(start + length));
-        start = next == std::string_view::npos ? static_cast<std::int64_t>(text.size())
-                                               : static_cast<std::int64_t>(next) + 1;
+        const std::int64_t next = text.FindLineFeed(start + length, textSize);
+        start = next >= textSize ? textSize : next + 1;
     }
     if (hasFocus()) {
         painter.fillRect(QRect(caretPoint_, QSize(2, lineHeight_)),
@@ -563,10 +598,10 @@ void CShowText::PlaceCaret() {
         // The caret may stand one line below a last line without a line end
         // (the keys allow lineCount); it is drawn on the last line then.
         std::int64_t caretLine = caretState_.caret.line;
-        const std::string_view text = text_;
-        if (caretLine > 0 &&
-            LineStart(*fileResult_, text, caretLine) >= static_cast<std::int64_t>(text.size()) &&
-            (text.empty() || text.back() != '\n'))
+        const FileText& text = *fileText_;
+        const std::int64_t size = text.Size();
+        if (caretLine > 0 && LineStart(*fileResult_, text, caretLine) >= size &&
+            (size == 0 || text.ByteAt(size - 1) != '\n'))
             --caretLine;
         const std::int64_t length = lineLength(caretLine);
         std::int64_t x = 0;
@@ -623,8 +658,8 @@ void CShowText::PointToCaret(QPoint point) {
 
 void CShowText::CopySelection() {
     if (!caretState_.hasSelection || fileResult_ == nullptr || !loaded_) return;
-    const ByteRange range =
-        SelectionBytes(*fileResult_, text_, caretState_.anchor, caretState_.caret, characters_);
+    const ByteRange range = SelectionBytes(*fileResult_, *fileText_, caretState_.anchor,
+                                           caretState_.caret, characters_);
     if (range.last <= range.first) return;
     const std::int64_t size = range.last - range.first;
     if (size > largeCopyLimit_) {
@@ -641,9 +676,7 @@ void CShowText::CopySelection() {
         gui::ShowMessage(this, QStringLiteral("Error while Copying !"));
         return;
     }
-    const std::string_view bytes = text_.substr(static_cast<std::size_t>(range.first),
-                                                static_cast<std::size_t>(range.last - range.first));
-    clipboard->setText(decode(bytes));
+    clipboard->setText(decode(fileText_->Copy(range.first, range.last - range.first)));
 }
 
 void CShowText::MarkAll() {
@@ -651,9 +684,8 @@ void CShowText::MarkAll() {
     TextPosition& caret = caretState_.caret;
     caretState_.anchor = TextPosition{};
     caret.line = LineCount();
-    caret.column = ColumnCount(
-        text_.substr(static_cast<std::size_t>(LineStart(*fileResult_, text_, caret.line))),
-        characters_);
+    const std::int64_t start = LineStart(*fileResult_, *fileText_, caret.line);
+    caret.column = ColumnCount(fileText_->Copy(start, fileText_->Size() - start), characters_);
     caretState_.hasSelection = true;
     repaintAll();
 }
@@ -762,10 +794,38 @@ void CShowText::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     PointToCaret(event->position().toPoint());
-    const std::string_view bytes = LineBytes(*fileResult_, text_, caretState_.caret.line);
+    // A long line is looked at only around the caret: its columns from
+    // `firstColumn` on, the caret's column moved with them.
+    constexpr std::int64_t WordWindow = 4096;
+    const std::int64_t start = LineStart(*fileResult_, *fileText_, caretState_.caret.line);
+    const std::int64_t length = lengthAt(start);
+    std::int64_t firstColumn = 0;
+    std::string bytes;
+    if (length > LongLine) {
+        firstColumn = std::max<std::int64_t>(caretState_.caret.column - WordWindow, 0);
+        const std::int64_t from =
+            characters_ ? longLineStops_.Offset(*fileText_, start, firstColumn) : firstColumn;
+        bytes = fileText_->Copy(
+            start + std::min(from, length),
+            std::min(length - std::min(from, length), (characters_ ? 4 : 1) * 2 * WordWindow));
+        if (characters_) {
+            bytes.resize(static_cast<std::size_t>(
+                std::min<std::int64_t>(ColumnOffset(bytes, 2 * WordWindow, true),
+                                       static_cast<std::int64_t>(bytes.size()))));
+        }
+    } else {
+        fileText_->Read(start, length, bytes);
+    }
     const std::string line =
         characters_ ? CharacterWordBytes(bytes) : DisplayLine(bytes, config_.ShowASCII() != 0);
-    const std::optional<CaretState> word = SelectWord(caretState_, line);
+    CaretState shifted = caretState_;
+    shifted.caret.column -= firstColumn;
+    shifted.anchor.column -= firstColumn;
+    std::optional<CaretState> word = SelectWord(shifted, line);
+    if (word) {
+        word->caret.column += firstColumn;
+        word->anchor.column += firstColumn;
+    }
     if (!word) {
         mousePressEvent(event);
         return;
@@ -808,7 +868,7 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
             action->setEnabled(oneLine);
             if (oneLine) {
                 const QString selected = decode(SelectedSearchText(
-                    *fileResult_, text_, state.anchor, state.caret, characters_));
+                    *fileResult_, *fileText_, state.anchor, state.caret, characters_));
                 action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected +
                                  QStringLiteral(" '"))
                                     .left(MaxMenuCaption));
@@ -829,7 +889,7 @@ void CShowText::RunCommand(int command) {
         case SearchSelectionCommand:
             if (state.hasSelection && state.anchor.line == state.caret.line &&
                 fileResult_ != nullptr && loaded_)
-                emit searchForText(decode(SelectedSearchText(*fileResult_, text_, state.anchor,
+                emit searchForText(decode(SelectedSearchText(*fileResult_, *fileText_, state.anchor,
                                                              state.caret, characters_)));
             break;
         default: break;

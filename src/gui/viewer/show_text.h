@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "core/settings/settings_record.h"
@@ -42,13 +43,18 @@ class CShowText : public QAbstractScrollArea {
 public:
     explicit CShowText(settings::CQsConfig& config, QWidget* parent = nullptr);
 
-    /// The text to show (not owned; it must stay until the next SetText), or
-    /// nullptr for none, one character per byte. A text marks the viewer loaded.
+    /// A copy of `text` to show, one character per byte, or nullptr for
+    /// none. A text marks the viewer loaded.
     void SetText(const std::string* text);
-    /// The viewer's text of a file as it was read (not owned, as SetText):
-    /// a file whose encoding text::KeepsUtf8Text is shown as UTF-8, and its
-    /// columns, caret moves and selections count characters.
-    void SetFileText(const FileText* text);
+    /// The viewer's text of a file (not owned; it must stay until the next
+    /// SetText or SetFileText), or nullptr for none: a file whose encoding
+    /// text::KeepsUtf8Text is shown as UTF-8, and its columns, caret moves
+    /// and selections count characters. While its index is pending, the
+    /// hit shown anchors the lines around it.
+    void SetFileText(FileText* text);
+    /// Repaints after the text's line index or comments have come, or the
+    /// file has changed under it.
+    void TextChanged();
     bool Loaded() const { return loaded_; }
 
     /// Shows `record` (not owned) with hit `hitNumber` (1-based) current, or
@@ -146,8 +152,11 @@ private:
     QString decode(std::string_view bytes) const;
     /// The column of `hit` on the line that begins at text offset `start`
     /// and holds `lineBytes`.
-    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t start,
-                           std::string_view lineBytes) const;
+    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t start) const;
+    /// The text offset of a hit's first byte.
+    std::int64_t hitOffset(const search::SearchHit& hit) const;
+    /// While the index is pending: the line of `hit` becomes the anchor.
+    void anchorAt(const search::SearchHit& hit);
     /// The columns of a line (bytes or characters), without its line end.
     std::int64_t lineLength(std::int64_t line) const;
     /// The length of the line that begins at offset `start`.
@@ -162,9 +171,10 @@ private:
 
     settings::CQsConfig& config_;
     search::FileResult* fileResult_ = nullptr;
-    std::string_view text_;
-    /// The file's text when SetFileText gave one; nullptr for SetText.
-    const FileText* fileText_ = nullptr;
+    /// The text shown, or nullptr.
+    FileText* fileText_ = nullptr;
+    /// The copy that SetText makes.
+    std::unique_ptr<FileText> ownText_;
     /// Columns count UTF-8 characters.
     bool characters_ = false;
     bool loaded_ = false;
@@ -184,6 +194,9 @@ private:
     bool settingBars_ = false;
     bool capturing_ = false;
     bool rangeUpdateQueued_ = false;
+    /// The start of the text's last line once known (-1 before): its end is
+    /// the text's, without a search for a line feed.
+    mutable std::int64_t lastLineStart_ = -1;
     mutable std::int64_t longLineStart_ = -1;
     mutable std::int64_t longLineLength_ = 0;
     mutable std::int64_t longLineColumns_ = 0;
