@@ -340,6 +340,16 @@ class BlockCommentPass : public testing::TestWithParam<PassCase> {};
 TEST_P(BlockCommentPass, FindsTheRanges) {
     Pass pass(GetParam().rules);
     EXPECT_EQ(pass.scan(GetParam().text), GetParam().expected);
+    // Handed over in blocks of any size, as a large file is read, the text
+    // gives the same ranges: markers cut by a block's end are found whole.
+    const std::string_view text = GetParam().text;
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        Pass parts(GetParam().rules);
+        viewer::BlockCommentScanner scanner(*parts.file, true);
+        for (std::size_t at = 0; at < text.size(); at += block) scanner.Feed(text.substr(at, block));
+        scanner.Finish(*parts.file);
+        EXPECT_EQ(parts.file->commentRanges, GetParam().expected) << "blocks of " << block;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -146,9 +146,18 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
             comments.Finish(scratch);
         }
     }
-    // Ranges found now are stored in file offsets, as hits are.
-    if (!failed && !hadRanges && text != nullptr)
-        viewer::RangesToFileOffsets(*text, scratch.commentRanges);
+    // Ranges found now are stored in file offsets, as hits are. The text
+    // read on demand is the window's: only what never changes is used here.
+    if (!failed && !hadRanges) {
+        if (preparedText_ != nullptr) {
+            viewer::RangesToFileOffsets(*preparedText_, scratch.commentRanges);
+        } else if (text != nullptr) {
+            for (viewer::CommentRange& range : scratch.commentRanges) {
+                range.start += text->TextBegin();
+                range.end += text->TextBegin();
+            }
+        }
+    }
     QMetaObject::invokeMethod(
         this, [this, failed] { preparationDone(failed); }, Qt::QueuedConnection);
 }
