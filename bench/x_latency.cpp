@@ -1,14 +1,15 @@
 // What the user feels under a real X server: the program is started with a
-// search prepared in a throwaway settings file, the file it finds is selected
-// again and again in the result window's file list (its heading, then the
-// file), and while the viewer reads it, keys and clicks go to one pane
+// search prepared in a throwaway settings file finds links to one file in a
+// folder each, which are selected one after the other in the result window's
+// file list (a heading, then its file), and while the viewer shows one and
+// builds its index, keys and clicks go to one pane
 // through XTest, one every interval after the selection (or as soon as the
 // one before was answered, when that took longer). For each, the time from
 // sending it to the repaint that shows its effect is measured: in the hit
 // list, XDamage on the window and its pixels showing the selection on the
 // expected row; in the viewer, the first repaint that changes what it
 // shows. For each selection: the time until the viewer shows the file at
-// its first hit.
+// its first hit, and how long its index took.
 //
 //     x-session [--wm] -- x_latency [--file FILE] [--text TEXT] [--runs N]
 //                                   [--interval-ms MS] [--in hits|viewer]
@@ -112,6 +113,30 @@ void KillProgram() {
     _exit(3);
 }
 
+// Whether the program's viewer is building a file's index: its thread for
+// that, named so, is running.
+bool Indexing() {
+    const std::string tasks = "/proc/" + std::to_string(program) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "deltrove-index") return true;
+    }
+    return false;
+}
+
+// A line of the program's /proc status, such as "VmHWM", in MiB.
+double StatusMiB(const char* key) {
+    std::ifstream status("/proc/" + std::to_string(program) + "/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::atof(line.c_str() + prefix.size()) / 1024;
+    }
+    return -1;
+}
+
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "x_latency: %s\n", what);
     KillProgram();
@@ -149,7 +174,7 @@ struct Stimulus {
     const char* kind = "";
     double sentAt = 0;          ///< seconds since the file was selected
     double answerSeconds = -1;  ///< from sending to the repaint showing it; -1 lost
-    bool duringLoad = false;    ///< sent before the viewer showed the file
+    bool duringLoad = false;    ///< sent before the viewer showed the file, or while it indexed it
 };
 
 class Session {
@@ -425,9 +450,20 @@ int main(int argc, char** argv) {
     if (mkdtemp(homeTemplate) == nullptr) Fail("cannot make a home folder");
     const std::string home = homeTemplate;
     homeFolder = home;
+    // One link to the file in a folder of its own for every run and one more,
+    // so that every run selects a file the window has not indexed yet (the
+    // first is selected by the search itself); the page cache is shared.
     const std::size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : file.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::string folder = home + "/tree/";
+    for (int run = 0; run <= runs; ++run) {
+        char sub[32];
+        std::snprintf(sub, sizeof sub, "run%03d/", run);
+        std::filesystem::create_directories(folder + sub);
+        const std::string link = folder + sub + name;
+        if (::link(file.c_str(), link.c_str()) != 0 && symlink(file.c_str(), link.c_str()) != 0)
+            Fail("cannot link the file into the run folders");
+    }
     WriteSettings(home + "/.config/deltrove", name, text, folder);
 
     Session session(display);
@@ -500,16 +536,17 @@ int main(int argc, char** argv) {
     if (lastRow < 5) Fail("the hit list shows fewer than 5 rows");
 
     std::vector<double> firstHitSeconds;
+    std::vector<double> indexedSeconds;
     std::vector<Stimulus> stimuli;
     // The hit list and the viewer, whose repaints are looked at.
     const Box panes{hitList.x, hitList.y, hitList.width,
                     viewerInside.y + viewerInside.height - hitList.y};
     for (int run = 0; run < runs; ++run) {
         // To the file list (from the hit list backwards, from the viewer
-        // forwards), its heading, then the file again: the load starts.
+        // forwards), the next run's heading, then its file: the load starts.
         session.Key(XK_Tab, !inViewer || run == 0);
         usleep(100000);
-        session.Key(XK_Up);
+        session.Key(XK_Down);
         usleep(static_cast<useconds_t>(SettleSeconds * 1e6));
         if (viewerShowsText()) Fail("the viewer still shows the file after its heading");
         session.Drain();
@@ -522,6 +559,7 @@ int main(int argc, char** argv) {
         // that changes what the viewer shows.
         int expected = 1;
         double shownAt = -1;
+        double indexedAt = -1;
         int sent = 0;
         int cycle = 0;
         bool restarted = false;
@@ -546,7 +584,9 @@ int main(int argc, char** argv) {
                 cycle = 0;
             }
             Stimulus stimulus;
-            stimulus.duringLoad = shownAt < 0;
+            const bool indexing = Indexing();
+            if (!indexing && indexedAt < 0) indexedAt = Now();
+            stimulus.duringLoad = shownAt < 0 || indexing;
             int target = 0;
             std::vector<unsigned long> viewerBefore;
             if (inViewer) {
@@ -605,6 +645,7 @@ int main(int argc, char** argv) {
             stimuli.push_back(stimulus);
         }
         firstHitSeconds.push_back(shownAt - selected);
+        indexedSeconds.push_back(indexedAt - selected);
         if (verbose)
             std::fprintf(stderr, "run %d: the file's first hit painted %.2f s after selecting it\n",
                          run + 1, shownAt - selected);
@@ -628,8 +669,12 @@ int main(int argc, char** argv) {
     std::printf("%s (%.0f MiB), %d runs, a key%s every %d ms in the %s\n", file.c_str(),
                 static_cast<double>(fileStat.st_size) / (1 << 20), runs,
                 inViewer ? "" : " or click", intervalMs, inViewer ? "viewer" : "hit list");
-    std::printf("selecting the file -> its first hit painted: median %.2f s, worst %.2f s\n",
+    std::printf("selecting the file -> its first hit painted: median %.3f s, worst %.3f s\n",
                 Median(firstHitSeconds), Worst(firstHitSeconds));
+    std::printf("selecting the file -> its index built (seen by the next key): median %.2f s\n",
+                Median(indexedSeconds));
+    std::printf("program's memory: resident %.0f MiB, at most %.0f MiB\n", StatusMiB("VmRSS"),
+                StatusMiB("VmHWM"));
     for (const bool duringLoad : {true, false}) {
         for (const char* kind :
              {static_cast<const char*>(nullptr), "click", "Down", "Up", "Right"}) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace platform {
@@ -50,6 +51,12 @@ bool WorkerThread::waitFor(int milliseconds) {
 
 void WorkerThread::join() {
     if (thread_.joinable()) thread_.join();
+}
+
+void NameThisThread(const char* name) {
+    char shortName[16] = {};
+    std::snprintf(shortName, sizeof shortName, "%s", name);
+    pthread_setname_np(pthread_self(), shortName);
 }
 
 int UsableCoreCount() {

@@ -12,6 +12,10 @@ namespace platform {
 /// Nice value of a priority step 0..4 (lowest .. highest): 10, 5, 0, -5, -10.
 int NiceValueOfPriorityStep(int step);
 
+/// Names the calling thread for tools (top -H, perf, gdb, /proc); at most
+/// 15 bytes are kept.
+void NameThisThread(const char* name);
+
 /// The processor cores this process may run on (its affinity mask, which a
 /// container or `taskset` narrows), at least 1.
 int UsableCoreCount();

@@ -346,7 +346,8 @@ TEST_P(BlockCommentPass, FindsTheRanges) {
     for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
         Pass parts(GetParam().rules);
         viewer::BlockCommentScanner scanner(*parts.file, true);
-        for (std::size_t at = 0; at < text.size(); at += block) scanner.Feed(text.substr(at, block));
+        for (std::size_t at = 0; at < text.size(); at += block)
+            scanner.Feed(text.substr(at, block));
         scanner.Finish(*parts.file);
         EXPECT_EQ(parts.file->commentRanges, GetParam().expected) << "blocks of " << block;
     }

@@ -202,6 +202,17 @@ TEST(ViewerTextLines, BeforeTheIndexLinesAreFoundFromTheAnchor) {
     EXPECT_EQ(viewer::LineStart(*file, *shown, 5), lines[5].start);  // near the start
     EXPECT_EQ(viewer::LineStart(*file, *shown, 6000), size);
     EXPECT_EQ(viewer::LineStart(*file, *shown, anchor - viewer::FileText::MaxAnchorWalk - 1), size);
+    // Nor is a line found that begins too many bytes away.
+    const std::string wide = "a\n" + std::string(viewer::FileText::MaxWalkBytes, 'x') + "\nb\n";
+    const auto wideText = InMemory(wide);
+    wideText->SetIndexPending(true);
+    wideText->SetAnchor(0, 0);
+    auto wideFile = NewRecord();
+    EXPECT_EQ(viewer::LineStart(*wideFile, *wideText, 1), 2);
+    EXPECT_EQ(viewer::LineStart(*wideFile, *wideText, 2), static_cast<std::int64_t>(wide.size()));
+    wideText->SetIndexPending(false);
+    EXPECT_EQ(viewer::LineStart(*wideFile, *wideText, 2),
+              static_cast<std::int64_t>(wide.size()) - 2);
     // Once the index is there, every line is found by it.
     viewer::BuildLineIndex(*file, text);
     shown->SetIndexPending(false);

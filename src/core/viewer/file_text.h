@@ -111,6 +111,8 @@ public:
     /// further than MaxAnchorWalk from the anchor (or the text's start) are
     /// not looked for; they read as empty lines at the text's end.
     static constexpr std::int64_t MaxAnchorWalk = 4096;
+    /// ... and lines that begin more than this many bytes from it.
+    static constexpr std::int64_t MaxWalkBytes = std::int64_t{16} << 20;
     void SetIndexPending(bool pending) { indexPending_ = pending; }
     bool IndexPending() const { return indexPending_; }
     void SetAnchor(std::int64_t line, std::int64_t start) {

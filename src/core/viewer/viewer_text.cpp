@@ -24,23 +24,31 @@ constexpr int ColumnText = 1227;
 constexpr int PaneNumberWidth = 8;
 
 // The offset just after the `count`-th line feed at or after `from`, or
-// text.Size() when the text has fewer.
-std::int64_t SkipLineEnds(const FileText& text, std::int64_t from, std::int64_t count) {
+// text.Size() when the text has fewer, or none before `limit`.
+std::int64_t SkipLineEnds(const FileText& text, std::int64_t from, std::int64_t count,
+                          std::int64_t limit) {
     const std::int64_t size = text.Size();
+    limit = std::min(limit, size);
     std::int64_t at = from;
     for (; count > 0; --count) {
-        const std::int64_t feed = text.FindLineFeed(at, size);
-        if (feed >= size) return size;
+        const std::int64_t feed = text.FindLineFeed(at, limit);
+        if (feed >= limit) return size;
         at = feed + 1;
     }
     return at;
 }
 
 // The offset just after the `count`-th line feed before `from` (a line
-// start), or 0 when the text has fewer.
-std::int64_t SkipLineEndsBack(const FileText& text, std::int64_t from, std::int64_t count) {
+// start), or 0 when the text has fewer; text.Size() when that is not found
+// at or after `floor`.
+std::int64_t SkipLineEndsBack(const FileText& text, std::int64_t from, std::int64_t count,
+                              std::int64_t floor) {
+    floor = std::max<std::int64_t>(floor, 0);
     std::int64_t at = from;
-    for (; count > 0 && at > 0; --count) at = text.LineStartBefore(at - 1, 0);
+    for (; count > 0 && at > 0; --count) {
+        at = text.LineStartBefore(at - 1, floor);
+        if (at == floor && floor > 0) return text.Size();
+    }
     return at;
 }
 
@@ -122,19 +130,24 @@ std::int64_t LineStart(const search::FileResult& file, const FileText& text, std
             std::min(line / LinesPerIndexEntry, static_cast<std::int64_t>(index.size()) - 1);
         const std::int64_t from =
             std::clamp<std::int64_t>(index[static_cast<std::size_t>(entry)], 0, size);
-        return SkipLineEnds(text, from, line - entry * LinesPerIndexEntry);
+        return SkipLineEnds(text, from, line - entry * LinesPerIndexEntry, size);
     }
     // Without an index: from the anchor when it is nearer than the start.
+    // While the index is being built, the walk is bounded in lines and bytes.
+    const bool pending = text.IndexPending();
     const std::int64_t anchor = text.AnchorLine();
     const std::int64_t distance = anchor >= 0 ? std::abs(line - anchor) : line;
     if (anchor >= 0 && distance < line) {
-        if (text.IndexPending() && distance > FileText::MaxAnchorWalk) return size;
+        if (pending && distance > FileText::MaxAnchorWalk) return size;
         const std::int64_t start = std::clamp<std::int64_t>(text.AnchorStart(), 0, size);
-        return line >= anchor ? SkipLineEnds(text, start, line - anchor)
-                              : SkipLineEndsBack(text, start, anchor - line);
+        if (line >= anchor)
+            return SkipLineEnds(text, start, line - anchor,
+                                pending ? start + FileText::MaxWalkBytes : size);
+        return SkipLineEndsBack(text, start, anchor - line,
+                                pending ? start - FileText::MaxWalkBytes : 0);
     }
-    if (text.IndexPending() && line > FileText::MaxAnchorWalk) return size;
-    return SkipLineEnds(text, 0, line);
+    if (pending && line > FileText::MaxAnchorWalk) return size;
+    return SkipLineEnds(text, 0, line, pending ? FileText::MaxWalkBytes : size);
 }
 
 std::int64_t LineLength(const FileText& text, std::int64_t start) {

@@ -15,6 +15,7 @@
 #include "gui/base/language_dialogs.h"
 #include "gui/results/result_status_bar.h"
 #include "platform/file_system.h"
+#include "platform/worker_thread.h"
 
 namespace results {
 
@@ -75,8 +76,11 @@ void ViewerLoader::start(search::FileResult* record) {
     bytesToDo_ = size;
     stop_.store(false);
     const bool useHilighting = config_.UseHilighting() != 0;
-    preparation_ = std::thread([this, fd = utf16 ? fd : -1, size, encoding = record->encoding,
-                                useHilighting] { prepare(fd, size, encoding, useHilighting); });
+    preparation_ =
+        std::thread([this, fd = utf16 ? fd : -1, size, encoding = record->encoding, useHilighting] {
+            platform::NameThisThread("deltrove-index");
+            prepare(fd, size, encoding, useHilighting);
+        });
 
     statusBar_.SetPaneText(1, gui::TableText(app::MessageGroup, LoadingItem));
     statusBar_.SetPaneText(2, QStringLiteral(" 0 %"));

@@ -36,6 +36,8 @@ constexpr int MaxMenuCaption = 255;
 // Lines longer than this are drawn only where they are in view, without
 // syntax colours: colouring needs the line from its start.
 constexpr std::int64_t LongLine = 64 * 1024;
+// While the index is built, a line is looked at up to this many bytes.
+constexpr std::int64_t PendingLineLimit = 4 << 20;
 
 constexpr gui::MenuItem MenuItems[] = {
     {CopyCommand, "Kopieren", "Copy"},
@@ -295,7 +297,14 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
         fileResult_->lineCountKnown && fileResult_->lineCount > 0 && !text.IndexPending())
         lastLineStart_ = LineStart(*fileResult_, text, fileResult_->lineCount - 1);
     std::int64_t length = 0;
-    if (lastLineStart_ >= 0 && start >= lastLineStart_ && start < size) {
+    if (text.IndexPending()) {
+        // The index is being built: a line is looked at only so far, lest a
+        // line of gigabytes keep the window waiting; it is measured again
+        // when the index is there.
+        const std::int64_t limit = std::min(size, start + PendingLineLimit);
+        const std::int64_t feed = text.FindLineFeed(start, limit);
+        length = feed < limit || limit == size ? LineLength(text, start) : limit - start;
+    } else if (lastLineStart_ >= 0 && start >= lastLineStart_ && start < size) {
         // The last line ends with the text (and its line end, if it has one).
         std::int64_t end = size;
         if (text.ByteAt(end - 1) == '\n') --end;
@@ -564,8 +573,12 @@ void CShowText::paintEvent(QPaintEvent* event) {
                 static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot, false,
                 place);
         }
-        const std::int64_t next = text.FindLineFeed(start + length, textSize);
-        start = next >= textSize ? textSize : next + 1;
+        // While the index is built, a line end far away is not looked for:
+        // the lines below wait for the index.
+        const std::int64_t limit =
+            text.IndexPending() ? std::min(textSize, start + length + PendingLineLimit) : textSize;
+        const std::int64_t next = text.FindLineFeed(start + length, limit);
+        start = next >= limit ? textSize : next + 1;
     }
     if (hasFocus()) {
         painter.fillRect(QRect(caretPoint_, QSize(2, lineHeight_)),
