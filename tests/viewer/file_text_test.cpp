@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/viewer/hilight_rules.h"
 #include "core/viewer/line_colouriser.h"
 #include "core/viewer/viewer_text.h"
+#include "search/test_tree.h"
 
 namespace {
 
@@ -92,6 +94,71 @@ TEST(FileText, FileAndTextOffsetsMeetAtEveryCharacterAcrossCheckpoints) {
     EXPECT_EQ(file.TextOffset(0), 0);  // inside the mark
     // The checkpoints cost little beside the text.
     EXPECT_LT(file.ExtraBytes(), static_cast<std::size_t>(fileOffset) / 32);
+}
+
+// Random UTF-16 files (pairs, unpaired halves, an odd last byte, with and
+// without a mark): converted in blocks of any size they give the text and
+// the checkpoints of one conversion, and read on demand in pages of a few
+// checkpoints the text, and the offsets between it and the file, of the
+// text held in memory.
+TEST(FileText, AUtf16FileReadOnDemandGivesTheTextInMemory) {
+    const std::u16string pieces[] = {u"a",      u"\n",     u"\u00E9", u"\u20AC", u"\U0001F600",
+                                     u"\xD800", u"\xDC00", u"\r\n",   u"xyz"};
+    std::mt19937 random(16);
+    testing_support::TestTree tree;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const bool bigEndian = round % 2 == 1;
+        std::u16string units = round % 3 == 0 ? u"" : u"\uFEFF";
+        const int count = 20 + static_cast<int>(random() % 3000);
+        for (int i = 0; i < count; ++i) units += pieces[random() % std::size(pieces)];
+        std::string bytes = Utf16(units, bigEndian);
+        if (round % 4 == 3) bytes += 'q';
+        const FileEncoding encoding = bigEndian ? FileEncoding::Utf16Be : FileEncoding::Utf16Le;
+        const FileText memory(bytes, encoding);
+        const int mark = round % 3 == 0 ? 0 : 2;
+
+        // A conversion in blocks, with checkpoints far apart and close together.
+        const std::int64_t interval = 4 + 2 * static_cast<std::int64_t>(random() % 8);
+        viewer::Utf16Conversion whole(bigEndian, mark, interval);
+        std::string wholeText;
+        whole.Feed(std::string_view(bytes).substr(mark), wholeText);
+        whole.Finish(wholeText);
+        viewer::Utf16Conversion parts(bigEndian, mark, interval);
+        std::string partText;
+        for (std::size_t at = mark; at < bytes.size();) {
+            const std::size_t block = 1 + random() % 7;
+            parts.Feed(std::string_view(bytes).substr(at, block), partText);
+            at += block;
+        }
+        parts.Finish(partText);
+        ASSERT_EQ(wholeText, std::string(memory.Text()));
+        ASSERT_EQ(partText, wholeText);
+        ASSERT_EQ(parts.TextSize(), static_cast<std::int64_t>(wholeText.size()));
+        ASSERT_EQ(parts.Checkpoints().size(), whole.Checkpoints().size());
+
+        const std::string name = "utf16-" + std::to_string(round);
+        tree.file(name, bytes);
+        std::int64_t size = 0;
+        const int fd = viewer::OpenViewedFile(tree.path(name), size);
+        ASSERT_GE(fd, 0);
+        const FileText paged(fd, size, encoding, std::move(parts.Checkpoints()), parts.TextSize(),
+                             viewer::PageCache{static_cast<std::int64_t>(1 + random() % 3) *
+                                                   FileText::CheckpointBytes,
+                                               1 + random() % 3});
+        ASSERT_EQ(paged.Size(), memory.Size());
+        EXPECT_EQ(paged.Copy(0, paged.Size()), wholeText);
+        for (std::int64_t at = 0; at <= memory.Size();
+             at += 1 + static_cast<std::int64_t>(random() % 5)) {
+            EXPECT_EQ(paged.Copy(at, 9), memory.Copy(at, 9)) << at;
+            EXPECT_EQ(paged.FileOffset(at), memory.FileOffset(at)) << at;
+            EXPECT_EQ(paged.FindLineFeed(at, at + 40), memory.FindLineFeed(at, at + 40)) << at;
+            EXPECT_EQ(paged.LineStartBefore(at, at - 40), memory.LineStartBefore(at, at - 40))
+                << at;
+        }
+        for (std::int64_t at = 0; at <= size; ++at)
+            EXPECT_EQ(paged.TextOffset(at), memory.TextOffset(at)) << at;
+    }
 }
 
 TEST(Columns, CountCharactersOfUtf8AndBytesOtherwise) {

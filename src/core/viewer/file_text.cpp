@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/base/unicode_text.h"
 #include "core/search/file_result.h"
@@ -14,14 +15,6 @@ namespace viewer {
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
-
-// Bytes of the UTF-8 form of `c` as text::AppendUtf8 writes it.
-std::size_t Utf8Length(char32_t c) {
-    if (c < 0x80) return 1;
-    if (c < 0x800) return 2;
-    if (c < 0x10000 || c > 0x10FFFF) return 3;
-    return 4;
-}
 
 // Bytes of the character of valid UTF-8 that begins with `lead`.
 std::int64_t SequenceLength(unsigned char lead) {
@@ -40,6 +33,71 @@ std::int64_t Utf16Bytes(std::int64_t length) {
 
 }  // namespace
 
+Utf16Conversion::Utf16Conversion(bool bigEndian, std::int64_t start, std::int64_t checkpointBytes)
+    : bigEndian_(bigEndian),
+      checkpointBytes_(std::max<std::int64_t>(checkpointBytes, 2)),
+      file_(start),
+      nextCheckpoint_(start + checkpointBytes_) {
+    checkpoints_.push_back({start, 0});
+}
+
+const char* Utf16Conversion::convert(const char* p, const char* end, bool last, std::string& out) {
+    std::string encoded;
+    while (end - p >= 2) {
+        if (file_ >= nextCheckpoint_) {
+            checkpoints_.push_back({file_, text_});
+            nextCheckpoint_ = file_ + checkpointBytes_;
+        }
+        const auto first = static_cast<unsigned char>(p[0]);
+        const auto second = static_cast<unsigned char>(p[1]);
+        const int unit = bigEndian_ ? (first << 8 | second) : (second << 8 | first);
+        if (unit < 0x80) {
+            // ASCII, most of a text, is one byte per code unit without decoding.
+            out.push_back(static_cast<char>(unit));
+            ++text_;
+            file_ += 2;
+            p += 2;
+            continue;
+        }
+        // A high surrogate at the block's end waits for its other half.
+        if (!last && unit >= 0xD800 && unit < 0xDC00 && end - p < 4) break;
+        std::size_t length = 0;
+        encoded.clear();
+        text::AppendUtf8(encoded, text::DecodeUtf16(p, end, bigEndian_, length));
+        out += encoded;
+        text_ += static_cast<std::int64_t>(encoded.size());
+        file_ += static_cast<std::int64_t>(length);
+        p += length;
+    }
+    return p;
+}
+
+void Utf16Conversion::Feed(std::string_view fileBytes, std::string& out) {
+    if (carry_.empty()) {
+        const char* const end = fileBytes.data() + fileBytes.size();
+        const char* rest = convert(fileBytes.data(), end, false, out);
+        carry_.assign(rest, end);
+        return;
+    }
+    carry_.append(fileBytes);
+    const std::string joined = std::move(carry_);
+    const char* const end = joined.data() + joined.size();
+    const char* rest = convert(joined.data(), end, false, out);
+    carry_.assign(rest, end);
+}
+
+void Utf16Conversion::Finish(std::string& out) {
+    const char* const end = carry_.data() + carry_.size();
+    const char* rest = convert(carry_.data(), end, true, out);
+    if (rest != end) {  // an odd last byte
+        const std::size_t before = out.size();
+        text::AppendUtf8(out, ReplacementCharacter);
+        text_ += static_cast<std::int64_t>(out.size() - before);
+        file_ += 1;
+    }
+    carry_.clear();
+}
+
 FileText::FileText(std::string fileBytes, text::FileEncoding encoding) : encoding_(encoding) {
     fileSize_ = static_cast<std::int64_t>(fileBytes.size());
     const std::string_view head = std::string_view(fileBytes).substr(0, 4);
@@ -49,61 +107,11 @@ FileText::FileText(std::string fileBytes, text::FileEncoding encoding) : encodin
         begin_ = mark;
         return;
     }
-
-    const bool bigEndian = encoding == text::FileEncoding::Utf16Be;
-    const char* const data = fileBytes.data();
-    const char* const first = data + mark;
-    const char* const end = data + fileBytes.size();
-    const char* const pairedEnd = first + ((end - first) & ~std::ptrdiff_t{1});
-    const bool oddByte = pairedEnd != end;
-
-    // Measured first, so that the text takes exactly its size. ASCII, most
-    // of a text, is one byte per code unit without decoding.
-    const auto unitAt = [bigEndian](const char* at) {
-        const auto first = static_cast<unsigned char>(at[0]);
-        const auto second = static_cast<unsigned char>(at[1]);
-        return bigEndian ? (first << 8 | second) : (second << 8 | first);
-    };
-    std::size_t size = oddByte ? Utf8Length(ReplacementCharacter) : 0;
-    for (const char* at = first; at < pairedEnd;) {
-        if (unitAt(at) < 0x80) {
-            ++size;
-            at += 2;
-            continue;
-        }
-        std::size_t length = 0;
-        size += Utf8Length(text::DecodeUtf16(at, pairedEnd, bigEndian, length));
-        at += length;
-    }
-    bytes_.resize(size);
-    checkpoints_.reserve(static_cast<std::size_t>((end - first) / CheckpointBytes + 1));
-    checkpoints_.push_back({mark, 0});
-    char* const textBegin = bytes_.data();
-    char* out = textBegin;
-    std::string encoded;
-    const char* nextCheckpoint = first + CheckpointBytes;
-    for (const char* at = first; at < pairedEnd;) {
-        if (at >= nextCheckpoint) {
-            checkpoints_.push_back({at - data, out - textBegin});
-            nextCheckpoint = at + CheckpointBytes;
-        }
-        const int unit = unitAt(at);
-        if (unit < 0x80) {
-            *out++ = static_cast<char>(unit);
-            at += 2;
-            continue;
-        }
-        std::size_t length = 0;
-        encoded.clear();
-        text::AppendUtf8(encoded, text::DecodeUtf16(at, pairedEnd, bigEndian, length));
-        out = std::copy(encoded.begin(), encoded.end(), out);
-        at += length;
-    }
-    if (oddByte) {
-        encoded.clear();
-        text::AppendUtf8(encoded, ReplacementCharacter);
-        std::copy(encoded.begin(), encoded.end(), out);
-    }
+    Utf16Conversion conversion(encoding == text::FileEncoding::Utf16Be, mark, CheckpointBytes);
+    bytes_.reserve(fileBytes.size() / 2 + 4);
+    conversion.Feed(std::string_view(fileBytes).substr(static_cast<std::size_t>(mark)), bytes_);
+    conversion.Finish(bytes_);
+    checkpoints_ = std::move(conversion.Checkpoints());
 }
 
 FileText::FileText(int fd, std::int64_t size, text::FileEncoding encoding, Cache cache)
@@ -120,6 +128,20 @@ FileText::FileText(int fd, std::int64_t size, text::FileEncoding encoding, Cache
             begin_ = text::ByteOrderMarkLength(
                 encoding, std::string_view(head, static_cast<std::size_t>(got)));
     }
+}
+
+FileText::FileText(int fd, std::int64_t size, text::FileEncoding encoding,
+                   std::vector<TextCheckpoint> checkpoints, std::int64_t textSize, Cache cache)
+    : fileSize_(std::max<std::int64_t>(size, 0)),
+      encoding_(encoding),
+      checkpoints_(std::move(checkpoints)),
+      fd_(fd),
+      cache_{std::max<std::int64_t>(cache.pageBytes, 1), std::max<std::size_t>(cache.pages, 1)},
+      availableSize_(fileSize_),
+      textSize_(std::max<std::int64_t>(textSize, 0)),
+      checkpointsPerPage_(std::max<std::int64_t>(cache_.pageBytes / CheckpointBytes, 1)) {
+    pages_.reserve(cache_.pages + 1);
+    if (checkpoints_.empty()) checkpoints_.push_back({0, 0});
 }
 
 int OpenViewedFile(const std::string& path, std::int64_t& size) {
@@ -140,6 +162,7 @@ FileText::~FileText() {
 
 std::int64_t FileText::Size() const {
     if (fd_ < 0) return static_cast<std::int64_t>(bytes_.size()) - begin_;
+    if (isUtf16()) return textSize_;
     return std::max<std::int64_t>(availableSize_ - begin_, 0);
 }
 
@@ -147,51 +170,84 @@ void FileText::fileEndsAt(std::int64_t fileSize) const {
     if (fileSize >= availableSize_) return;
     availableSize_ = std::max<std::int64_t>(fileSize, 0);
     change_ = FileChange::shrunk;
+    if (isUtf16()) {
+        // The text ends at the last checkpoint the file still reaches.
+        const Checkpoint& last = checkpointBefore(availableSize_, true);
+        textSize_ = std::min(textSize_, last.text);
+    }
     // Pages read before may hold bytes the file no longer has.
     pages_.clear();
 }
 
+std::int64_t FileText::pageOf(std::int64_t textOffset) const {
+    if (!isUtf16()) return (textOffset + begin_) / cache_.pageBytes;
+    const auto after = std::upper_bound(
+        checkpoints_.begin(), checkpoints_.end(), textOffset,
+        [](std::int64_t value, const Checkpoint& checkpoint) { return value < checkpoint.text; });
+    const auto k = std::max<std::int64_t>(after - checkpoints_.begin() - 1, 0);
+    return k / checkpointsPerPage_;
+}
+
+std::int64_t FileText::pageStart(std::int64_t index) const {
+    if (!isUtf16()) return index * cache_.pageBytes - begin_;
+    return checkpoints_[static_cast<std::size_t>(index * checkpointsPerPage_)].text;
+}
+
+bool FileText::readPage(std::int64_t index, std::string& bytes) const {
+    std::int64_t first = index * cache_.pageBytes;
+    std::int64_t end = first + cache_.pageBytes;
+    if (isUtf16()) {
+        const auto k = static_cast<std::size_t>(index * checkpointsPerPage_);
+        const auto next = k + static_cast<std::size_t>(checkpointsPerPage_);
+        first = checkpoints_[k].file;
+        end = next < checkpoints_.size() ? checkpoints_[next].file : fileSize_;
+    }
+    const std::int64_t want =
+        std::clamp<std::int64_t>(std::min(end, availableSize_) - first, 0, end - first);
+    std::string raw(static_cast<std::size_t>(want), '\0');
+    std::int64_t got = 0;
+    while (got < want) {
+        const long n = platform::ReadAt(fd_, raw.data() + got, static_cast<std::size_t>(want - got),
+                                        first + got);
+        if (n <= 0) break;  // the file is shorter now, or cannot be read there
+        got += n;
+    }
+    raw.resize(static_cast<std::size_t>(got));
+    const bool whole = got == end - first;
+    if (!isUtf16()) {
+        bytes = std::move(raw);
+    } else {
+        bytes.clear();
+        Utf16Conversion conversion(encoding_ == text::FileEncoding::Utf16Be, first,
+                                   std::numeric_limits<std::int64_t>::max() / 2);
+        // A page ends where a character ends (an unpaired high surrogate
+        // among them): nothing of it waits for the next page.
+        conversion.Feed(raw, bytes);
+        conversion.Finish(bytes);
+    }
+    if (!whole) fileEndsAt(first + got);
+    return whole;
+}
+
 const std::string& FileText::page(std::int64_t index) const {
-    Page* oldest = nullptr;
     for (Page& kept : pages_) {
         if (kept.index == index) {
             kept.used = ++useCount_;
             return kept.bytes;
         }
-        if (oldest == nullptr || kept.used < oldest->used) oldest = &kept;
     }
-    Page* slot = oldest;
+    std::string bytes;
+    readPage(index, bytes);  // a file found shorter drops every page kept
+    Page* slot = nullptr;
     if (pages_.size() < cache_.pages) {
-        pages_.emplace_back();
-        slot = &pages_.back();
+        slot = &pages_.emplace_back();  // room reserved: the other pages stay where they are
+    } else {
+        slot = &*std::min_element(pages_.begin(), pages_.end(),
+                                  [](const Page& a, const Page& b) { return a.used < b.used; });
     }
     slot->index = index;
     slot->used = ++useCount_;
-    const std::int64_t first = index * cache_.pageBytes;
-    const std::int64_t want = std::clamp<std::int64_t>(availableSize_ - first, 0, cache_.pageBytes);
-    slot->bytes.resize(static_cast<std::size_t>(want));
-    std::int64_t got = 0;
-    while (got < want) {
-        const long n = platform::ReadAt(fd_, slot->bytes.data() + got,
-                                        static_cast<std::size_t>(want - got), first + got);
-        if (n <= 0) break;  // the file is shorter now, or cannot be read there
-        got += n;
-    }
-    slot->bytes.resize(static_cast<std::size_t>(got));
-    if (got < want) {
-        const std::int64_t end = first + got;
-        fileEndsAt(end);
-        // fileEndsAt() dropped every page; this one holds what is there.
-        pages_.push_back(Page{index, ++useCount_, {}});
-        std::string& bytes = pages_.back().bytes;
-        bytes.resize(static_cast<std::size_t>(got));
-        if (got > 0) {
-            const long n =
-                platform::ReadAt(fd_, bytes.data(), static_cast<std::size_t>(got), first);
-            bytes.resize(static_cast<std::size_t>(std::max<long>(n, 0)));
-        }
-        return bytes;
-    }
+    slot->bytes = std::move(bytes);
     return slot->bytes;
 }
 
@@ -207,12 +263,12 @@ void FileText::Read(std::int64_t offset, std::int64_t length, std::string& out) 
         return;
     }
     out.reserve(static_cast<std::size_t>(length));
-    std::int64_t at = offset + begin_;
-    const std::int64_t end = at + length;
+    std::int64_t at = offset;
+    const std::int64_t end = offset + length;
     while (at < end) {
-        const std::int64_t index = at / cache_.pageBytes;
+        const std::int64_t index = pageOf(at);
         const std::string& bytes = page(index);
-        const std::int64_t within = at - index * cache_.pageBytes;
+        const std::int64_t within = at - pageStart(index);
         if (within >= static_cast<std::int64_t>(bytes.size())) break;  // the file ended early
         const std::int64_t take =
             std::min<std::int64_t>(end - at, static_cast<std::int64_t>(bytes.size()) - within);
@@ -230,9 +286,9 @@ std::string FileText::Copy(std::int64_t offset, std::int64_t length) const {
 char FileText::ByteAt(std::int64_t offset) const {
     if (offset < 0 || offset >= Size()) return 0;
     if (fd_ < 0) return bytes_[static_cast<std::size_t>(begin_ + offset)];
-    const std::int64_t at = offset + begin_;
-    const std::string& bytes = page(at / cache_.pageBytes);
-    const std::int64_t within = at % cache_.pageBytes;
+    const std::int64_t index = pageOf(offset);
+    const std::string& bytes = page(index);
+    const std::int64_t within = offset - pageStart(index);
     return within < static_cast<std::int64_t>(bytes.size())
                ? bytes[static_cast<std::size_t>(within)]
                : 0;
@@ -247,19 +303,18 @@ std::int64_t FileText::FindLineFeed(std::int64_t from, std::int64_t limit) const
         const void* feed = std::memchr(base + from, '\n', static_cast<std::size_t>(limit - from));
         return feed != nullptr ? static_cast<const char*>(feed) - base : limit;
     }
-    for (std::int64_t at = from + begin_; at < limit + begin_;) {
-        const std::int64_t index = at / cache_.pageBytes;
+    for (std::int64_t at = from; at < limit;) {
+        const std::int64_t index = pageOf(at);
         const std::string& bytes = page(index);
-        const std::int64_t within = at - index * cache_.pageBytes;
-        const std::int64_t stop = std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()),
-                                                         limit + begin_ - index * cache_.pageBytes);
+        const std::int64_t start = pageStart(index);
+        const std::int64_t within = at - start;
+        const std::int64_t stop =
+            std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), limit - start);
         if (within >= stop) break;
         const void* feed =
             std::memchr(bytes.data() + within, '\n', static_cast<std::size_t>(stop - within));
-        if (feed != nullptr)
-            return index * cache_.pageBytes + (static_cast<const char*>(feed) - bytes.data()) -
-                   begin_;
-        at = index * cache_.pageBytes + stop;
+        if (feed != nullptr) return start + (static_cast<const char*>(feed) - bytes.data());
+        at = start + stop;
     }
     return std::min(limit, Size());
 }
@@ -273,19 +328,20 @@ std::int64_t FileText::LineStartBefore(std::int64_t before, std::int64_t floor) 
         const void* feed = memrchr(base + floor, '\n', static_cast<std::size_t>(before - floor));
         return feed != nullptr ? static_cast<const char*>(feed) - base + 1 : floor;
     }
-    for (std::int64_t at = before + begin_; at > floor + begin_;) {
-        const std::int64_t index = (at - 1) / cache_.pageBytes;
+    for (std::int64_t at = before; at > floor;) {
+        const std::int64_t index = pageOf(at - 1);
         const std::string& bytes = page(index);
-        const std::int64_t pageStart = index * cache_.pageBytes;
-        const std::int64_t low = std::max<std::int64_t>(floor + begin_ - pageStart, 0);
-        const std::int64_t high = std::min<std::int64_t>(at - pageStart, bytes.size());
+        const std::int64_t start = pageStart(index);
+        const std::int64_t low = std::max<std::int64_t>(floor - start, 0);
+        const std::int64_t high =
+            std::min<std::int64_t>(at - start, static_cast<std::int64_t>(bytes.size()));
         if (high > low) {
             const void* feed =
                 memrchr(bytes.data() + low, '\n', static_cast<std::size_t>(high - low));
-            if (feed != nullptr)
-                return pageStart + (static_cast<const char*>(feed) - bytes.data()) + 1 - begin_;
+            if (feed != nullptr) return start + (static_cast<const char*>(feed) - bytes.data()) + 1;
         }
-        at = pageStart;
+        if (start >= at) break;  // a page cut short by a file that ended early
+        at = start;
     }
     return floor;
 }
@@ -329,8 +385,7 @@ std::int64_t FileText::TextOffset(std::int64_t fileOffset) const {
     std::int64_t file = from.file;
     std::int64_t at = from.text;
     while (at < textSize) {
-        const std::int64_t length =
-            SequenceLength(static_cast<unsigned char>(bytes_[static_cast<std::size_t>(at)]));
+        const std::int64_t length = SequenceLength(static_cast<unsigned char>(ByteAt(at)));
         const std::int64_t step = Utf16Bytes(length);
         if (file + step > fileOffset) break;
         file += step;
@@ -347,8 +402,7 @@ std::int64_t FileText::FileOffset(std::int64_t textOffset) const {
     std::int64_t file = from.file;
     std::int64_t at = from.text;
     while (at < textOffset) {
-        const std::int64_t length =
-            SequenceLength(static_cast<unsigned char>(bytes_[static_cast<std::size_t>(at)]));
+        const std::int64_t length = SequenceLength(static_cast<unsigned char>(ByteAt(at)));
         file += Utf16Bytes(length);
         at += length;
     }

@@ -27,6 +27,41 @@ struct PageCache {
     std::size_t pages = 256;
 };
 
+/// A place of a UTF-16 file and of its UTF-8 text where a character begins.
+struct TextCheckpoint {
+    std::int64_t file = 0;
+    std::int64_t text = 0;
+};
+
+/// Converts a UTF-16 file to UTF-8, handed over in blocks in order: an
+/// unpaired surrogate becomes U+FFFD, and so does an odd last byte. Places a
+/// checkpoint at the first character at or after every `checkpointBytes` of
+/// the file from the one before; the first at `start`.
+class Utf16Conversion {
+public:
+    Utf16Conversion(bool bigEndian, std::int64_t start, std::int64_t checkpointBytes);
+    /// Converts the file's next bytes, appending their UTF-8 to `out`; a
+    /// character cut off at the block's end waits for the next.
+    void Feed(std::string_view fileBytes, std::string& out);
+    /// The file's end: what waits is converted as it stands.
+    void Finish(std::string& out);
+    std::int64_t TextSize() const { return text_; }
+    std::vector<TextCheckpoint>& Checkpoints() { return checkpoints_; }
+
+private:
+    /// Converts [p, end), but for a character cut off unless `last`; the
+    /// first byte not converted.
+    const char* convert(const char* p, const char* end, bool last, std::string& out);
+
+    bool bigEndian_;
+    std::int64_t checkpointBytes_;
+    std::int64_t file_;  ///< file offset of the next byte to convert
+    std::int64_t text_ = 0;
+    std::int64_t nextCheckpoint_;
+    std::string carry_;
+    std::vector<TextCheckpoint> checkpoints_;
+};
+
 /// The change a shown file has gone through since it was opened.
 enum class FileChange { none, shrunk, grown, vanished };
 
@@ -55,6 +90,11 @@ public:
     /// `size` bytes long when opened and not UTF-16, on demand; its first
     /// bytes decide whether a byte-order mark is left out.
     FileText(int fd, std::int64_t size, text::FileEncoding encoding, Cache cache = Cache());
+    /// Reads the UTF-16 file open as `fd` (taken over) on demand, converting
+    /// it between the checkpoints its conversion placed into a text of
+    /// `textSize` bytes.
+    FileText(int fd, std::int64_t size, text::FileEncoding encoding,
+             std::vector<TextCheckpoint> checkpoints, std::int64_t textSize, Cache cache = Cache());
     FileText(const FileText&) = delete;
     FileText& operator=(const FileText&) = delete;
     ~FileText();
@@ -123,10 +163,7 @@ public:
     std::int64_t AnchorStart() const { return anchorStart_; }
 
 private:
-    struct Checkpoint {
-        std::int64_t file = 0;
-        std::int64_t text = 0;
-    };
+    using Checkpoint = TextCheckpoint;
     struct Page {
         std::int64_t index = -1;
         std::uint64_t used = 0;
@@ -135,8 +172,16 @@ private:
     bool isUtf16() const { return text::CodeUnitBytes(encoding_) == 2; }
     /// The checkpoint at or before `offset`, of file offsets or text offsets.
     const Checkpoint& checkpointBefore(std::int64_t offset, bool byFile) const;
-    /// The page of file bytes number `index`, read when it is not kept.
+    /// Pages hold the text read on demand: of a file read as it is, its
+    /// bytes from index * pageBytes on (the first page also a left-out mark);
+    /// of a UTF-16 file, the conversion of pagesPerGroup_ checkpoints' bytes.
+    std::int64_t pageOf(std::int64_t textOffset) const;
+    /// The text offset of a page's first byte (before 0 for a mark).
+    std::int64_t pageStart(std::int64_t index) const;
+    /// The page number `index`, read when it is not kept.
     const std::string& page(std::int64_t index) const;
+    /// Reads a page's bytes; false when the file has fewer now.
+    bool readPage(std::int64_t index, std::string& bytes) const;
     void fileEndsAt(std::int64_t fileSize) const;
 
     std::string bytes_;       ///< the file's bytes, or its UTF-16 text converted
@@ -148,6 +193,8 @@ private:
     int fd_ = -1;
     Cache cache_;
     mutable std::int64_t availableSize_ = 0;  ///< file bytes found there
+    mutable std::int64_t textSize_ = -1;      ///< of a UTF-16 text read on demand
+    std::int64_t checkpointsPerPage_ = 1;
     mutable std::vector<Page> pages_;
     mutable std::uint64_t useCount_ = 0;
     mutable FileChange change_ = FileChange::none;

@@ -98,33 +98,49 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
     bool failed = false;
     const viewer::FileText* text = text_.get();
     if (fd >= 0) {
-        // UTF-16 is converted as a whole.
-        std::string bytes;
-        try {
-            bytes.resize(static_cast<std::size_t>(size));
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        } catch (const std::length_error&) {
-            failed = true;
-        }
-        std::int64_t got = 0;
-        while (!failed && got < size && !stop_.load(std::memory_order_relaxed)) {
+        // A UTF-16 file is converted in blocks: its text's checkpoints lead
+        // the text read on demand to the file's bytes.
+        char head[4] = {};
+        const long headBytes = platform::ReadAt(fd, head, sizeof head, 0);
+        const int mark =
+            headBytes > 0
+                ? text::ByteOrderMarkLength(
+                      encoding, std::string_view(head, static_cast<std::size_t>(headBytes)))
+                : 0;
+        viewer::Utf16Conversion conversion(encoding == text::FileEncoding::Utf16Be, mark,
+                                           viewer::FileText::CheckpointBytes);
+        std::unique_ptr<viewer::LineIndexBuilder> lines;
+        if (indexWanted_) lines = std::make_unique<viewer::LineIndexBuilder>(scratch);
+        viewer::BlockCommentScanner comments(scratch, useHilighting);
+        std::string block(PreparationBlock, '\0');
+        std::string converted;
+        const auto take = [&] {
+            if (lines != nullptr) lines->Feed(converted);
+            comments.Feed(converted);
+            converted.clear();
+        };
+        std::int64_t at = mark;
+        while (at < size && !stop_.load(std::memory_order_relaxed)) {
             const long n = platform::ReadAt(
-                fd, bytes.data() + got,
-                static_cast<std::size_t>(std::min<std::int64_t>(size - got, PreparationBlock)),
-                got);
+                fd, block.data(),
+                static_cast<std::size_t>(std::min<std::int64_t>(size - at, PreparationBlock)), at);
             if (n < 0) failed = true;
             if (n <= 0) break;  // a file shorter now ends here
-            got += n;
-            bytesDone_.store(got, std::memory_order_relaxed);
+            conversion.Feed(std::string_view(block.data(), static_cast<std::size_t>(n)), converted);
+            take();
+            at += n;
+            bytesDone_.store(at, std::memory_order_relaxed);
         }
-        platform::CloseFile(fd);
-        if (!failed && !stop_.load()) {
-            bytes.resize(static_cast<std::size_t>(got));
-            preparedText_ = std::make_unique<viewer::FileText>(std::move(bytes), encoding);
-            text = preparedText_.get();
-            if (indexWanted_) viewer::BuildLineIndex(scratch, text->Text());
-            viewer::ScanBlockComments(scratch, text->Text(), useHilighting);
+        if (failed || stop_.load()) {
+            platform::CloseFile(fd);
+        } else {
+            conversion.Finish(converted);
+            take();
+            if (lines != nullptr) lines->Finish(scratch);
+            comments.Finish(scratch);
+            const std::int64_t textSize = conversion.TextSize();
+            preparedText_ = std::make_unique<viewer::FileText>(
+                fd, size, encoding, std::move(conversion.Checkpoints()), textSize);
         }
     } else {
         // Read in blocks from the text's descriptor, past its cache.
@@ -214,11 +230,8 @@ void ViewerLoader::preparationDone(bool failed) {
     }
     prepared_.reset();
     if (preparedText_ != nullptr) text_ = std::move(preparedText_);
-    if (text_ != nullptr && text_->Size() == 0 && !text_->ReadsOnDemand()) {
-        // A UTF-16 file that has become empty since it was opened.
-        text_.reset();
-        shownText_ = nullptr;
-        emit loadedEmpty(record);
+    if (text_ == nullptr) {  // nothing could be read
+        emit loadFailed(record);
         return;
     }
     text_->SetIndexPending(false);
