@@ -1,5 +1,7 @@
 // The result window: layout, splitters, the maximised viewer, aborting and
 // closing, captions while minimised, fonts and sorting.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -12,14 +14,18 @@
 #include <QTimer>
 #include <array>
 #include <climits>
+#include <fstream>
+#include <functional>
 
 #include "core/base/text_table.h"
 #include "core/results/compare_rows.h"
 #include "core/search/file_result.h"
 #include "core/settings/settings_text.h"
+#include "core/viewer/viewer_text.h"
 #include "gui/app/qs_dialog.h"
 #include "gui/base/font_glue.h"
 #include "gui/base/icon_button.h"
+#include "gui/base/language_dialogs.h"
 #include "gui/base/window_place.h"
 #include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
@@ -102,6 +108,8 @@ private slots:
     void aSettingsFileWithoutWidthsMeasuresThemToo();
     void aSearchOnSeveralThreadsFillsTheWindowAsOneThreadDoes();
     void aHitChosenWhileTheFileLoadsStaysChosen();
+    void aDeepHitIsShownBeforeTheIndexIsThere();
+    void aFileThatChangesUnderTheViewerGetsANote();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -668,6 +676,78 @@ void ResultWindowTest::aHitChosenWhileTheFileLoadsStaysChosen() {
     QTRY_VERIFY(!window->Loading());
     QCOMPARE(window->HitList().currentIndex().row(), 2);
     QCOMPARE(window->Viewer().CurrentHit(), 3);
+    window->close();
+}
+
+// Selecting a file shows its first hit at once, however deep in the file,
+// while its line index is still being built.
+void ResultWindowTest::aDeepHitIsShownBeforeTheIndexIsThere() {
+    std::string deep;
+    for (int i = 0; i < 250000; ++i) deep += "a line of the deep file\n";
+    deep += "the needle is here\n";
+    for (int i = 0; i < 1000; ++i) deep += "a line after it\n";
+    tree_->file("c/deep.c", deep);
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QTRY_VERIFY(!window->Loading());
+    const results::FileListModel& model = window->FileModel();
+    int deepRow = -1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.RecordAt(row)->path.ends_with("deep.c")) deepRow = row;
+    }
+    QVERIFY(deepRow >= 0);
+    window->FileList().setCurrentIndex(model.index(deepRow, 0));
+    // No turn of the event loop yet: the index cannot be there.
+    QVERIFY(window->Loading());
+    viewer::CShowText& viewer = window->Viewer();
+    QVERIFY(viewer.Loaded());
+    QCOMPARE(viewer.Caret().line, 250000);
+    QCOMPARE(viewer.Caret().column, 4);
+    viewer.grab();
+    QVERIFY(viewer.PaintedLines() > 10);
+    QTRY_VERIFY(!window->Loading());
+    QCOMPARE(viewer.Caret().line, 250000);
+    QCOMPARE(window->StatusBar().PaneText(1), QString::fromStdString(viewer::RowPaneText(250001)));
+    window->close();
+}
+
+// A file cut short, grown or deleted while it is shown: the viewer shows
+// what is there and the status bar says what happened.
+void ResultWindowTest::aFileThatChangesUnderTheViewerGetsANote() {
+    tree_->file("c/cut.c", std::string(20000, 'c') + "\nneedle\n");
+    tree_->file("c/grown.c", "needle\n");
+    tree_->file("c/gone.c", "needle\n");
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    const results::FileListModel& model = window->FileModel();
+    struct Change {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        int note;
+    };
+    const Change changes[] = {
+        {"cut.c", [](const std::string& path) { QCOMPARE(truncate(path.c_str(), 100), 0); }, 1262},
+        {"grown.c", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more\n"; },
+         1263},
+        {"gone.c", [](const std::string& path) { QCOMPARE(unlink(path.c_str()), 0); }, 1264},
+    };
+    for (const Change& change : changes) {
+        int row = -1;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            if (model.RecordAt(r)->path.ends_with(change.name)) row = r;
+        }
+        QVERIFY(row >= 0);
+        window->FileList().setCurrentIndex(model.index(row, 0));
+        QTRY_VERIFY(!window->Loading());
+        window->Viewer().grab();
+        change.make(model.RecordAt(row)->path);
+        QTRY_COMPARE_WITH_TIMEOUT(window->StatusBar().PaneText(0),
+                                  gui::TableText(app::MessageGroup, change.note), 5000);
+        window->Viewer().grab();
+        QVERIFY(window->Viewer().PaintedLines() >= 1);
+    }
     window->close();
 }
 
