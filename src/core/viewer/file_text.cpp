@@ -42,33 +42,44 @@ Utf16Conversion::Utf16Conversion(bool bigEndian, std::int64_t start, std::int64_
 }
 
 const char* Utf16Conversion::convert(const char* p, const char* end, bool last, std::string& out) {
+    // Written in place, with room for the most a code unit can give (three
+    // bytes), cut to what was written at the end.
+    const std::size_t base = out.size();
+    out.resize(base + static_cast<std::size_t>(end - p) / 2 * 3 + 4);
+    char* const begin = out.data() + base;
+    char* w = begin;
+    const int lowByte = bigEndian_ ? 1 : 0;
     std::string encoded;
     while (end - p >= 2) {
         if (file_ >= nextCheckpoint_) {
-            checkpoints_.push_back({file_, text_});
+            checkpoints_.push_back({file_, text_ + (w - begin)});
             nextCheckpoint_ = file_ + checkpointBytes_;
         }
-        const auto first = static_cast<unsigned char>(p[0]);
-        const auto second = static_cast<unsigned char>(p[1]);
-        const int unit = bigEndian_ ? (first << 8 | second) : (second << 8 | first);
-        if (unit < 0x80) {
-            // ASCII, most of a text, is one byte per code unit without decoding.
-            out.push_back(static_cast<char>(unit));
-            ++text_;
-            file_ += 2;
-            p += 2;
-            continue;
+        // ASCII, most of a text, is one byte per code unit without decoding:
+        // a run of it, up to the next checkpoint.
+        const std::int64_t units = std::min<std::int64_t>(
+            (end - p) / 2, std::max<std::int64_t>((nextCheckpoint_ - file_ + 1) / 2, 1));
+        const char* const runEnd = p + 2 * units;
+        const char* q = p;
+        while (q < runEnd && q[1 - lowByte] == 0 && static_cast<unsigned char>(q[lowByte]) < 0x80) {
+            *w++ = q[lowByte];
+            q += 2;
         }
+        file_ += q - p;
+        p = q;
+        if (q == runEnd) continue;
         // A high surrogate at the block's end waits for its other half.
-        if (!last && unit >= 0xD800 && unit < 0xDC00 && end - p < 4) break;
+        const auto high = static_cast<unsigned char>(p[1 - lowByte]);
+        if (!last && high >= 0xD8 && high < 0xDC && end - p < 4) break;
         std::size_t length = 0;
         encoded.clear();
         text::AppendUtf8(encoded, text::DecodeUtf16(p, end, bigEndian_, length));
-        out += encoded;
-        text_ += static_cast<std::int64_t>(encoded.size());
+        w = std::copy(encoded.begin(), encoded.end(), w);
         file_ += static_cast<std::int64_t>(length);
         p += length;
     }
+    text_ += w - begin;
+    out.resize(base + static_cast<std::size_t>(w - begin));
     return p;
 }
 
