@@ -179,6 +179,35 @@ TEST(ViewerTextLines, AnIndexBuiltInBlocksIsTheOneBuiltAtOnce) {
     }
 }
 
+// Long lines are found with the index, whatever the blocks; their lengths
+// are then known without looking for their ends.
+TEST(ViewerTextLines, LongLinesAreKeptWithTheIndex) {
+    const auto longBytes = static_cast<std::size_t>(viewer::LongLineBytes);
+    const std::string text = "a\n" + std::string(longBytes, 'x') + "\r\nb\n" +
+                             std::string(longBytes - 1, 'z') + "\n" +
+                             std::string(longBytes + 5, 'y');
+    const std::int64_t second = 2;
+    const std::int64_t last = 2 + viewer::LongLineBytes + 2 + 2 + viewer::LongLineBytes;
+    const std::vector<viewer::LineSpan> expected = {{second, viewer::LongLineBytes},
+                                                    {last, viewer::LongLineBytes + 5}};
+    // Blocks that cut the CR LF pair after the first long line, and others.
+    for (const std::size_t block : {longBytes + 3, std::size_t{4096}, text.size()}) {
+        SCOPED_TRACE(block);
+        auto file = NewRecord();
+        viewer::LineIndexBuilder builder(*file);
+        for (std::size_t at = 0; at < text.size(); at += block)
+            builder.Feed(std::string_view(text).substr(at, block));
+        builder.Finish(*file);
+        EXPECT_EQ(file->longLines, expected);
+    }
+    auto file = NewRecord();
+    viewer::BuildLineIndex(*file, text);
+    const auto shown = InMemory(text);
+    for (const std::int64_t start : {std::int64_t{0}, second, last}) {
+        EXPECT_EQ(viewer::LineLength(*file, *shown, start), viewer::LineLength(*shown, start));
+    }
+}
+
 // A window shows a hit before the index exists: lines near the anchor are
 // found from it, lines far from it wait (they read as empty at the end).
 TEST(ViewerTextLines, BeforeTheIndexLinesAreFoundFromTheAnchor) {

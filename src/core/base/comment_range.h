@@ -1,4 +1,5 @@
-// CommentRange: where one block comment of a loaded file lies.
+// CommentRange: where one block comment of a loaded file lies; LineSpan:
+// where a long line of it lies.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,15 @@ struct CommentRange {
     std::int64_t end = 0;
 
     bool operator==(const CommentRange&) const = default;
+};
+
+/// A line of the viewer's text: its first byte's offset and its length
+/// without its line end.
+struct LineSpan {
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+
+    bool operator==(const LineSpan&) const = default;
 };
 
 }  // namespace viewer

@@ -179,6 +179,9 @@ public:
     /// The viewer's index of the loaded text: the offset of every 20th line,
     /// built by viewer::BuildLineIndex; empty until then.
     std::vector<std::int64_t> lineIndex;
+    /// The lines of viewer::LongLineBytes or more, in order, found with the
+    /// index: their ends are known without looking for them.
+    std::vector<viewer::LineSpan> longLines;
 
     ShortText<11> hitCountText;   ///< at most 11 characters
     ShortText<11> sizeText;       ///< at most 10 characters

@@ -53,8 +53,8 @@ std::int64_t SkipLineEndsBack(const FileText& text, std::int64_t from, std::int6
 }
 
 // The bytes of the line that begins at `start`.
-std::string LineAt(const FileText& text, std::int64_t start) {
-    return text.Copy(start, LineLength(text, start));
+std::string LineAt(const search::FileResult& file, const FileText& text, std::int64_t start) {
+    return text.Copy(start, LineLength(file, text, start));
 }
 
 // The offset of `position` in the text: its line's start plus its column,
@@ -62,7 +62,7 @@ std::string LineAt(const FileText& text, std::int64_t start) {
 std::int64_t ClippedOffset(const search::FileResult& file, const FileText& text,
                            TextPosition position, bool characters) {
     const std::int64_t start = LineStart(file, text, position.line);
-    const std::int64_t length = LineLength(text, start);
+    const std::int64_t length = LineLength(file, text, start);
     if (!characters) return start + std::clamp<std::int64_t>(position.column, 0, length);
     const std::int64_t column = std::max<std::int64_t>(position.column, 0);
     // The bytes up to the column, at most four a character.
@@ -87,6 +87,12 @@ LineIndexBuilder::LineIndexBuilder(const search::FileResult& file) {
     index_.push_back(0);
 }
 
+void LineIndexBuilder::lineEnds(std::int64_t feed, bool carriageReturn) {
+    const std::int64_t length = feed - lineStart_;
+    if (length >= LongLineBytes)
+        longLines_.push_back({lineStart_, carriageReturn ? length - 1 : length});
+}
+
 void LineIndexBuilder::Feed(std::string_view block) {
     const char* const begin = block.data();
     const char* const end = begin + block.size();
@@ -95,10 +101,17 @@ void LineIndexBuilder::Feed(std::string_view block) {
         const auto* feed =
             static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
         if (feed == nullptr) break;
+        const std::int64_t feedOffset = offset_ + (feed - begin);
+        if (feedOffset - lineStart_ >= LongLineBytes)
+            lineEnds(feedOffset, (feed > begin ? feed[-1] : lastByte_) == '\r');
         at = feed + 1;
-        if (++feeds_ % LinesPerIndexEntry == 0) index_.push_back(offset_ + (at - begin));
+        lineStart_ = feedOffset + 1;
+        if (++feeds_ % LinesPerIndexEntry == 0) index_.push_back(lineStart_);
     }
-    if (!block.empty()) bytesAfterFeed_ = at < end;
+    if (!block.empty()) {
+        bytesAfterFeed_ = at < end;
+        lastByte_ = block.back();
+    }
     offset_ += static_cast<std::int64_t>(block.size());
 }
 
@@ -108,8 +121,11 @@ void LineIndexBuilder::Finish(search::FileResult& file) {
         file.lineCount = feeds_ + (bytesAfterFeed_ ? 1 : 0);
         file.lineCountKnown = true;
     }
+    lineEnds(offset_, false);  // the last line, which has no line end
     file.lineIndex = std::move(index_);
+    file.longLines = std::move(longLines_);
     index_.clear();
+    longLines_.clear();
 }
 
 void BuildLineIndex(search::FileResult& file, std::string_view text) {
@@ -150,6 +166,16 @@ std::int64_t LineStart(const search::FileResult& file, const FileText& text, std
     return SkipLineEnds(text, 0, line, pending ? FileText::MaxWalkBytes : size);
 }
 
+std::int64_t LineLength(const search::FileResult& file, const FileText& text, std::int64_t start) {
+    const std::vector<LineSpan>& lines = file.longLines;
+    const auto found = std::lower_bound(
+        lines.begin(), lines.end(), start,
+        [](const LineSpan& line, std::int64_t value) { return line.start < value; });
+    if (found != lines.end() && found->start == start && start <= text.Size())
+        return std::min(found->length, text.Size() - start);
+    return LineLength(text, start);
+}
+
 std::int64_t LineLength(const FileText& text, std::int64_t start) {
     const std::int64_t size = text.Size();
     start = std::clamp<std::int64_t>(start, 0, size);
@@ -161,7 +187,7 @@ std::int64_t LineLength(const FileText& text, std::int64_t start) {
 }
 
 std::string LineBytes(const search::FileResult& file, const FileText& text, std::int64_t line) {
-    return LineAt(text, LineStart(file, text, line));
+    return LineAt(file, text, LineStart(file, text, line));
 }
 
 std::string DisplayLine(std::string_view rawLine, bool showAscii) {
@@ -321,7 +347,7 @@ std::string SelectedSearchText(const search::FileResult& file, const FileText& t
     const std::int64_t lineStart = LineStart(file, text, anchor.line);
     if (characters) {
         // The bytes up to the selection's end, at most four a character.
-        const std::int64_t lineLength = LineLength(text, lineStart);
+        const std::int64_t lineLength = LineLength(file, text, lineStart);
         const std::int64_t end = column + length;
         const std::string line =
             text.Copy(lineStart, end > lineLength ? lineLength : std::min(lineLength, end * 4));

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/comment_range.h"
+
 namespace search {
 class FileResult;
 }
@@ -20,22 +22,34 @@ class FileText;
 /// The line index keeps the start of every 20th line.
 inline constexpr std::int64_t LinesPerIndexEntry = 20;
 
-/// Builds a line index from a text handed over in blocks, in order.
+/// Lines of at least this many bytes are remembered with the index.
+inline constexpr std::int64_t LongLineBytes = std::int64_t{1} << 20;
+
+/// Builds a line index from a text handed over in blocks, in order, and the
+/// list of its long lines.
 class LineIndexBuilder {
 public:
     /// Starts the index of `file`'s text: reserves for its known line count.
     explicit LineIndexBuilder(const search::FileResult& file);
     void Feed(std::string_view block);
-    /// Stores the index into `file`, and, when `file.lineCountKnown` is
-    /// false, the line feeds counted, plus one when bytes follow the last of
-    /// them, as `file.lineCount`, setting `lineCountKnown`.
+    /// Stores the index and the long lines into `file`, and, when
+    /// `file.lineCountKnown` is false, the line feeds counted, plus one when
+    /// bytes follow the last of them, as `file.lineCount`, setting
+    /// `lineCountKnown`.
     void Finish(search::FileResult& file);
 
 private:
+    /// A line ends at the line feed at `feed` (or the text's end): kept
+    /// when it is long.
+    void lineEnds(std::int64_t feed, bool carriageReturn);
+
     std::vector<std::int64_t> index_;
+    std::vector<LineSpan> longLines_;
     std::int64_t offset_ = 0;  ///< text bytes fed so far
     std::int64_t feeds_ = 0;
+    std::int64_t lineStart_ = 0;
     bool bytesAfterFeed_ = false;
+    char lastByte_ = 0;  ///< of the block before
 };
 
 /// Builds `file.lineIndex` for `text` once; nothing happens when the record
@@ -58,6 +72,8 @@ std::int64_t LineStart(const search::FileResult& file, const FileText& text, std
 /// line feed, without a carriage return directly before it, or up to the
 /// end of the text.
 std::int64_t LineLength(const FileText& text, std::int64_t start);
+/// The same, a long line of `file` (its longLines) without looking for its end.
+std::int64_t LineLength(const search::FileResult& file, const FileText& text, std::int64_t start);
 
 /// The raw bytes of 0-based `line` (without its line end).
 std::string LineBytes(const search::FileResult& file, const FileText& text, std::int64_t line);

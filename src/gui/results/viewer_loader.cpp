@@ -222,6 +222,7 @@ void ViewerLoader::preparationDone(bool failed) {
         record->lineCountKnown = scratch.lineCountKnown;
         record->lineCount = scratch.lineCount;
         record->lineIndex = std::move(prepared_->lineIndex);
+        record->longLines = std::move(prepared_->longLines);
     }
     if (!record->commentRangesStored && scratch.commentRangesStored) {
         record->commentRanges = std::move(prepared_->commentRanges);

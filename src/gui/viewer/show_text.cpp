@@ -311,7 +311,8 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
         if (end > start && text.ByteAt(end - 1) == '\r' && end < size) --end;
         length = std::max<std::int64_t>(end - start, 0);
     } else {
-        length = LineLength(text, start);
+        length = fileResult_ != nullptr ? LineLength(*fileResult_, text, start)
+                                        : LineLength(text, start);
     }
     if (length > LongLine) {
         longLineStart_ = start;
