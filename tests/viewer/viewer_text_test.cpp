@@ -494,6 +494,10 @@ TEST(ViewerTextOnDemand, GivesWhatTheTextInMemoryGives) {
             EXPECT_EQ(pagedStops.Columns(), stops.Columns());
             for (std::int64_t column = 0; column <= stops.Columns() + 2; ++column)
                 EXPECT_EQ(pagedStops.Offset(*paged, start, column), stops.Offset(bytes, column));
+            // The column of every byte: where a hit there is marked.
+            for (std::int64_t offset = 0; offset <= static_cast<std::int64_t>(bytes.size());
+                 ++offset)
+                EXPECT_EQ(pagedStops.Column(*paged, start, offset), stops.Column(bytes, offset));
         }
         for (int i = 0; i < 40; ++i) {
             const TextPosition anchor{static_cast<std::int64_t>(random() % (file->lineCount + 1)),
