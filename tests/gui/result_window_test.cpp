@@ -706,7 +706,15 @@ void ResultWindowTest::aDeepHitIsShownBeforeTheIndexIsThere() {
     QCOMPARE(viewer.Caret().column, 4);
     viewer.grab();
     QVERIFY(viewer.PaintedLines() > 10);
+    // Keys move the caret meanwhile.
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QVERIFY(window->Loading());
+    QCOMPARE(viewer.Caret().line, 250001);
+    QCOMPARE(viewer.Caret().column, 15);  // "a line after it"
     QTRY_VERIFY(!window->Loading());
+    QCOMPARE(viewer.Caret().line, 250001);
+    QTest::keyClick(&viewer, Qt::Key_Up);
     QCOMPARE(viewer.Caret().line, 250000);
     QCOMPARE(window->StatusBar().PaneText(1), QString::fromStdString(viewer::RowPaneText(250001)));
     window->close();
