@@ -1,6 +1,8 @@
 // Escaping names and texts for a terminal.
 #include "cli/terminal_text.h"
 
+#include "core/base/unicode_text.h"
+
 namespace cli {
 
 namespace {
@@ -11,33 +13,6 @@ void AppendHexByte(std::string& out, const char* prefix, unsigned char byte) {
     out += prefix;
     out += Hex[byte >> 4];
     out += Hex[byte & 15];
-}
-
-// The length of the well-formed UTF-8 sequence at `p` (of `n` bytes left),
-// or 0 when none starts there. Overlong forms, surrogates and code points
-// beyond U+10FFFF are not well formed.
-std::size_t SequenceLength(const unsigned char* p, std::size_t n) {
-    const unsigned char c = p[0];
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (n < length || p[1] < low || p[1] > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((p[i] & 0xC0) != 0x80) return 0;
-    return length;
 }
 
 // Appends `bytes`, escaping as AppendEscapedName does when `name`, else as
@@ -58,8 +33,9 @@ void AppendEscaped(std::string& out, std::string_view bytes, bool name) {
             ++i;
             continue;
         }
-        const std::size_t length = SequenceLength(p + i, n - i);
-        if (length == 0) {
+        // A sequence cut off at the end is no UTF-8 either.
+        const int length = text::Utf8SequenceLength(p + i, p + n);
+        if (length <= 0) {
             // Not UTF-8: only a name keeps such bytes (text arrives decoded).
             AppendHexByte(out, "\\x", c);
             ++i;
@@ -67,8 +43,8 @@ void AppendEscaped(std::string& out, std::string_view bytes, bool name) {
             AppendHexByte(out, "\\u00", p[i + 1]);  // a C1 control, U+0080..U+009F
             i += 2;
         } else {
-            out.append(bytes.data() + i, length);
-            i += length;
+            out.append(bytes.data() + i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
         }
     }
 }

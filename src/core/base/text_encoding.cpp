@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/base/unicode_text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -21,34 +23,6 @@ bool StartsWith(std::string_view head, std::string_view mark) {
 const std::string_view Utf8Mark("\xEF\xBB\xBF", 3);
 const std::string_view Utf16LeMark("\xFF\xFE", 2);
 const std::string_view Utf16BeMark("\xFE\xFF", 2);
-
-// Length of the valid UTF-8 sequence at p, 0 when it is invalid, -1 when it
-// is valid so far but cut off at `end`.
-int SequenceLength(const unsigned char* p, const unsigned char* end) {
-    const unsigned char b = p[0];
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        if (b == 0xE0) low = 0xA0;   // no overlong form
-        if (b == 0xED) high = 0x9F;  // no surrogate
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;  // at most U+10FFFF
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (p + i >= end) return -1;
-        const unsigned char c = p[i];
-        if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return 0;
-    }
-    return length;
-}
 
 // The first byte above 127 in [p, end), or end. Most files are ASCII and
 // every file's first block is looked at: 64 bytes a step.
@@ -84,7 +58,7 @@ bool IsUtf8AndNotAscii(std::string_view head) {
             p = SkipAscii(p, end);
             continue;
         }
-        const int length = SequenceLength(p, end);
+        const int length = Utf8SequenceLength(p, end);
         if (length == 0) return false;
         wide = true;
         if (length < 0) break;  // cut off at the head's end

@@ -11,39 +11,14 @@ namespace text {
 
 char32_t DecodeUtf8(const char* p, const char* end, std::size_t& length) {
     const auto* s = reinterpret_cast<const unsigned char*>(p);
-    const std::size_t available = static_cast<std::size_t>(end - p);
     const unsigned char b = s[0];
     length = 1;
     if (b < 0x80) return b;
-    std::size_t need = 0;
-    char32_t value = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        need = 2;
-        value = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        need = 3;
-        value = b & 0x0F;
-        if (b == 0xE0) low = 0xA0;   // no overlong form
-        if (b == 0xED) high = 0x9F;  // no surrogate
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 4;
-        value = b & 0x07;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;  // at most U+10FFFF
-    } else {
-        return platform::AnsiToCodePoint(b);
-    }
-    if (available < need) return platform::AnsiToCodePoint(b);
-    for (std::size_t i = 1; i < need; ++i) {
-        const unsigned char c = s[i];
-        if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) {
-            return platform::AnsiToCodePoint(b);
-        }
-        value = (value << 6) | (c & 0x3F);
-    }
-    length = need;
+    const int need = Utf8SequenceLength(s, reinterpret_cast<const unsigned char*>(end));
+    if (need <= 0) return platform::AnsiToCodePoint(b);
+    char32_t value = b & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
+    for (int i = 1; i < need; ++i) value = (value << 6) | (s[i] & 0x3F);
+    length = static_cast<std::size_t>(need);
     return value;
 }
 

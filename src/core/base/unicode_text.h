@@ -18,6 +18,35 @@ namespace text {
 /// characters, and valid UTF-8 decodes as usual.
 char32_t DecodeUtf8(const char* p, const char* end, std::size_t& length);
 
+/// The length (2 to 4) of the well-formed UTF-8 sequence at `p`: no
+/// overlong form, no surrogate, at most U+10FFFF. 0 when none begins there,
+/// -1 when one is well formed so far but cut off at `end`.
+inline int Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+    const unsigned char b = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0) low = 0xA0;   // no overlong form
+        if (b == 0xED) high = 0x9F;  // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;  // at most U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (p + i >= end) return -1;
+        const unsigned char c = p[i];
+        if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return 0;
+    }
+    return length;
+}
+
 /// Appends the UTF-8 form of `c` (a surrogate or a value above U+10FFFF
 /// becomes U+FFFD).
 void AppendUtf8(std::string& out, char32_t c);
