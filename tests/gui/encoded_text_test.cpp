@@ -78,6 +78,29 @@ const QString SecondLine = QStringLiteral("z\U0001F600\u00E9 needle ok");
 const QString BeforeHit = QStringLiteral("z\U0001F600\u00E9 ");  // 4 characters
 const QString Hit = QStringLiteral("needle");
 
+// A viewer of its own showing the file of a record as the result window
+// does: read by a loader, then shown with hit `hit` current (-1 for none).
+// The viewer, declared last, goes before the loader and its text.
+struct ShownFile {
+    explicit ShownFile(settings::CQsConfig& config) : loader(config, statusBar), viewer(config) {
+        viewer.resize(500, 200);
+        viewer.show();
+    }
+    bool show(search::FileResult& record, int hit) {
+        if (!QTest::qWaitForWindowExposed(&viewer)) return false;
+        QSignalSpy prepared(&loader, &results::ViewerLoader::textPrepared);
+        loader.start(&record);
+        if (!prepared.wait(10000)) return false;
+        viewer.SetFileText(loader.fileText());
+        viewer.ViewerShow(&record, hit);
+        return true;
+    }
+
+    results::ResultStatusBar statusBar;
+    results::ViewerLoader loader;
+    viewer::CShowText viewer;
+};
+
 }  // namespace
 
 class EncodedTextTest : public QObject {
@@ -185,19 +208,11 @@ private slots:
         QCOMPARE(record->hits.at(1)->startColumn, 4);
         QCOMPARE(record->hits.at(1)->endColumn, 10);
 
-        results::ResultStatusBar statusBar;
-        results::ViewerLoader loader(*config_, statusBar);
-        viewer::CShowText viewer(*config_);
-        viewer.resize(500, 200);
-        viewer.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        ShownFile shown(*config_);
+        viewer::CShowText& viewer = shown.viewer;
         QString panes[3];
         viewer.SetStatusWriter([&panes](int pane, const QString& text) { panes[pane] = text; });
-        QSignalSpy prepared(&loader, &results::ViewerLoader::textPrepared);
-        loader.start(record.get());
-        QVERIFY(prepared.wait(10000));
-        viewer.SetFileText(loader.fileText());
-        viewer.ViewerShow(record.get(), 1);
+        QVERIFY(shown.show(*record, 1));
 
         // The caret on the hit, its column in characters.
         QCOMPARE(viewer.LineCount(), 2);
@@ -273,7 +288,6 @@ private slots:
         viewer.CopySelection();
         QCOMPARE(QApplication::clipboard()->text(),
                  FirstLine + QStringLiteral("\r\n") + SecondLine + QStringLiteral("\n"));
-        viewer.SetText(nullptr);
     }
 
     void aBlockCommentIsColouredOnItsCharacters_data() {
@@ -309,17 +323,9 @@ private slots:
         record->encoding = fileEncoding;
         record->ruleSet = sets.sets.first();
 
-        results::ResultStatusBar statusBar;
-        results::ViewerLoader loader(*config_, statusBar);
-        viewer::CShowText viewer(*config_);
-        viewer.resize(500, 200);
-        viewer.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-        QSignalSpy prepared(&loader, &results::ViewerLoader::textPrepared);
-        loader.start(record.get());
-        QVERIFY(prepared.wait(10000));
-        viewer.SetFileText(loader.fileText());
-        viewer.ViewerShow(record.get(), -1);
+        ShownFile shown(*config_);
+        viewer::CShowText& viewer = shown.viewer;
+        QVERIFY(shown.show(*record, -1));
 
         const QImage screen =
             viewer.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -336,7 +342,6 @@ private slots:
                  comment);
         QVERIFY(gui_tests::MostCommonColour(screen, QRect(second + 1, height, 3, height)) !=
                 comment);
-        viewer.SetText(nullptr);
     }
 
 private:
