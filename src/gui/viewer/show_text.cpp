@@ -263,7 +263,8 @@ QString CShowText::decode(std::string_view bytes) const {
     return characters_ ? results::DecodeFileName(bytes) : results::DecodeAnsi(bytes);
 }
 
-std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t start) const {
+std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t start,
+                                  const std::string* lineBytes) const {
     // A hit's kept text starts at most 255 bytes before it, so its
     // startColumn is the column only on lines that begin there; the file
     // offset gives the column on any line.
@@ -274,6 +275,7 @@ std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t sta
     if (length > LongLine)
         return characters_ ? longLineStops_.Column(*fileText_, start, offset - start)
                            : offset - start;
+    if (lineBytes != nullptr) return OffsetColumn(*lineBytes, offset - start, characters_);
     return OffsetColumn(fileText_->Copy(start, length), offset - start, characters_);
 }
 
@@ -568,7 +570,9 @@ void CShowText::paintEvent(QPaintEvent* event) {
             if (hit.line - 1 < line) continue;
             const int slot =
                 hitAt - 1 == currentHit_ ? settings::CurrentHitMarkSlot : settings::HitMarkSlot;
-            const std::int64_t markStart = hitColumn(hit, start) - firstColumn;
+            // A line not cut is in `shown` as read: no need to read it again.
+            const std::int64_t markStart =
+                hitColumn(hit, start, longLine ? nullptr : &shown) - firstColumn;
             linePainter.PaintMark(
                 display, static_cast<qsizetype>(markStart),
                 static_cast<qsizetype>(markStart + hit.endColumn - hit.startColumn), slot, false,

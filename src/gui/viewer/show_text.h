@@ -150,9 +150,10 @@ private:
     PaintedLine paintedLine(std::string bytes) const;
     /// Text bytes as text of the clipboard, the menu or a search.
     QString decode(std::string_view bytes) const;
-    /// The column of `hit` on the line that begins at text offset `start`
-    /// and holds `lineBytes`.
-    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t start) const;
+    /// The column of `hit` on the line that begins at text offset `start`;
+    /// `lineBytes`, when given, holds that whole line.
+    std::int64_t hitColumn(const search::SearchHit& hit, std::int64_t start,
+                           const std::string* lineBytes = nullptr) const;
     /// The text offset of a hit's first byte.
     std::int64_t hitOffset(const search::SearchHit& hit) const;
     /// While the index is pending: the line of `hit` becomes the anchor.
