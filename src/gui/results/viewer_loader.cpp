@@ -155,7 +155,8 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
                     block.data(),
                     static_cast<std::size_t>(std::min<std::int64_t>(size - at, PreparationBlock)),
                     at);
-                if (n <= 0) break;  // what could be read is shown
+                if (n < 0) failed = true;  // "Error during Reading !", as before
+                if (n <= 0) break;         // a file shorter now ends here
                 const std::string_view part(block.data(), static_cast<std::size_t>(n));
                 if (lines != nullptr) lines->Feed(part);
                 comments.Feed(part);
@@ -213,7 +214,8 @@ void ViewerLoader::preparationDone(bool failed) {
         prepared_.reset();
         preparedText_.reset();
         shownText_ = nullptr;
-        text_.reset();
+        // A viewer showing the text already lets go of it on the signal.
+        const std::unique_ptr<viewer::FileText> dropped = std::move(text_);
         emit loadFailed(record);
         return;
     }
