@@ -599,11 +599,16 @@ TEST(ViewerTextOnDemand, AFileCutShortShowsWhatIsLeft) {
         EXPECT_EQ(text->CheckFile(), viewer::FileChange::shrunk);
         EXPECT_EQ(text->FindLineFeed(0, 1000),
                   std::min<std::int64_t>(c.cutTo, static_cast<std::int64_t>(bytes.find('\n'))));
-        // Lines beyond the end are empty lines at the end.
+        // With the index of the whole file, every line is what the bytes
+        // left give: lines beyond the end are empty lines at the end.
         auto file = NewRecord();
         viewer::BuildLineIndex(*file, bytes);
+        const auto left = InMemory(bytes.substr(0, static_cast<std::size_t>(c.cutTo)));
+        for (std::int64_t line = 0; line <= file->lineCount; ++line) {
+            EXPECT_EQ(viewer::LineStart(*file, *text, line), viewer::LineStart(*file, *left, line));
+            EXPECT_EQ(viewer::LineBytes(*file, *text, line), viewer::LineBytes(*file, *left, line));
+        }
         EXPECT_LE(viewer::LineStart(*file, *text, file->lineCount - 1), c.cutTo);
-        EXPECT_EQ(viewer::LineBytes(*file, *text, file->lineCount - 1).size() <= 1000, true);
     }
 }
 
