@@ -4,7 +4,10 @@
 #include "core/viewer/file_text.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -192,6 +195,61 @@ TEST(Columns, TheStopsOfALongLineFindWhatAWalkFinds) {
         EXPECT_EQ(stops.Column(line, offset), column) << column;
     }
     EXPECT_EQ(stops.Offset(line, 4096), viewer::ColumnOffset(line, 4096, true));
+}
+
+// A long line whose reads come back short, because the file was cut short or
+// its UTF-16 was rewritten in place with text of fewer UTF-8 bytes: its
+// columns are the characters read, and measuring them ends.
+TEST(Columns, TheStopsOfALineReadShortEndWhereTheReadEnds) {
+    std::u16string units = u"\uFEFF";
+    for (int i = 0; i < 5000; ++i) units += u"Gr\u00FC\u00DFe \u00C4\u00D6\u00DC \U0001F600 text ";
+    const std::string utf16 = Utf16(units, false);
+    std::string utf8 = "x\n";
+    for (int i = 0; i < 200000; ++i) utf8 += "\xC3\xA9";
+    struct Case {
+        const char* name;
+        FileEncoding encoding;
+        const std::string& bytes;
+        std::int64_t start;  // of the long line, in the text
+        std::function<void(const std::string& path)> change;
+    };
+    const Case cases[] = {
+        {"UTF-8 cut within a character", FileEncoding::Utf8, utf8, 2,
+         [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 5), 0); }},
+        {"UTF-16 rewritten with ASCII", FileEncoding::Utf16Le, utf16, 0,
+         [](const std::string& path) {
+             std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+             out.seekp(40000);
+             out << Utf16(std::u16string(30000, u'A'), false);
+         }},
+    };
+    testing_support::TestTree tree;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.file(c.name, c.bytes);
+        std::int64_t size = 0;
+        const int fd = viewer::OpenViewedFile(tree.path(c.name), size);
+        ASSERT_GE(fd, 0);
+        std::unique_ptr<FileText> text;
+        if (c.encoding == FileEncoding::Utf16Le) {
+            viewer::Utf16Conversion conversion(false, 2, FileText::CheckpointBytes);
+            std::string converted;
+            conversion.Feed(std::string_view(c.bytes).substr(2), converted);
+            conversion.Finish(converted);
+            text = std::make_unique<FileText>(
+                fd, size, c.encoding, std::move(conversion.Checkpoints()), conversion.TextSize());
+        } else {
+            text = std::make_unique<FileText>(fd, size, c.encoding);
+        }
+        const std::int64_t length = text->Size() - c.start;
+        c.change(tree.path(c.name));
+        const viewer::CharacterStops stops(*text, c.start, length);
+        const std::string read = text->Copy(c.start, length);
+        EXPECT_LT(static_cast<std::int64_t>(read.size()), length);
+        EXPECT_EQ(stops.Columns(), viewer::ColumnCount(read, true));
+        EXPECT_EQ(stops.Offset(*text, c.start, stops.Columns()),
+                  static_cast<std::int64_t>(read.size()));
+    }
 }
 
 TEST(Columns, ASelectionOfCharactersCoversTheirBytes) {

@@ -250,9 +250,14 @@ CharacterStops::CharacterStops(const FileText& text, std::int64_t start, std::in
     stops_.reserve(static_cast<std::size_t>(length / StopInterval + 1));
     std::string part;
     for (std::int64_t done = 0; done < length;) {
-        text.Read(start + done, std::min(PartBytes, length - done), part);
+        const std::int64_t asked = std::min(PartBytes, length - done);
+        text.Read(start + done, asked, part);
         if (part.empty()) break;
-        const bool last = done + static_cast<std::int64_t>(part.size()) >= length;
+        // A part shorter than asked for is the text's end (a file changed
+        // under it): its last character counts as it stands, and no later
+        // part is looked for.
+        const auto got = static_cast<std::int64_t>(part.size());
+        const bool last = got < asked || done + got >= length;
         const char* const begin = part.data();
         const char* const end = begin + part.size();
         // A character cut off at the end of a part is read again with the next.
@@ -265,6 +270,7 @@ CharacterStops::CharacterStops(const FileText& text, std::int64_t start, std::in
             at += bytes;
         }
         done += at - begin;
+        if (last) break;
     }
 }
 
