@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,7 @@ bool FillFileData(int dirFd, const char* name, int flags, FileData& data) {
     }
     data.size = static_cast<std::int64_t>(sx.stx_size);
     data.lastWrite = static_cast<std::time_t>(sx.stx_mtime.tv_sec);
+    data.lastWriteNanoseconds = static_cast<long>(sx.stx_mtime.tv_nsec);
     data.lastAccess = static_cast<std::time_t>(sx.stx_atime.tv_sec);
     data.creation = (sx.stx_mask & STATX_BTIME) ? static_cast<std::time_t>(sx.stx_btime.tv_sec)
                                                 : static_cast<std::time_t>(sx.stx_ctime.tv_sec);
@@ -292,7 +294,17 @@ long ReadSome(int fd, char* buffer, std::size_t length) {
     }
 }
 
+namespace {
+std::atomic<ReadAtFunction> readAtForTests{nullptr};
+}  // namespace
+
+void SetReadAtForTests(ReadAtFunction function) {
+    readAtForTests.store(function);
+}
+
 long ReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset) {
+    if (const ReadAtFunction read = readAtForTests.load(std::memory_order_acquire))
+        return read(fd, buffer, length, offset);
     for (;;) {
         const ssize_t n = ::pread(fd, buffer, length, static_cast<off_t>(offset));
         if (n >= 0) return static_cast<long>(n);

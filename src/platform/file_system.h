@@ -37,9 +37,10 @@ struct FolderEntry {
 /// Data of one file.
 struct FileData {
     std::int64_t size = 0;
-    std::time_t lastWrite = 0;   ///< mtime
-    std::time_t lastAccess = 0;  ///< atime
-    std::time_t creation = 0;    ///< birth time where recorded, else ctime
+    std::time_t lastWrite = 0;      ///< mtime
+    long lastWriteNanoseconds = 0;  ///< of mtime, within its second
+    std::time_t lastAccess = 0;     ///< atime
+    std::time_t creation = 0;       ///< birth time where recorded, else ctime
     dev_t device = 0;
     ino_t inode = 0;
     bool isRegular = false;
@@ -112,6 +113,12 @@ long ReadSome(int fd, char* buffer, std::size_t length);
 
 /// Reads up to `length` bytes at `offset` without moving the file position.
 long ReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset);
+
+/// For tests: a function that ReadAt calls instead of pread, from any
+/// thread, so that a test can make a read fail as a failing drive would;
+/// nullptr (the default) for none.
+using ReadAtFunction = long (*)(int fd, char* buffer, std::size_t length, std::int64_t offset);
+void SetReadAtForTests(ReadAtFunction function);
 
 void CloseFile(int fd);
 

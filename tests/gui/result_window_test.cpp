@@ -1,8 +1,11 @@
 // The result window: layout, splitters, the maximised viewer, aborting and
 // closing, captions while minimised, fonts and sorting.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -720,12 +723,13 @@ void ResultWindowTest::aDeepHitIsShownBeforeTheIndexIsThere() {
     window->close();
 }
 
-// A file cut short, grown or deleted while it is shown: the viewer shows
-// what is there and the status bar says what happened.
+// A file cut short, grown, deleted or written in place while it is shown:
+// the viewer shows what is there and the status bar says what happened.
 void ResultWindowTest::aFileThatChangesUnderTheViewerGetsANote() {
     tree_->file("c/cut.c", std::string(20000, 'c') + "\nneedle\n");
     tree_->file("c/grown.c", "needle\n");
     tree_->file("c/gone.c", "needle\n");
+    tree_->file("c/rewritten.c", "needle one\nsecond line\n");
     results::CResultDialog* window = search("needle");
     QVERIFY(window != nullptr);
     QVERIFY(WaitForSearchEnd(*window));
@@ -734,12 +738,25 @@ void ResultWindowTest::aFileThatChangesUnderTheViewerGetsANote() {
         const char* name;
         std::function<void(const std::string&)> make;
         int note;
+        const char* shown = nullptr;  // the text the viewer copies then, where it is known
     };
     const Change changes[] = {
         {"cut.c", [](const std::string& path) { QCOMPARE(truncate(path.c_str(), 100), 0); }, 1262},
         {"grown.c", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more\n"; },
          1263},
         {"gone.c", [](const std::string& path) { QCOMPARE(unlink(path.c_str()), 0); }, 1264},
+        {"rewritten.c",
+         [](const std::string& path) {
+             struct stat before {};
+             QCOMPARE(stat(path.c_str(), &before), 0);
+             std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+                 << "NEEDLE ONE\nSECOND LINE\n";
+             // The same size, a second later however coarse the clock.
+             const timespec times[2] = {before.st_atim,
+                                        {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+             QCOMPARE(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         1265, "NEEDLE ONE\nSECOND LINE\n"},
     };
     for (const Change& change : changes) {
         int row = -1;
@@ -755,6 +772,11 @@ void ResultWindowTest::aFileThatChangesUnderTheViewerGetsANote() {
                                   gui::TableText(app::MessageGroup, change.note), 5000);
         window->Viewer().grab();
         QVERIFY(window->Viewer().PaintedLines() >= 1);
+        if (change.shown != nullptr) {
+            window->Viewer().MarkAll();
+            window->Viewer().CopySelection();
+            QCOMPARE(QApplication::clipboard()->text(), QString::fromLatin1(change.shown));
+        }
     }
     window->close();
 }

@@ -3,7 +3,9 @@
 // a converted text colouring its lines as they colour the same UTF-8 file.
 #include "core/viewer/file_text.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -162,6 +164,56 @@ TEST(FileText, AUtf16FileReadOnDemandGivesTheTextInMemory) {
         for (std::int64_t at = 0; at <= size; ++at)
             EXPECT_EQ(paged.TextOffset(at), memory.TextOffset(at)) << at;
     }
+}
+
+// A UTF-16 file written in place with text of other lengths, its time set
+// back: a page that no longer converts to its place between the checkpoints
+// tells the change, and keeps to its place.
+TEST(FileText, AUtf16PageThatNoLongerFitsItsCheckpointsTellsTheChange) {
+    std::u16string units = u"\uFEFF";
+    for (int i = 0; i < 3000; ++i) units += u"\u00E9\u20AC\U0001F600 line\n";
+    const std::string bytes = Utf16(units, false);
+    testing_support::TestTree tree;
+    tree.file("rewritten", bytes);
+    const std::string path = tree.path("rewritten");
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::int64_t size = 0;
+    const int fd = viewer::OpenViewedFile(path, size);
+    ASSERT_GE(fd, 0);
+    viewer::Utf16Conversion conversion(false, 2, FileText::CheckpointBytes);
+    std::string converted;
+    conversion.Feed(std::string_view(bytes).substr(2), converted);
+    conversion.Finish(converted);
+    const std::vector<viewer::TextCheckpoint> at = conversion.Checkpoints();
+    ASSERT_GT(at.size(), 12u);
+    FileText text(fd, size, FileEncoding::Utf16Le, std::move(conversion.Checkpoints()),
+                  conversion.TextSize(), viewer::PageCache{FileText::CheckpointBytes, 2});
+    // One page of one UTF-8 byte a character, one of three.
+    const std::pair<std::size_t, char16_t> rewrites[] = {{4, u'A'}, {10, u'\u20AC'}};
+    for (const auto& [page, unit] : rewrites) {
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(at[page].file);
+        const auto fileBytes = static_cast<std::size_t>(at[page + 1].file - at[page].file);
+        out << Utf16(std::u16string(fileBytes / 2, unit), false);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(text.CheckFile(), viewer::FileChange::none);
+    const auto textOf = [&](std::size_t from, std::size_t to) {
+        return converted.substr(static_cast<std::size_t>(at[from].text),
+                                static_cast<std::size_t>(at[to].text - at[from].text));
+    };
+    // The shorter page ends a read that reaches its end; the text after it
+    // is the one before.
+    const std::string shorter = text.Copy(at[4].text, at[6].text - at[4].text);
+    EXPECT_EQ(shorter, std::string((at[5].file - at[4].file) / 2, 'A'));
+    EXPECT_EQ(text.CheckFile(), viewer::FileChange::changed);
+    EXPECT_EQ(text.Copy(at[5].text, at[6].text - at[5].text), textOf(5, 6));
+    // The longer one is cut where the next page begins.
+    const std::string longer = text.Copy(at[10].text, at[12].text - at[10].text);
+    ASSERT_EQ(longer.size(), textOf(10, 12).size());
+    EXPECT_EQ(longer.substr(static_cast<std::size_t>(at[11].text - at[10].text)), textOf(11, 12));
 }
 
 TEST(Columns, CountCharactersOfUtf8AndBytesOtherwise) {

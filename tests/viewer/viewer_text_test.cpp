@@ -3,6 +3,7 @@
 // selections, status texts, and a file that changes while it is shown.
 #include "core/viewer/viewer_text.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -610,6 +611,35 @@ TEST(ViewerTextOnDemand, AFileCutShortShowsWhatIsLeft) {
         }
         EXPECT_LE(viewer::LineStart(*file, *text, file->lineCount - 1), c.cutTo);
     }
+}
+
+// A file written in place under the viewer, at the same size and with a new
+// modification time: the change is told and the pages are read anew.
+TEST(ViewerTextOnDemand, AFileRewrittenInPlaceIsReadAnew) {
+    TestTree tree;
+    const std::string bytes = RandomBytes(1000);
+    std::string rewritten = bytes;
+    for (char& byte : rewritten) byte = static_cast<char>(byte ^ 0x5A);
+    std::string path;
+    auto text = OnDemand(tree, bytes, 64, 20, text::FileEncoding::Windows1252, &path);
+    EXPECT_EQ(text->Copy(0, 1000), bytes);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    {
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out << rewritten;
+    }
+    // A second later than before, however coarse the file system's clock.
+    const timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(text->ChangesSeen(), 0u);
+    EXPECT_EQ(text->CheckFile(), viewer::FileChange::changed);
+    EXPECT_EQ(text->ChangesSeen(), 1u);
+    EXPECT_EQ(text->Size(), 1000);
+    EXPECT_EQ(text->Copy(0, 1000), rewritten);
+    // Nothing new: nothing more is dropped.
+    EXPECT_EQ(text->CheckFile(), viewer::FileChange::changed);
+    EXPECT_EQ(text->ChangesSeen(), 1u);
 }
 
 TEST(ViewerTextOnDemand, AGrownFileShowsWhatItHeldAndADeletedOneStaysReadable) {

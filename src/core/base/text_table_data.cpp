@@ -93,6 +93,10 @@ constexpr TextEntry kEntries[] = {
      "The file has grown; what it held when it was opened is shown."},
     {1136, 1264, "Die Datei wurde gelöscht; gezeigt wird, was sie enthielt.",
      "The file has been deleted; what it held is shown."},
+    {1136, 1265,
+     "Die Datei wurde geändert; sie wird neu gelesen, ihre Fundstellen passen womöglich nicht "
+     "mehr.",
+     "The file has been changed; it is read anew, and its hits may no longer fit."},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

@@ -132,6 +132,7 @@ FileText::FileText(int fd, std::int64_t size, text::FileEncoding encoding, Cache
       cache_{std::max<std::int64_t>(cache.pageBytes, 1), std::max<std::size_t>(cache.pages, 1)},
       availableSize_(fileSize_) {
     pages_.reserve(cache_.pages + 1);  // a page's bytes stay where they are while it is kept
+    noteLastWrite();
     if (text::KeepsUtf8Text(encoding) && fileSize_ > 0) {
         char head[4] = {};
         const long got = platform::ReadAt(fd_, head, sizeof head, 0);
@@ -153,6 +154,14 @@ FileText::FileText(int fd, std::int64_t size, text::FileEncoding encoding,
       checkpointsPerPage_(std::max<std::int64_t>(cache_.pageBytes / CheckpointBytes, 1)) {
     pages_.reserve(cache_.pages + 1);
     if (checkpoints_.empty()) checkpoints_.push_back({0, 0});
+    noteLastWrite();
+}
+
+void FileText::noteLastWrite() {
+    platform::FileData data;
+    if (platform::FileDataOf(fd_, data))
+        lastWrite_ =
+            static_cast<std::int64_t>(data.lastWrite) * 1000000000 + data.lastWriteNanoseconds;
 }
 
 int OpenViewedFile(const std::string& path, std::int64_t& size) {
@@ -188,6 +197,7 @@ void FileText::fileEndsAt(std::int64_t fileSize) const {
     }
     // Pages read before may hold bytes the file no longer has.
     pages_.clear();
+    ++changesSeen_;
 }
 
 std::int64_t FileText::pageOf(std::int64_t textOffset) const {
@@ -235,6 +245,17 @@ bool FileText::readPage(std::int64_t index, std::string& bytes) const {
         // among them): nothing of it waits for the next page.
         conversion.Feed(raw, bytes);
         conversion.Finish(bytes);
+        // A file written since its conversion may give another text: the
+        // page keeps to its place between the checkpoints, and a shorter
+        // one ends the reads that reach its end.
+        const auto k = static_cast<std::size_t>((index + 1) * checkpointsPerPage_);
+        const std::int64_t span =
+            (k < checkpoints_.size() ? checkpoints_[k].text : textSize_) - pageStart(index);
+        if (whole && static_cast<std::int64_t>(bytes.size()) != span &&
+            change_ != FileChange::shrunk)
+            change_ = FileChange::changed;
+        if (static_cast<std::int64_t>(bytes.size()) > span)
+            bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(span, 0)));
     }
     if (!whole) fileEndsAt(first + got);
     return whole;
@@ -373,8 +394,19 @@ FileChange FileText::CheckFile() {
     platform::FileData data;
     if (platform::FileDataOf(fd_, data)) {
         if (data.size < availableSize_) fileEndsAt(data.size);
+        const std::int64_t lastWrite =
+            static_cast<std::int64_t>(data.lastWrite) * 1000000000 + data.lastWriteNanoseconds;
+        if (lastWrite != lastWrite_) {
+            // Written since: pages read before may hold bytes it no longer has.
+            lastWrite_ = lastWrite;
+            pages_.clear();
+            ++changesSeen_;
+            if (data.size == fileSize_ && change_ != FileChange::shrunk)
+                change_ = FileChange::changed;
+        }
         if (change_ == FileChange::none && data.size > fileSize_) change_ = FileChange::grown;
-        if (data.links == 0 && change_ != FileChange::shrunk) change_ = FileChange::vanished;
+        if (data.links == 0 && (change_ == FileChange::none || change_ == FileChange::grown))
+            change_ = FileChange::vanished;
     }
     return change_;
 }

@@ -62,8 +62,9 @@ private:
     std::vector<TextCheckpoint> checkpoints_;
 };
 
-/// The change a shown file has gone through since it was opened.
-enum class FileChange { none, shrunk, grown, vanished };
+/// The change a shown file has gone through since it was opened: cut short,
+/// grown, deleted, or written at the same size (its contents changed).
+enum class FileChange { none, shrunk, grown, vanished, changed };
 
 /// A file as the viewer's text. Hits, comment ranges and the file's record
 /// count file offsets; lines, columns and the line index count the text's.
@@ -143,8 +144,14 @@ public:
 
     /// Looks at the open file again (a text read on demand only): a file
     /// shorter than the text drops the pages read and ends the text where
-    /// the file ends now. The worst change seen so far.
+    /// the file ends now; a file written since (a new modification time)
+    /// drops them too, so that they are read anew. The worst change seen so
+    /// far: shrunk, then changed (also when a UTF-16 page no longer converts
+    /// to the text its checkpoints give), vanished, grown.
     FileChange CheckFile();
+    /// How often the file was seen cut shorter or written, each time
+    /// dropping the pages read: what is shown of it is to be read again.
+    std::uint64_t ChangesSeen() const { return changesSeen_; }
 
     /// Line starts known before the line index exists, for a text whose
     /// index is being built: `line` begins at `start`. While pending, lines
@@ -183,6 +190,8 @@ private:
     /// Reads a page's bytes; false when the file has fewer now.
     bool readPage(std::int64_t index, std::string& bytes) const;
     void fileEndsAt(std::int64_t fileSize) const;
+    /// Takes the open file's modification time as the one the text was read at.
+    void noteLastWrite();
 
     std::string bytes_;       ///< the file's bytes, or its UTF-16 text converted
     std::int64_t begin_ = 0;  ///< bytes of the file before the text: a UTF-8 byte-order mark
@@ -198,6 +207,8 @@ private:
     mutable std::vector<Page> pages_;
     mutable std::uint64_t useCount_ = 0;
     mutable FileChange change_ = FileChange::none;
+    std::int64_t lastWrite_ = 0;  ///< the file's modification time seen last, in nanoseconds
+    mutable std::uint64_t changesSeen_ = 0;
     bool indexPending_ = false;
     std::int64_t anchorLine_ = -1;
     std::int64_t anchorStart_ = 0;

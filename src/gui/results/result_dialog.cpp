@@ -69,6 +69,7 @@ constexpr int ReadErrorItem = 1243;     ///< "Error during Reading !"
 constexpr int FileShrunkItem = 1262;    ///< "The file has become shorter ..."
 constexpr int FileGrownItem = 1263;     ///< "The file has grown ..."
 constexpr int FileVanishedItem = 1264;  ///< "The file has been deleted ..."
+constexpr int FileChangedItem = 1265;   ///< "The file has been changed ..."
 // How often the file shown is looked at for changes.
 constexpr int FileCheckIntervalMs = 1000;
 
@@ -447,6 +448,7 @@ void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
     loader_->cancel();
     fileCheckTimer_.stop();
     fileChange_ = viewer::FileChange::none;
+    changesSeen_ = 0;
     hitModel_->ShowHits(record);
     if (record == nullptr) return;
     if (!record->isFile) {
@@ -501,6 +503,11 @@ void CResultDialog::checkShownFile() {
         return;
     }
     const viewer::FileChange change = text->CheckFile();
+    if (text->ChangesSeen() != changesSeen_) {
+        // Its pages were dropped: what is shown is read again.
+        changesSeen_ = text->ChangesSeen();
+        viewer_->TextChanged();
+    }
     if (change == fileChange_) return;
     fileChange_ = change;
     int item = 0;
@@ -509,6 +516,7 @@ void CResultDialog::checkShownFile() {
         case viewer::FileChange::shrunk: item = FileShrunkItem; break;
         case viewer::FileChange::grown: item = FileGrownItem; break;
         case viewer::FileChange::vanished: item = FileVanishedItem; break;
+        case viewer::FileChange::changed: item = FileChangedItem; break;
     }
     statusBar_->SetPaneText(0, gui::TableText(app::MessageGroup, item));
     viewer_->TextChanged();

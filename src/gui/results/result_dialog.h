@@ -205,6 +205,7 @@ private:
     QTimer statusTimer_;
     QTimer fileCheckTimer_;
     viewer::FileChange fileChange_ = viewer::FileChange::none;
+    std::uint64_t changesSeen_ = 0;  ///< of the shown file's text, when looked at last
     QString pendingStatus_;
     // The `Result` setting as this window found it, and the place it gave.
     settings::Rect storedPlace_;
