@@ -1,6 +1,9 @@
 // The file viewer in a real result window: loading, showing hits, keys,
 // mouse selection, a double-click on a word, copying, marking all, the search
 // on a word and fonts.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,9 +14,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
+#include "core/viewer/file_text.h"
 #include "gui/app/qs_dialog.h"
 #include "gui/base/icon_button.h"
 #include "gui/gui_tests.h"
@@ -25,6 +31,7 @@
 #include "gui/results/result_status_bar.h"
 #include "gui/viewer/show_text.h"
 #include "gui/window_fixtures.h"
+#include "platform/file_system.h"
 #include "search/test_tree.h"
 
 namespace gui_tests {
@@ -104,6 +111,8 @@ private slots:
     void aDoubleClickSelectsTheWordUnderThePointer();
     void theViewerFontReachesEveryWindow();
     void aFileThatCannotBeReadIsReported();
+    void aReadErrorMidFileShowsWhatWasReadBefore_data();
+    void aReadErrorMidFileShowsWhatWasReadBefore();
     void aWideLineInViewWidensTheHorizontalRange();
     void draggingBelowTheWindowScrollsALinePerMove();
     void anErrorHitPutsTheCaretOnTheFirstLine();
@@ -485,6 +494,83 @@ void ViewerTest::aFileThatCannotBeReadIsReported() {
     QCOMPARE(message, QStringLiteral("Error during Reading !"));
     QVERIFY(!window->Viewer().Loaded());
     QVERIFY(!window->ToolButton(results::CopyCommand).isEnabled());
+}
+
+namespace {
+
+// Reads of one file fail from an offset on, as on a failing drive: a read
+// reaching there comes back short, the next one fails.
+std::atomic<ino_t> failingInode{0};
+std::atomic<std::int64_t> failingFrom{0};
+
+long FailingReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset) {
+    struct stat data {};
+    if (fstat(fd, &data) == 0 && data.st_ino == failingInode.load()) {
+        if (offset >= failingFrom.load()) return -1;
+        length = std::min<std::size_t>(length, static_cast<std::size_t>(failingFrom - offset));
+    }
+    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
+}
+
+struct FailingReads {
+    FailingReads(const std::string& path, std::int64_t from) {
+        struct stat data {};
+        if (stat(path.c_str(), &data) == 0) failingInode.store(data.st_ino);
+        failingFrom.store(from);
+        platform::SetReadAtForTests(FailingReadAt);
+    }
+    ~FailingReads() { platform::SetReadAtForTests(nullptr); }
+};
+
+}  // namespace
+
+// A file that cannot be read beyond a place: the message, and the text up to
+// there, with its copy buttons.
+void ViewerTest::aReadErrorMidFileShowsWhatWasReadBefore_data() {
+    QTest::addColumn<bool>("utf16");
+    QTest::newRow("single bytes") << false;
+    QTest::newRow("UTF-16") << true;
+}
+
+void ViewerTest::aReadErrorMidFileShowsWhatWasReadBefore() {
+    QFETCH(bool, utf16);
+    std::string text;
+    for (int n = 0; text.size() < (std::size_t{3} << 20); ++n)
+        text += "line " + std::to_string(n) + (n == 0 ? " needle" : "") + "\r\n";
+    std::string bytes = text;
+    if (utf16) {
+        bytes = "\xFF\xFE";
+        for (const char c : text) bytes += {c, '\0'};
+    }
+    tree_->file("unread.txt", bytes);
+    results::CResultDialog* window = open("*.txt");
+    QVERIFY(window != nullptr);
+    const results::FileListModel& model = window->FileModel();
+    int row = -1;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.RecordAt(r)->path.ends_with("unread.txt")) row = r;
+    }
+    QVERIFY(row >= 0);
+    QVERIFY(window->Viewer().ShownResult() != model.RecordAt(row));
+    // The reads fail 2.5 MiB into the file, which is read there for the first time.
+    const std::int64_t readable = (std::int64_t{5} << 19) + 124;
+    const FailingReads failing(tree_->path("unread.txt"), readable);
+    QString message;
+    AnswerNextMessageBox(&message);
+    window->FileList().setCurrentIndex(model.index(row, 0));
+    QTRY_VERIFY(!message.isEmpty());
+    QCOMPARE(message, QStringLiteral("Error during Reading !"));
+    QVERIFY(!window->Loading());
+    viewer::CShowText& viewer = window->Viewer();
+    QVERIFY(viewer.Loaded());
+    QVERIFY(window->ToolButton(results::CopyCommand).isEnabled());
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, 7}));
+    viewer.grab();
+    QVERIFY(viewer.PaintedLines() > 10);
+    viewer.MarkAll();
+    viewer.CopySelection();
+    const auto characters = static_cast<std::size_t>(utf16 ? (readable - 2) / 2 : readable);
+    QCOMPARE(QApplication::clipboard()->text().toStdString(), text.substr(0, characters));
 }
 
 void ViewerTest::aWideLineInViewWidensTheHorizontalRange() {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <fstream>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "core/viewer/file_text.h"
+#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "search/test_tree.h"
 
@@ -640,6 +643,40 @@ TEST(ViewerTextOnDemand, AFileRewrittenInPlaceIsReadAnew) {
     // Nothing new: nothing more is dropped.
     EXPECT_EQ(text->CheckFile(), viewer::FileChange::changed);
     EXPECT_EQ(text->ChangesSeen(), 1u);
+}
+
+// Reads of one file fail from an offset on, as on a failing drive: a read
+// reaching there comes back short, the next one fails.
+std::atomic<std::int64_t> failingFrom{0};
+std::atomic<ino_t> failingInode{0};
+
+long FailingReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset) {
+    struct stat data {};
+    if (fstat(fd, &data) == 0 && data.st_ino == failingInode.load()) {
+        if (offset >= failingFrom.load()) return -1;
+        length = std::min<std::size_t>(length, static_cast<std::size_t>(failingFrom - offset));
+    }
+    return static_cast<long>(pread(fd, buffer, length, static_cast<off_t>(offset)));
+}
+
+// A page that cannot be read ends the text where the reads failed, and says
+// so, not that the file became shorter.
+TEST(ViewerTextOnDemand, AReadThatFailsEndsTheTextThereAndIsTold) {
+    TestTree tree;
+    const std::string bytes = RandomBytes(1000);
+    std::string path;
+    auto text = OnDemand(tree, bytes, 64, 4, text::FileEncoding::Windows1252, &path);
+    struct stat data {};
+    ASSERT_EQ(stat(path.c_str(), &data), 0);
+    failingInode.store(data.st_ino);
+    failingFrom.store(300);
+    platform::SetReadAtForTests(FailingReadAt);
+    const std::string read = text->Copy(0, 1000);
+    platform::SetReadAtForTests(nullptr);
+    EXPECT_EQ(read, bytes.substr(0, 300));
+    EXPECT_EQ(text->Size(), 300);
+    EXPECT_EQ(text->CheckFile(), viewer::FileChange::unreadable);
+    EXPECT_EQ(text->Copy(0, 1000), bytes.substr(0, 300));
 }
 
 TEST(ViewerTextOnDemand, AGrownFileShowsWhatItHeldAndADeletedOneStaysReadable) {

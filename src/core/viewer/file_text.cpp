@@ -186,14 +186,30 @@ std::int64_t FileText::Size() const {
     return std::max<std::int64_t>(availableSize_ - begin_, 0);
 }
 
-void FileText::fileEndsAt(std::int64_t fileSize) const {
+void FileText::noteChange(FileChange change) const {
+    // From the least to the worst.
+    constexpr FileChange Order[] = {FileChange::none,       FileChange::grown,
+                                    FileChange::vanished,   FileChange::changed,
+                                    FileChange::unreadable, FileChange::shrunk};
+    const auto rank = [&](FileChange kind) {
+        return std::find(std::begin(Order), std::end(Order), kind) - std::begin(Order);
+    };
+    if (rank(change) > rank(change_)) change_ = change;
+}
+
+void FileText::ReadFailedAt(std::int64_t fileOffset, std::int64_t textEnd) {
+    if (fd_ >= 0) fileEndsAt(fileOffset, FileChange::unreadable, textEnd);
+}
+
+void FileText::fileEndsAt(std::int64_t fileSize, FileChange change, std::int64_t textEnd) const {
     if (fileSize >= availableSize_) return;
     availableSize_ = std::max<std::int64_t>(fileSize, 0);
-    change_ = FileChange::shrunk;
+    noteChange(change);
     if (isUtf16()) {
-        // The text ends at the last checkpoint the file still reaches.
+        // Without a known end, the text ends at the last checkpoint the file
+        // still reaches.
         const Checkpoint& last = checkpointBefore(availableSize_, true);
-        textSize_ = std::min(textSize_, last.text);
+        textSize_ = std::min(textSize_, textEnd >= 0 ? textEnd : last.text);
     }
     // Pages read before may hold bytes the file no longer has.
     pages_.clear();
@@ -227,9 +243,11 @@ bool FileText::readPage(std::int64_t index, std::string& bytes) const {
         std::clamp<std::int64_t>(std::min(end, availableSize_) - first, 0, end - first);
     std::string raw(static_cast<std::size_t>(want), '\0');
     std::int64_t got = 0;
+    bool failed = false;
     while (got < want) {
         const long n = platform::ReadAt(fd_, raw.data() + got, static_cast<std::size_t>(want - got),
                                         first + got);
+        failed = n < 0;
         if (n <= 0) break;  // the file is shorter now, or cannot be read there
         got += n;
     }
@@ -251,13 +269,18 @@ bool FileText::readPage(std::int64_t index, std::string& bytes) const {
         const auto k = static_cast<std::size_t>((index + 1) * checkpointsPerPage_);
         const std::int64_t span =
             (k < checkpoints_.size() ? checkpoints_[k].text : textSize_) - pageStart(index);
-        if (whole && static_cast<std::int64_t>(bytes.size()) != span &&
-            change_ != FileChange::shrunk)
-            change_ = FileChange::changed;
+        if (whole && static_cast<std::int64_t>(bytes.size()) != span)
+            noteChange(FileChange::changed);
         if (static_cast<std::int64_t>(bytes.size()) > span)
             bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(span, 0)));
     }
-    if (!whole) fileEndsAt(first + got);
+    if (failed) {
+        // The text ends with what the page holds.
+        fileEndsAt(first + got, FileChange::unreadable,
+                   pageStart(index) + static_cast<std::int64_t>(bytes.size()));
+    } else if (!whole) {
+        fileEndsAt(first + got);
+    }
     return whole;
 }
 
@@ -401,12 +424,10 @@ FileChange FileText::CheckFile() {
             lastWrite_ = lastWrite;
             pages_.clear();
             ++changesSeen_;
-            if (data.size == fileSize_ && change_ != FileChange::shrunk)
-                change_ = FileChange::changed;
+            if (data.size == fileSize_) noteChange(FileChange::changed);
         }
-        if (change_ == FileChange::none && data.size > fileSize_) change_ = FileChange::grown;
-        if (data.links == 0 && (change_ == FileChange::none || change_ == FileChange::grown))
-            change_ = FileChange::vanished;
+        if (data.size > fileSize_) noteChange(FileChange::grown);
+        if (data.links == 0) noteChange(FileChange::vanished);
     }
     return change_;
 }

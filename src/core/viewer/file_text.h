@@ -63,8 +63,9 @@ private:
 };
 
 /// The change a shown file has gone through since it was opened: cut short,
-/// grown, deleted, or written at the same size (its contents changed).
-enum class FileChange { none, shrunk, grown, vanished, changed };
+/// grown, deleted, written at the same size (its contents changed), or no
+/// longer readable beyond a place (a read failed there).
+enum class FileChange { none, shrunk, grown, vanished, changed, unreadable };
 
 /// A file as the viewer's text. Hits, comment ranges and the file's record
 /// count file offsets; lines, columns and the line index count the text's.
@@ -149,6 +150,12 @@ public:
     /// far: shrunk, then changed (also when a UTF-16 page no longer converts
     /// to the text its checkpoints give), vanished, grown.
     FileChange CheckFile();
+    /// A read of the file failed at file offset `fileOffset` (a text read on
+    /// demand only): the text ends there, at `textEnd`, the text of the bytes
+    /// before (of a UTF-16 text, where their conversion ended), and the change
+    /// is `unreadable` unless the file was cut short. A read that fails while
+    /// a page is read does the same.
+    void ReadFailedAt(std::int64_t fileOffset, std::int64_t textEnd);
     /// How often the file was seen cut shorter or written, each time
     /// dropping the pages read: what is shown of it is to be read again.
     std::uint64_t ChangesSeen() const { return changesSeen_; }
@@ -189,7 +196,14 @@ private:
     const std::string& page(std::int64_t index) const;
     /// Reads a page's bytes; false when the file has fewer now.
     bool readPage(std::int64_t index, std::string& bytes) const;
-    void fileEndsAt(std::int64_t fileSize) const;
+    /// The file has bytes up to `fileSize` now (shrunk), or can be read up
+    /// to there (unreadable): the text ends there and the pages are dropped.
+    /// A UTF-16 text ends at `textEnd` when known, else at the last
+    /// checkpoint the file still reaches.
+    void fileEndsAt(std::int64_t fileSize, FileChange change = FileChange::shrunk,
+                    std::int64_t textEnd = -1) const;
+    /// Takes `change` when it is worse than the one seen so far.
+    void noteChange(FileChange change) const;
     /// Takes the open file's modification time as the one the text was read at.
     void noteLastWrite();
 

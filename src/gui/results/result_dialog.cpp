@@ -488,12 +488,16 @@ void CResultDialog::textPrepared(search::FileResult* record) {
         viewer_->SetFileText(loader_->fileText());
         viewer_->TextChanged();
         hitList_->viewport()->update();
-        return;
+    } else {
+        viewer_->SetFileText(loader_->fileText());
+        setViewerButtons(true);
+        showChosenHit(record);
+        fileCheckTimer_.start();
     }
-    viewer_->SetFileText(loader_->fileText());
-    setViewerButtons(true);
-    showChosenHit(record);
-    fileCheckTimer_.start();
+    // A read failed before the file's end: told, and what was read before
+    // it is shown.
+    if (loader_->readFailed())
+        gui::ShowMessage(this, gui::TableText(app::MessageGroup, ReadErrorItem));
 }
 
 void CResultDialog::checkShownFile() {
@@ -517,6 +521,7 @@ void CResultDialog::checkShownFile() {
         case viewer::FileChange::grown: item = FileGrownItem; break;
         case viewer::FileChange::vanished: item = FileVanishedItem; break;
         case viewer::FileChange::changed: item = FileChangedItem; break;
+        case viewer::FileChange::unreadable: item = ReadErrorItem; break;
     }
     statusBar_->SetPaneText(0, gui::TableText(app::MessageGroup, item));
     viewer_->TextChanged();

@@ -58,6 +58,7 @@ void ViewerLoader::start(search::FileResult* record) {
     }
 
     record_ = record;
+    readFailed_ = false;
     const bool utf16 = IsUtf16(record->encoding);
     if (!utf16) {
         text_ = std::make_unique<viewer::FileText>(fd, size, record->encoding);
@@ -95,7 +96,12 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
                            bool useHilighting) {
     search::FileResult& scratch = *prepared_;
     const bool hadRanges = scratch.commentRangesStored;
+    // A read that fails before any byte of the text fails the load; a later
+    // one ends the text there, at file offset failedAt, and what was read
+    // before is shown.
     bool failed = false;
+    std::int64_t failedAt = -1;
+    std::int64_t textEnd = -1;
     const viewer::FileText* text = text_.get();
     if (fd >= 0) {
         // A UTF-16 file is converted in blocks: its text's checkpoints lead
@@ -124,7 +130,10 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
             const long n = platform::ReadAt(
                 fd, block.data(),
                 static_cast<std::size_t>(std::min<std::int64_t>(size - at, PreparationBlock)), at);
-            if (n < 0) failed = true;
+            if (n < 0) {
+                failed = at == mark;
+                failedAt = at;
+            }
             if (n <= 0) break;  // a file shorter now ends here
             conversion.Feed(std::string_view(block.data(), static_cast<std::size_t>(n)), converted);
             take();
@@ -139,6 +148,7 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
             if (lines != nullptr) lines->Finish(scratch);
             comments.Finish(scratch);
             const std::int64_t textSize = conversion.TextSize();
+            if (failedAt >= 0) textEnd = textSize;
             preparedText_ = std::make_unique<viewer::FileText>(
                 fd, size, encoding, std::move(conversion.Checkpoints()), textSize);
         }
@@ -155,8 +165,12 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
                     block.data(),
                     static_cast<std::size_t>(std::min<std::int64_t>(size - at, PreparationBlock)),
                     at);
-                if (n < 0) failed = true;  // "Error during Reading !", as before
-                if (n <= 0) break;         // a file shorter now ends here
+                if (n < 0) {
+                    failed = at == text->TextBegin();
+                    failedAt = at;
+                    textEnd = at - text->TextBegin();
+                }
+                if (n <= 0) break;  // a file shorter now ends here
                 const std::string_view part(block.data(), static_cast<std::size_t>(n));
                 if (lines != nullptr) lines->Feed(part);
                 comments.Feed(part);
@@ -180,7 +194,8 @@ void ViewerLoader::prepare(int fd, std::int64_t size, text::FileEncoding encodin
         }
     }
     QMetaObject::invokeMethod(
-        this, [this, failed] { preparationDone(failed); }, Qt::QueuedConnection);
+        this, [this, failed, failedAt, textEnd] { preparationDone(failed, failedAt, textEnd); },
+        Qt::QueuedConnection);
 }
 
 void ViewerLoader::showProgress() {
@@ -204,7 +219,7 @@ void ViewerLoader::waitForPreparation() {
     preparedText_.reset();
 }
 
-void ViewerLoader::preparationDone(bool failed) {
+void ViewerLoader::preparationDone(bool failed, std::int64_t failedAt, std::int64_t textEnd) {
     if (prepared_ == nullptr) return;  // a later file took its place
     if (preparation_.joinable()) preparation_.join();
     progressTimer_.stop();
@@ -236,6 +251,10 @@ void ViewerLoader::preparationDone(bool failed) {
     if (text_ == nullptr) {  // nothing could be read
         emit loadFailed(record);
         return;
+    }
+    if (failedAt >= 0) {
+        text_->ReadFailedAt(failedAt, textEnd);
+        readFailed_ = true;
     }
     text_->SetIndexPending(false);
     shownText_ = text_.get();

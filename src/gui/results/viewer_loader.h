@@ -63,6 +63,11 @@ public:
     /// A file's index and comments are being prepared.
     bool busy() const { return prepared_ != nullptr; }
 
+    /// The file opened last could not be read to its end: from
+    /// textPrepared() on, its text ends where the read failed, and its index
+    /// and comments are those of the bytes before.
+    bool readFailed() const { return readFailed_; }
+
     /// The viewer's text of the file opened last, from textReadable() or
     /// textPrepared() on, until the next start() or cancel(); nullptr before,
     /// after a failure and for an empty file. While busy(), its lines are
@@ -70,7 +75,8 @@ public:
     viewer::FileText* fileText() const { return shownText_; }
 
 signals:
-    /// The file of `record` could not be opened or read; no text is kept.
+    /// The file of `record` could not be opened or its first bytes could not
+    /// be read; no text is kept.
     void loadFailed(search::FileResult* record);
     /// The file of `record` holds no bytes; no text is kept.
     void loadedEmpty(search::FileResult* record);
@@ -85,7 +91,9 @@ private:
     void showProgress();
     /// Reads the file and fills prepared_ (and preparedText_ for UTF-16).
     void prepare(int fd, std::int64_t size, text::FileEncoding encoding, bool useHilighting);
-    void preparationDone(bool failed);
+    /// `failed`: nothing could be read; else a read failed at file offset
+    /// `failedAt` (-1 for none), where the text of `textEnd` bytes ends.
+    void preparationDone(bool failed, std::int64_t failedAt, std::int64_t textEnd);
     void waitForPreparation();
 
     settings::CQsConfig& config_;
@@ -103,6 +111,7 @@ private:
     std::unique_ptr<search::FileResult> prepared_;
     std::unique_ptr<viewer::FileText> preparedText_;
     bool indexWanted_ = false;  ///< the record has no line index yet
+    bool readFailed_ = false;
     std::atomic<std::int64_t> bytesDone_{0};
     std::int64_t bytesToDo_ = 0;
     std::atomic<bool> stop_{false};
