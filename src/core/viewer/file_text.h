@@ -147,8 +147,8 @@ public:
     /// shorter than the text drops the pages read and ends the text where
     /// the file ends now; a file written since (a new modification time)
     /// drops them too, so that they are read anew. The worst change seen so
-    /// far: shrunk, then changed (also when a UTF-16 page no longer converts
-    /// to the text its checkpoints give), vanished, grown.
+    /// far: shrunk, then unreadable, changed (also when a UTF-16 page no
+    /// longer converts to the text its checkpoints give), vanished, grown.
     FileChange CheckFile();
     /// A read of the file failed at file offset `fileOffset` (a text read on
     /// demand only): the text ends there, at `textEnd`, the text of the bytes
