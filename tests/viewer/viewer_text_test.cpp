@@ -419,6 +419,114 @@ TEST(ViewerTextSelection, SearchTextTakesTheAnchorsLine) {
     }
 }
 
+TEST(ViewerTextSelection, SearchTextIsCutBeforeACharacterItWouldSplit) {
+    const std::string text = "z\xC3\xA9\xF0\x9F\x98\x80 end";  // z, é, a four-byte face
+    auto file = NewRecord();
+    viewer::BuildLineIndex(*file, text);
+    const viewer::FileText utf8(text, text::FileEncoding::Utf8);
+    struct Case {
+        bool characters;
+        std::int64_t maxBytes;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {true, 0, ""},
+        {true, 2, "z"},                          // into é
+        {true, 3, "z\xC3\xA9"},                  // just after it
+        {true, 5, "z\xC3\xA9"},                  // into the face
+        {true, 7, "z\xC3\xA9\xF0\x9F\x98\x80"},  // just after it
+        {true, 100, text},
+        {false, 5, "z\xC3\xA9\xF0\x9F"},  // single bytes: cut where the bytes end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.characters << " " << c.maxBytes);
+        const auto bytes = InMemory(text);
+        EXPECT_EQ(viewer::SelectedSearchText(*file, c.characters ? utf8 : *bytes, {0, 0}, {0, 50},
+                                             c.characters, c.maxBytes),
+                  c.expected);
+    }
+}
+
+TEST(ViewerTextParts, WithoutCutCharacterLeavesOutOnlyASequenceCutOff) {
+    struct Case {
+        std::string_view bytes;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"ab", 2},
+        {"a\xC3", 1},
+        {"a\xC3\xA9", 3},
+        {"\xE2\x82", 0},
+        {"\xE2\x82\xAC", 3},
+        {"x\xF0\x9F\x98", 1},
+        {"\xF0\x9F\x98\x80", 4},
+        {"\x80\x80\x80", 3},  // continuation bytes by themselves: a character each
+        {"a\xC1", 2},         // bytes that begin no sequence
+        {"a\xFF", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::WithoutCutCharacter(c.bytes), c.kept) << testing::PrintToString(c.bytes);
+}
+
+// A line of two parts read from its file, characters of one to four bytes
+// and invalid bytes falling across the parts' end: the parts decode as the
+// whole line does, and the columns and selections found in parts are those
+// of the whole line.
+TEST(ViewerTextParts, PartsDecodeAsTheWholeAndColumnsAreFoundAcrossThem) {
+    const std::string_view pieces[] = {"a",    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                       "\xFF", "\x80"};
+    TestTree tree;
+    // The first part's bytes end inside the three-byte character, inside
+    // the two-byte one, after a lone continuation byte, after a byte that
+    // begins no sequence, and after three, two and one bytes of the four-byte
+    // one (the pieces repeat every 12 bytes, and 2^20 % 12 is 4).
+    for (const int shift : {0, 2, 4, 5, 7, 8, 9}) {
+        SCOPED_TRACE(shift);
+        std::string line(static_cast<std::size_t>(shift), 'x');
+        for (std::size_t i = 0; static_cast<std::int64_t>(line.size()) < viewer::TextPartBytes + 9;
+             ++i)
+            line += pieces[i % std::size(pieces)];
+        const auto size = static_cast<std::int64_t>(line.size());
+        const std::int64_t columns = viewer::ColumnCount(line, true);
+        const std::string decodedLine = platform::LenientUtf8(line);
+        // The columns around the first part's end, and their offsets.
+        const std::int64_t first = viewer::OffsetColumn(line, viewer::TextPartBytes, true) - 2;
+        std::vector<std::int64_t> offsets{viewer::ColumnOffset(line, first, true)};
+        for (int k = 1; k <= 4; ++k)
+            offsets.push_back(offsets[0] + viewer::ColumnOffset(
+                                               std::string_view(line).substr(offsets[0]), k, true));
+        auto file = NewRecord();
+        viewer::BuildLineIndex(*file, line);
+        const auto text = OnDemand(tree, line, 65536, 4, text::FileEncoding::Utf8);
+        std::string joined;
+        std::string decoded;
+        int parts = 0;
+        viewer::ForEachTextPart(*text, 0, size, true, [&](std::string_view part) {
+            joined += part;
+            platform::AppendLenientUtf8(decoded, part);
+            ++parts;
+            return true;
+        });
+        EXPECT_EQ(parts, 2);
+        EXPECT_TRUE(joined == line);
+        EXPECT_TRUE(decoded == decodedLine);
+        EXPECT_EQ(viewer::ColumnCountBetween(*text, 0, size, true), columns);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(viewer::ColumnOffsetIn(*text, 0, size, first + k, true), offsets[k]) << k;
+        // Columns beyond the line's end count one byte each.
+        EXPECT_EQ(viewer::ColumnOffsetIn(*text, 0, size, columns + 5, true), size + 5);
+        const viewer::ByteRange part =
+            viewer::SelectionBytes(*file, *text, {0, first + 4}, {0, first}, true);
+        EXPECT_EQ(part.first, offsets[0]);
+        EXPECT_EQ(part.last, offsets[4]);
+        const viewer::ByteRange whole =
+            viewer::SelectionBytes(*file, *text, {0, 0}, {0, columns}, true);
+        EXPECT_EQ(whole.first, 0);
+        EXPECT_EQ(whole.last, size);
+    }
+}
+
 class LanguageGuard {
 public:
     LanguageGuard() : saved_(app::Language()) {}

@@ -93,6 +93,11 @@ constexpr TextEntry kEntries[] = {
      "The file has grown; what it held when it was opened is shown."},
     {1136, 1264, "Die Datei wurde gelöscht; gezeigt wird, was sie enthielt.",
      "The file has been deleted; what it held is shown."},
+    {1136, 1270,
+     "Die Auswahl umfasst %1 MB, mehr als die %2 MB, die die Dateiansicht in die "
+     "Zwischenablage kopiert. Bitte wählen Sie einen kleineren Teil.",
+     "The selection holds %1 MB, more than the %2 MB the file view copies to the clipboard. "
+     "Please select a smaller part."},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

@@ -63,12 +63,11 @@ std::int64_t ClippedOffset(const search::FileResult& file, const FileText& text,
                            TextPosition position, bool characters) {
     const std::int64_t start = LineStart(file, text, position.line);
     const std::int64_t length = LineLength(file, text, start);
-    if (!characters) return start + std::clamp<std::int64_t>(position.column, 0, length);
     const std::int64_t column = std::max<std::int64_t>(position.column, 0);
-    // The bytes up to the column, at most four a character.
-    const std::string line =
-        text.Copy(start, std::min<std::int64_t>(length, column > length ? length : column * 4));
-    return start + std::min(ColumnOffset(line, column, true), length);
+    // A character takes at least one byte: a column at or beyond the
+    // line's length in bytes is at its end, without reading the line.
+    if (!characters || column >= length) return start + std::min(column, length);
+    return start + std::min(ColumnOffsetIn(text, start, length, column, true), length);
 }
 
 std::string PaneText(int item, std::int64_t number) {
@@ -232,6 +231,73 @@ std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool chara
     return ColumnCount(line.substr(0, static_cast<std::size_t>(offset)), true);
 }
 
+std::size_t WithoutCutCharacter(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    // A sequence is at most four bytes: its lead byte is among the last three.
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if (byte < 0x80) return size;
+        if (byte < 0xC0) continue;  // a continuation byte
+        // C0, C1 and F5 to FF begin no sequence: each is a character by itself.
+        const std::size_t needs = byte < 0xC2 || byte > 0xF4 ? 1
+                                  : byte >= 0xF0             ? 4
+                                  : byte >= 0xE0             ? 3
+                                                             : 2;
+        return needs > back ? size - back : size;
+    }
+    return size;
+}
+
+void ForEachTextPart(const FileText& text, std::int64_t first, std::int64_t last, bool characters,
+                     const std::function<bool(std::string_view part)>& take) {
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min(last, text.Size());
+    std::string part;
+    while (first < last) {
+        const std::int64_t wanted = std::min(TextPartBytes, last - first);
+        text.Read(first, wanted, part);
+        if (part.empty()) return;  // the text has become shorter
+        const bool final =
+            static_cast<std::int64_t>(part.size()) < wanted || first + wanted >= last;
+        std::string_view piece(part);
+        if (characters && !final) piece = piece.substr(0, WithoutCutCharacter(piece));
+        if (!take(piece) || final) return;
+        first += static_cast<std::int64_t>(piece.size());
+    }
+}
+
+std::int64_t ColumnCountBetween(const FileText& text, std::int64_t first, std::int64_t last,
+                                bool characters) {
+    if (!characters) return std::max<std::int64_t>(last - first, 0);
+    std::int64_t columns = 0;
+    ForEachTextPart(text, first, last, true, [&columns](std::string_view part) {
+        columns += static_cast<std::int64_t>(text::CountUtf8Characters(part));
+        return true;
+    });
+    return columns;
+}
+
+std::int64_t ColumnOffsetIn(const FileText& text, std::int64_t start, std::int64_t length,
+                            std::int64_t column, bool characters) {
+    if (column <= 0) return 0;
+    if (!characters) return column;
+    std::int64_t passed = 0;  // columns before `offset`
+    std::int64_t offset = 0;
+    ForEachTextPart(text, start, start + length, true, [&](std::string_view part) {
+        const auto columns = static_cast<std::int64_t>(text::CountUtf8Characters(part));
+        if (passed + columns < column) {
+            passed += columns;
+            offset += static_cast<std::int64_t>(part.size());
+            return true;
+        }
+        offset += static_cast<std::int64_t>(
+            text::Utf8CharacterOffset(part, static_cast<std::size_t>(column - passed)));
+        passed = column;
+        return false;
+    });
+    return offset + (column - passed);
+}
+
 CharacterStops::CharacterStops(std::string_view line) {
     const char* const begin = line.data();
     const char* const end = begin + line.size();
@@ -339,24 +405,28 @@ ByteRange SelectionBytes(const search::FileResult& file, const FileText& text, T
 }
 
 std::string SelectedSearchText(const search::FileResult& file, const FileText& text,
-                               TextPosition anchor, TextPosition caret, bool characters) {
+                               TextPosition anchor, TextPosition caret, bool characters,
+                               std::int64_t maxBytes) {
     const std::int64_t size = text.Size();
     std::int64_t column = std::max<std::int64_t>(std::min(anchor.column, caret.column), 0);
     std::int64_t length =
         std::max(anchor.column, caret.column) - std::min(anchor.column, caret.column);
     const std::int64_t lineStart = LineStart(file, text, anchor.line);
     if (characters) {
-        // The bytes up to the selection's end, at most four a character.
+        // The selection's first byte, then its bytes from there: the line is
+        // read in parts only as far as the selection reaches.
         const std::int64_t lineLength = LineLength(file, text, lineStart);
-        const std::int64_t end = column + length;
-        const std::string line =
-            text.Copy(lineStart, end > lineLength ? lineLength : std::min(lineLength, end * 4));
-        const std::int64_t first = ColumnOffset(line, column, true);
-        length = ColumnOffset(line, column + length, true) - first;
+        const std::int64_t first = ColumnOffsetIn(text, lineStart, lineLength, column, true);
+        length = ColumnOffsetIn(text, lineStart + first,
+                                std::max<std::int64_t>(lineLength - first, 0), length, true);
         column = first;
     }
     const std::int64_t first = column > size - lineStart ? size : lineStart + column;
-    return text.Copy(first, std::min(length, size - first));
+    const std::int64_t taken = std::min(length, size - first);
+    std::string selected = text.Copy(first, std::min(taken, std::max<std::int64_t>(maxBytes, 0)));
+    if (characters && static_cast<std::int64_t>(selected.size()) < taken)
+        selected.erase(WithoutCutCharacter(selected));
+    return selected;
 }
 
 std::string RowPaneText(std::int64_t number) {
