@@ -183,6 +183,7 @@ private slots:
     void markAllSelectsEverything();
     void markAllAndCopyOfAHugeLineTakeNoMemoryOfItsSize();
     void aCopyBelowTheLimitHoldsTheTextOnce();
+    void theViewFollowsAHitFarRight();
     void aWordStartsANewSearch();
     void aDoubleClickSelectsTheWordUnderThePointer();
     void theViewerFontReachesEveryWindow();
@@ -483,6 +484,49 @@ void ViewerTest::aCopyBelowTheLimitHoldsTheTextOnce() {
     QVERIFY(copied.startsWith(QStringLiteral("start ")));
     QCOMPARE(copied.back(), QChar(0));
     QApplication::clipboard()->clear();
+}
+
+void ViewerTest::theViewFollowsAHitFarRight() {
+    tree_->file("right.txt", "needle first\n" + std::string(1000, 'x') + "needle\n");
+    results::CResultDialog* window = open("right.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QWidget* port = viewer.viewport();
+    const qreal advance = QFontMetricsF(viewer.font()).horizontalAdvance(QLatin1Char('x'));
+    const QColor mark = results::SlotBrush(*config_, settings::CurrentHitMarkSlot, false).color();
+    // The current hit's mark as the user sees it: the run of its colour
+    // along the top of the hit's line, above the letters.
+    const auto markSeen = [&](int line) {
+        const QImage image = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int y = line * viewer.LineHeight() + 1;
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != mark) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        return std::pair{first, last};
+    };
+    struct Case {
+        int hit;
+        int line;
+        int column;
+    };
+    for (const Case c : {Case{2, 1, 1000}, Case{1, 0, 0}, Case{2, 1, 1000}}) {
+        window->HitList().setCurrentIndex(window->HitModel().index(c.hit - 1, 0));
+        QCOMPARE(viewer.Caret(), (viewer::TextPosition{c.line, c.column}));
+        const auto [first, last] = markSeen(c.line);
+        // "needle", six characters, wholly in the window.
+        QVERIFY2(first >= 0, qPrintable(QString::number(viewer.ScrollX())));
+        QVERIFY(last < port->width());
+        QVERIFY(qAbs(last + 1 - first - 6 * advance) <= 1);
+        QVERIFY(qAbs(first - (c.column * advance - viewer.ScrollX())) <= 1);
+        QCOMPARE(viewer.horizontalScrollBar()->value(), viewer.ScrollX());
+        if (c.column == 0) QCOMPARE(viewer.ScrollX(), 0);
+        // The caret stands at the mark's start.
+        QVERIFY(qAbs(viewer.CaretPoint().x() - first) <= 1);
+    }
 }
 
 void ViewerTest::aWordStartsANewSearch() {

@@ -230,7 +230,25 @@ void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
     PlaceCaret();
     scrollRangeX_ = 0;
     updateScrollBars();
+    if (hit != nullptr && !hit->isError()) {
+        const TextPosition& at = caretState_.caret;
+        showColumns(at.line, at.column, at.column + hit->endColumn - hit->startColumn);
+    }
     viewport()->update();
+}
+
+void CShowText::showColumns(std::int64_t line, std::int64_t first, std::int64_t last) {
+    if (!loaded_ || fileResult_ == nullptr) return;
+    const int width = viewport()->width();
+    const int left = textWidth(line, first);
+    const int right = textWidth(line, last);
+    if (right - scrollX_ <= width && left >= scrollX_) return;
+    // The line is in view: its width joins the range now, as it would once painted.
+    widestLine_ = std::max(widestLine_, textWidth(line, lineLength(line)));
+    updateScrollRangeX(width);
+    const int middle = right - left > width ? left : left + (right - left - width) / 2;
+    HorizontalScroll(ThumbTrack, std::clamp(middle, 0, std::max(0, scrollRangeX_ - width)));
+    PlaceCaret();
 }
 
 void CShowText::RefreshViewerFont() {

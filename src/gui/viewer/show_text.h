@@ -182,6 +182,10 @@ private:
     ViewPlace viewPlace() const;
     /// The whole text selected, as MarkAll sets it.
     CaretState wholeTextSelected() const;
+    /// Scrolls sideways, if need be, so that the columns [first, last) of
+    /// `line` are in view: the mark in the middle of the window, or its
+    /// start at the window's left edge when it is wider.
+    void showColumns(std::int64_t line, std::int64_t first, std::int64_t last);
     void changeFont();
 
     settings::CQsConfig& config_;
