@@ -183,6 +183,8 @@ private slots:
     void markAllSelectsEverything();
     void markAllAndCopyOfAHugeLineTakeNoMemoryOfItsSize();
     void aCopyBelowTheLimitHoldsTheTextOnce();
+    void markAllBeforeTheIndexReachesTheTextsEnd();
+    void aLastLineWithoutALineEndIsALineOfItsOwn();
     void theViewFollowsAHitFarRight();
     void aWordStartsANewSearch();
     void aDoubleClickSelectsTheWordUnderThePointer();
@@ -484,6 +486,64 @@ void ViewerTest::aCopyBelowTheLimitHoldsTheTextOnce() {
     QVERIFY(copied.startsWith(QStringLiteral("start ")));
     QCOMPARE(copied.back(), QChar(0));
     QApplication::clipboard()->clear();
+}
+
+void ViewerTest::markAllBeforeTheIndexReachesTheTextsEnd() {
+    // More lines than are looked for from the hit while the index is built.
+    std::string bytes = "needle\n";
+    for (int n = 0; n < 5000; ++n) bytes += "line\n";
+    bytes += "last line, no line end";
+    viewer::FileText text(bytes, text::FileEncoding::Windows1252);
+    std::unique_ptr<search::FileResult> record(search::FileResult::NewFile("/d", "f.txt"));
+    record->lineCount = 5001;
+    record->lineCountKnown = true;
+    record->addHit("needle", 0, 0, 6, 1);
+    viewer::CShowText viewer(*config_);
+    viewer.resize(400, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    text.SetIndexPending(true);
+    viewer.SetFileText(&text);
+    viewer.ViewerShow(record.get(), 1);
+    viewer.MarkAll();
+    // The index comes: the selection still ends at the text's end.
+    viewer::BuildLineIndex(*record, text.Text());
+    text.SetIndexPending(false);
+    viewer.TextChanged();
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{5001, 22}));
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(bytes));
+    viewer.SetText(nullptr);
+}
+
+void ViewerTest::aLastLineWithoutALineEndIsALineOfItsOwn() {
+    // The search counts two line feeds: the lines are 0 to 2, line 2 "last".
+    tree_->file("open.txt", "a needle\nb\nlast");
+    results::CResultDialog* window = open("open.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QCOMPARE(viewer.LineCount(), 2);
+    viewer.viewport()->repaint();
+    QCOMPARE(viewer.PaintedLines(), 3);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    viewer.setFocus();
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 1}));
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{2, 4}));
+    QCOMPARE(viewer.CaretPoint().y(), 2 * viewer.LineHeight());
+    QTest::keyPress(&viewer, Qt::Key_Shift);
+    QTest::keyClick(&viewer, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyRelease(&viewer, Qt::Key_Shift);
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("last"));
+    viewer.MarkAll();
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{2, 4}));
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a needle\nb\nlast"));
 }
 
 void ViewerTest::theViewFollowsAHitFarRight() {

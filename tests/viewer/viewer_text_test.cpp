@@ -273,6 +273,33 @@ TEST(ViewerTextLines, BuildingCountsLinesOnlyWhenUnknown) {
     EXPECT_EQ(file->lineCount, 7);
 }
 
+TEST(ViewerTextLines, TheLineAfterTheLastFeedIsFoundWhenBytesFollowIt) {
+    // The scanner's count: the line feeds. Line `lineCount` is the last line
+    // unless the text ends with its line feed.
+    struct Case {
+        std::string text;
+        std::int64_t lineFeeds;
+        std::int64_t lastStart;  ///< where line lineFeeds begins
+    };
+    const Case cases[] = {
+        {"abc", 0, 0},
+        {"a\nb\nlast", 2, 4},
+        {"a\nb\n", 2, 4},
+        {"a\r\nb\r\nlast", 2, 6},
+        {ManyLines(45, false), 44, static_cast<std::int64_t>(ManyLines(44, true).size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto file = NewRecord();
+        file->lineCountKnown = true;
+        file->lineCount = c.lineFeeds;
+        viewer::BuildLineIndex(*file, c.text);
+        const auto text = InMemory(c.text);
+        EXPECT_EQ(viewer::LineStart(*file, *text, c.lineFeeds), c.lastStart);
+        EXPECT_EQ(viewer::LineStart(*file, *text, c.lineFeeds + 1), text->Size());
+    }
+}
+
 TEST(ViewerTextLines, ExistingIndexIsNotRebuilt) {
     auto file = NewRecord();
     const std::string first = ManyLines(45, true);

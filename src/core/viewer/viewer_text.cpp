@@ -139,8 +139,13 @@ std::int64_t LineStart(const search::FileResult& file, const FileText& text, std
     const std::int64_t size = text.Size();
     const std::vector<std::int64_t>& index = file.lineIndex;
     if (!index.empty()) {
-        // Beyond the last line: no need to look for line feeds that are not there.
-        if (file.lineCountKnown && line >= file.lineCount && !text.IndexPending()) return size;
+        // Beyond the last line: no need to look for line feeds that are not
+        // there. Line lineCount is the last line when bytes follow the last
+        // line feed (lineCount counts line feeds, as the search found them).
+        if (file.lineCountKnown && !text.IndexPending() &&
+            (line > file.lineCount ||
+             (line == file.lineCount && size > 0 && text.ByteAt(size - 1) == '\n')))
+            return size;
         const std::int64_t entry =
             std::min(line / LinesPerIndexEntry, static_cast<std::int64_t>(index.size()) - 1);
         const std::int64_t from =

@@ -327,8 +327,14 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
     const FileText& text = *fileText_;
     const std::int64_t size = text.Size();
     if (lastLineStart_ < 0 && fileResult_ != nullptr && !fileResult_->lineIndex.empty() &&
-        fileResult_->lineCountKnown && fileResult_->lineCount > 0 && !text.IndexPending())
-        lastLineStart_ = LineStart(*fileResult_, text, fileResult_->lineCount - 1);
+        fileResult_->lineCountKnown && !text.IndexPending()) {
+        // After the last line feed, unless the text ends there: the line
+        // before then.
+        const std::int64_t count = fileResult_->lineCount;
+        const std::int64_t afterFeeds = LineStart(*fileResult_, text, count);
+        lastLineStart_ =
+            afterFeeds < size || count == 0 ? afterFeeds : LineStart(*fileResult_, text, count - 1);
+    }
     std::int64_t length = 0;
     if (text.IndexPending()) {
         // The index is being built: a line is looked at only so far, lest a
