@@ -619,6 +619,11 @@ TEST(ViewerTextOnDemand, GivesWhatTheTextInMemoryGives) {
         ASSERT_EQ(paged->Copy(0, paged->Size()), std::string(memory.Text()));
         auto file = NewRecord();
         viewer::BuildLineIndex(*file, memory.Text());
+        viewer::FileText pending(text, encoding);
+        pending.SetIndexPending(true);
+        auto unindexed = NewRecord();
+        unindexed->lineCountKnown = true;
+        unindexed->lineCount = file->lineCount;
         for (std::int64_t line = 0; line <= file->lineCount; ++line) {
             const std::string bytes = viewer::LineBytes(*file, memory, line);
             ASSERT_EQ(viewer::LineBytes(*file, *paged, line), bytes) << "line " << line;
@@ -648,6 +653,14 @@ TEST(ViewerTextOnDemand, GivesWhatTheTextInMemoryGives) {
             EXPECT_EQ(paged->Copy(range.first, range.last - range.first),
                       memory.Copy(range.first, range.last - range.first));
             EXPECT_EQ(viewer::SelectedSearchText(*file, *paged, anchor, caret, characters),
+                      viewer::SelectedSearchText(*file, memory, anchor, caret, characters));
+            // While the index is built, a line's end is looked for only as far
+            // as a column reaches: the same bytes.
+            const viewer::ByteRange pendingRange =
+                viewer::SelectionBytes(*unindexed, pending, anchor, caret, characters);
+            EXPECT_EQ(pendingRange.first, range.first);
+            EXPECT_EQ(pendingRange.last, range.last);
+            EXPECT_EQ(viewer::SelectedSearchText(*unindexed, pending, anchor, caret, characters),
                       viewer::SelectedSearchText(*file, memory, anchor, caret, characters));
         }
     }

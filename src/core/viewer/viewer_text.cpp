@@ -57,13 +57,43 @@ std::string LineAt(const search::FileResult& file, const FileText& text, std::in
     return text.Copy(start, LineLength(file, text, start));
 }
 
+// The length of the line that begins at `start` when it is at most
+// `reach` bytes, else reach + 1: its end is looked for no further (a long
+// line the index keeps is known at once). While the index is built, a line
+// of gigabytes is then not searched through for a selection's end in it.
+std::int64_t LengthUpTo(const search::FileResult& file, const FileText& text, std::int64_t start,
+                        std::int64_t reach) {
+    const std::int64_t size = text.Size();
+    start = std::clamp<std::int64_t>(start, 0, size);
+    reach = std::max<std::int64_t>(reach, 0);
+    const bool indexed = !file.lineIndex.empty() && !text.IndexPending();
+    if (indexed || size - start <= reach + 1) {
+        const std::int64_t length = LineLength(file, text, start);
+        return std::min(length, reach + 1);
+    }
+    // The line feed may stand just after `reach` bytes, a carriage return before it.
+    const std::int64_t limit = start + reach + 1;
+    const std::int64_t feed = text.FindLineFeed(start, limit);
+    if (feed >= limit) return reach + 1;
+    std::int64_t end = feed;
+    if (end > start && text.ByteAt(feed - 1) == '\r') --end;
+    return end - start;
+}
+
+// The bytes `column` columns take at most: one a byte, four a character.
+std::int64_t ColumnReach(std::int64_t column, bool characters, std::int64_t size) {
+    column = std::clamp<std::int64_t>(column, 0, size);
+    return characters ? 4 * column : column;
+}
+
 // The offset of `position` in the text: its line's start plus its column,
 // never beyond the line's end.
 std::int64_t ClippedOffset(const search::FileResult& file, const FileText& text,
                            TextPosition position, bool characters) {
     const std::int64_t start = LineStart(file, text, position.line);
-    const std::int64_t length = LineLength(file, text, start);
     const std::int64_t column = std::max<std::int64_t>(position.column, 0);
+    const std::int64_t length =
+        LengthUpTo(file, text, start, ColumnReach(column, characters, text.Size()));
     // A character takes at least one byte: a column at or beyond the
     // line's length in bytes is at its end, without reading the line.
     if (!characters || column >= length) return start + std::min(column, length);
@@ -420,7 +450,8 @@ std::string SelectedSearchText(const search::FileResult& file, const FileText& t
     if (characters) {
         // The selection's first byte, then its bytes from there: the line is
         // read in parts only as far as the selection reaches.
-        const std::int64_t lineLength = LineLength(file, text, lineStart);
+        const std::int64_t lineLength =
+            LengthUpTo(file, text, lineStart, ColumnReach(column + length, true, size));
         const std::int64_t first = ColumnOffsetIn(text, lineStart, lineLength, column, true);
         length = ColumnOffsetIn(text, lineStart + first,
                                 std::max<std::int64_t>(lineLength - first, 0), length, true);

@@ -713,8 +713,11 @@ void CShowText::PointToCaret(QPoint point) {
 
 void CShowText::CopySelection() {
     if (!caretState_.hasSelection || fileResult_ == nullptr || !loaded_) return;
-    const ByteRange range = SelectionBytes(*fileResult_, *fileText_, caretState_.anchor,
-                                           caretState_.caret, characters_);
+    // The whole text marked is the whole text, its lines not looked at.
+    const ByteRange range = markedAll_ && caretState_ == *markedAll_
+                                ? ByteRange{0, fileText_->Size()}
+                                : SelectionBytes(*fileResult_, *fileText_, caretState_.anchor,
+                                                 caretState_.caret, characters_);
     if (range.last <= range.first) return;
     const std::int64_t size = range.last - range.first;
     const std::int64_t megabytes = (size + (1 << 20) - 1) >> 20;
