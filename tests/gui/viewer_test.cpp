@@ -1,6 +1,8 @@
 // The file viewer in a real result window: loading, showing hits, keys,
 // mouse selection, a double-click on a word, copying, marking all, the search
 // on a word and fonts.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +18,15 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 
+#include "core/base/colour_slots.h"
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "core/viewer/file_text.h"
 #include "gui/app/qs_dialog.h"
 #include "gui/base/icon_button.h"
+#include "gui/base/list_paint.h"
 #include "gui/gui_tests.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/file_list_view.h"
@@ -71,6 +76,79 @@ int ColumnX(const viewer::CShowText& viewer, int column) {
                   (column + 0.5));
 }
 
+// Bytes the process has mapped (VmSize).
+std::int64_t MappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmSize:") {
+            std::int64_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    return 0;
+}
+
+// While it lives, the process may map only `headroom` bytes more than it has
+// now (as under ulimit -v): an allocation beyond fails with std::bad_alloc.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::int64_t headroom) {
+        getrlimit(RLIMIT_AS, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = static_cast<rlim_t>(MappedBytes() + headroom);
+        if (saved_.rlim_max != RLIM_INFINITY)
+            limit.rlim_cur = std::min(limit.rlim_cur, saved_.rlim_max);
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// A sparse file of `size` bytes, one line without a line end: `head`, then
+// zero bytes.
+void MakeSparseLine(const std::string& path, const std::string& head, std::int64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    QCOMPARE(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+// A viewer of its own showing a one-line file read on demand, as the loader
+// leaves a long line: its record indexed, the line kept as a long one.
+struct ShownLine {
+    ShownLine(settings::CQsConfig& config, const std::string& folder, const std::string& name)
+        : record(search::FileResult::NewFile(folder, name)), viewer(config) {
+        std::int64_t size = 0;
+        const int fd = viewer::OpenViewedFile(record->path, size);
+        text = std::make_unique<viewer::FileText>(fd, size, text::FileEncoding::Windows1252);
+        record->lineCount = 0;  // no line feed
+        record->lineCountKnown = true;
+        record->lineIndex = {0};
+        record->longLines = {{0, size}};
+        viewer.resize(400, 300);
+        viewer.show();
+    }
+    ~ShownLine() { viewer.SetText(nullptr); }
+    bool show() {
+        if (!QTest::qWaitForWindowExposed(&viewer)) return false;
+        viewer.SetFileText(text.get());
+        viewer.ViewerShow(record.get(), -1);
+        viewer.viewport()->repaint();
+        return true;
+    }
+
+    std::unique_ptr<search::FileResult> record;
+    std::unique_ptr<viewer::FileText> text;
+    viewer::CShowText viewer;
+};
+
 }  // namespace
 
 class ViewerTest : public QObject {
@@ -107,6 +185,11 @@ private slots:
     void pastTheEndColumnsAndCopyingStopsAtTheLineEnd();
     void aLargeSelectionIsCopiedOnlyWhenAsked();
     void markAllSelectsEverything();
+    void markAllAndCopyOfAHugeLineTakeNoMemoryOfItsSize();
+    void aCopyBelowTheLimitHoldsTheTextOnce();
+    void markAllBeforeTheIndexReachesTheTextsEnd();
+    void aLastLineWithoutALineEndIsALineOfItsOwn();
+    void theViewFollowsAHitFarRight();
     void aWordStartsANewSearch();
     void aDoubleClickSelectsTheWordUnderThePointer();
     void theViewerFontReachesEveryWindow();
@@ -340,6 +423,176 @@ void ViewerTest::markAllSelectsEverything() {
     viewer.CopySelection();
     QCOMPARE(QApplication::clipboard()->text(),
              QStringLiteral("ab\tcd needle\r\nsecond line\r\nthird needle x\r\n"));
+}
+
+void ViewerTest::markAllAndCopyOfAHugeLineTakeNoMemoryOfItsSize() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer maps memory of its own beyond any limit");
+#endif
+    const std::int64_t size = std::int64_t{4} << 30;
+    MakeSparseLine(tree_->path("huge.txt"), "head needle ", size);
+    ShownLine shown(*config_, tree_->root(), "huge.txt");
+    viewer::CShowText& viewer = shown.viewer;
+    QVERIFY(shown.show());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QString message;
+    {
+        // Far less than the line: marking, painting, the menu and copying
+        // must not take it into memory.
+        const AddressSpaceLimit limit(std::int64_t{512} << 20);
+        viewer.MarkAll();
+        QVERIFY(viewer.HasSelection());
+        QCOMPARE(viewer.Anchor(), (viewer::TextPosition{0, 0}));
+        QCOMPARE(viewer.Caret(), (viewer::TextPosition{0, size}));
+        viewer.viewport()->repaint();
+
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    viewer.viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewer.viewport(), &menuEvent);
+        QMenu* menu = viewer.OpenMenu();
+        QVERIFY(menu != nullptr);
+        QAction* search = menu->actions().at(1);
+        QVERIFY(search->text().startsWith(QStringLiteral("Search on ' head needle ")));
+        QCOMPARE(search->text().size(), 255);
+        menu->close();
+
+        AnswerNextMessageBox(&message);
+        viewer.CopySelection();
+    }
+    QCOMPARE(message,
+             QStringLiteral("The selection holds 4096 MB, more than the 256 MB the file "
+                            "view copies to the clipboard. Please select a smaller part."));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(viewer.HasSelection());
+}
+
+void ViewerTest::aCopyBelowTheLimitHoldsTheTextOnce() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer maps memory of its own beyond any limit");
+#endif
+    // More than the question's threshold, within the copy's limit.
+    const std::int64_t size = std::int64_t{160} << 20;
+    MakeSparseLine(tree_->path("big.txt"), "start ", size);
+    ShownLine shown(*config_, tree_->root(), "big.txt");
+    viewer::CShowText& viewer = shown.viewer;
+    QVERIFY(shown.show());
+    QString question;
+    {
+        // The clipboard's text takes two bytes a character; a copy of the
+        // bytes or of the text besides it would not fit.
+        const AddressSpaceLimit limit(2 * size + (std::int64_t{256} << 20));
+        viewer.MarkAll();
+        AnswerQuestion(QMessageBox::Yes, &question);
+        viewer.CopySelection();
+    }
+    QCOMPARE(question,
+             QStringLiteral("The selection holds 160 MB. Copy it to the clipboard anyway ?"));
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.size(), size);
+    QVERIFY(copied.startsWith(QStringLiteral("start ")));
+    QCOMPARE(copied.back(), QChar(0));
+    QApplication::clipboard()->clear();
+}
+
+void ViewerTest::markAllBeforeTheIndexReachesTheTextsEnd() {
+    // More lines than are looked for from the hit while the index is built.
+    std::string bytes = "needle\n";
+    for (int n = 0; n < 5000; ++n) bytes += "line\n";
+    bytes += "last line, no line end";
+    viewer::FileText text(bytes, text::FileEncoding::Windows1252);
+    std::unique_ptr<search::FileResult> record(search::FileResult::NewFile("/d", "f.txt"));
+    record->lineCount = 5001;
+    record->lineCountKnown = true;
+    record->addHit("needle", 0, 0, 6, 1);
+    viewer::CShowText viewer(*config_);
+    viewer.resize(400, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    text.SetIndexPending(true);
+    viewer.SetFileText(&text);
+    viewer.ViewerShow(record.get(), 1);
+    viewer.MarkAll();
+    // The index comes: the selection still ends at the text's end.
+    viewer::BuildLineIndex(*record, text.Text());
+    text.SetIndexPending(false);
+    viewer.TextChanged();
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{5001, 22}));
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(bytes));
+    viewer.SetText(nullptr);
+}
+
+void ViewerTest::aLastLineWithoutALineEndIsALineOfItsOwn() {
+    // The search counts two line feeds: the lines are 0 to 2, line 2 "last".
+    tree_->file("open.txt", "a needle\nb\nlast");
+    results::CResultDialog* window = open("open.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QCOMPARE(viewer.LineCount(), 2);
+    viewer.viewport()->repaint();
+    QCOMPARE(viewer.PaintedLines(), 3);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    viewer.setFocus();
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 1}));
+    QTest::keyClick(&viewer, Qt::Key_Down);
+    QTest::keyClick(&viewer, Qt::Key_End);
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{2, 4}));
+    QCOMPARE(viewer.CaretPoint().y(), 2 * viewer.LineHeight());
+    QTest::keyPress(&viewer, Qt::Key_Shift);
+    QTest::keyClick(&viewer, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyRelease(&viewer, Qt::Key_Shift);
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("last"));
+    viewer.MarkAll();
+    QCOMPARE(viewer.Caret(), (viewer::TextPosition{2, 4}));
+    viewer.CopySelection();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a needle\nb\nlast"));
+}
+
+void ViewerTest::theViewFollowsAHitFarRight() {
+    tree_->file("right.txt", "needle first\n" + std::string(1000, 'x') + "needle\n");
+    results::CResultDialog* window = open("right.txt");
+    QVERIFY(window != nullptr);
+    viewer::CShowText& viewer = window->Viewer();
+    QWidget* port = viewer.viewport();
+    const qreal advance = QFontMetricsF(viewer.font()).horizontalAdvance(QLatin1Char('x'));
+    const QColor mark = results::SlotBrush(*config_, settings::CurrentHitMarkSlot, false).color();
+    // The current hit's mark as the user sees it: the run of its colour
+    // along the top of the hit's line, above the letters.
+    const auto markSeen = [&](int line) {
+        const QImage image = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int y = line * viewer.LineHeight() + 1;
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != mark) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        return std::pair{first, last};
+    };
+    struct Case {
+        int hit;
+        int line;
+        int column;
+    };
+    for (const Case c : {Case{2, 1, 1000}, Case{1, 0, 0}, Case{2, 1, 1000}}) {
+        window->HitList().setCurrentIndex(window->HitModel().index(c.hit - 1, 0));
+        QCOMPARE(viewer.Caret(), (viewer::TextPosition{c.line, c.column}));
+        const auto [first, last] = markSeen(c.line);
+        // "needle", six characters, wholly in the window.
+        QVERIFY2(first >= 0, qPrintable(QString::number(viewer.ScrollX())));
+        QVERIFY(last < port->width());
+        QVERIFY(qAbs(last + 1 - first - 6 * advance) <= 1);
+        QVERIFY(qAbs(first - (c.column * advance - viewer.ScrollX())) <= 1);
+        QCOMPARE(viewer.horizontalScrollBar()->value(), viewer.ScrollX());
+        if (c.column == 0) QCOMPARE(viewer.ScrollX(), 0);
+        // The caret stands at the mark's start.
+        QVERIFY(qAbs(viewer.CaretPoint().x() - first) <= 1);
+    }
 }
 
 void ViewerTest::aWordStartsANewSearch() {

@@ -277,6 +277,33 @@ TEST(ViewerTextLines, BuildingCountsLinesOnlyWhenUnknown) {
     EXPECT_EQ(file->lineCount, 7);
 }
 
+TEST(ViewerTextLines, TheLineAfterTheLastFeedIsFoundWhenBytesFollowIt) {
+    // The scanner's count: the line feeds. Line `lineCount` is the last line
+    // unless the text ends with its line feed.
+    struct Case {
+        std::string text;
+        std::int64_t lineFeeds;
+        std::int64_t lastStart;  ///< where line lineFeeds begins
+    };
+    const Case cases[] = {
+        {"abc", 0, 0},
+        {"a\nb\nlast", 2, 4},
+        {"a\nb\n", 2, 4},
+        {"a\r\nb\r\nlast", 2, 6},
+        {ManyLines(45, false), 44, static_cast<std::int64_t>(ManyLines(44, true).size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto file = NewRecord();
+        file->lineCountKnown = true;
+        file->lineCount = c.lineFeeds;
+        viewer::BuildLineIndex(*file, c.text);
+        const auto text = InMemory(c.text);
+        EXPECT_EQ(viewer::LineStart(*file, *text, c.lineFeeds), c.lastStart);
+        EXPECT_EQ(viewer::LineStart(*file, *text, c.lineFeeds + 1), text->Size());
+    }
+}
+
 TEST(ViewerTextLines, ExistingIndexIsNotRebuilt) {
     auto file = NewRecord();
     const std::string first = ManyLines(45, true);
@@ -423,6 +450,114 @@ TEST(ViewerTextSelection, SearchTextTakesTheAnchorsLine) {
     }
 }
 
+TEST(ViewerTextSelection, SearchTextIsCutBeforeACharacterItWouldSplit) {
+    const std::string text = "z\xC3\xA9\xF0\x9F\x98\x80 end";  // z, é, a four-byte face
+    auto file = NewRecord();
+    viewer::BuildLineIndex(*file, text);
+    const viewer::FileText utf8(text, text::FileEncoding::Utf8);
+    struct Case {
+        bool characters;
+        std::int64_t maxBytes;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {true, 0, ""},
+        {true, 2, "z"},                          // into é
+        {true, 3, "z\xC3\xA9"},                  // just after it
+        {true, 5, "z\xC3\xA9"},                  // into the face
+        {true, 7, "z\xC3\xA9\xF0\x9F\x98\x80"},  // just after it
+        {true, 100, text},
+        {false, 5, "z\xC3\xA9\xF0\x9F"},  // single bytes: cut where the bytes end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.characters << " " << c.maxBytes);
+        const auto bytes = InMemory(text);
+        EXPECT_EQ(viewer::SelectedSearchText(*file, c.characters ? utf8 : *bytes, {0, 0}, {0, 50},
+                                             c.characters, c.maxBytes),
+                  c.expected);
+    }
+}
+
+TEST(ViewerTextParts, WithoutCutCharacterLeavesOutOnlyASequenceCutOff) {
+    struct Case {
+        std::string_view bytes;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"ab", 2},
+        {"a\xC3", 1},
+        {"a\xC3\xA9", 3},
+        {"\xE2\x82", 0},
+        {"\xE2\x82\xAC", 3},
+        {"x\xF0\x9F\x98", 1},
+        {"\xF0\x9F\x98\x80", 4},
+        {"\x80\x80\x80", 3},  // continuation bytes by themselves: a character each
+        {"a\xC1", 2},         // bytes that begin no sequence
+        {"a\xFF", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewer::WithoutCutCharacter(c.bytes), c.kept) << testing::PrintToString(c.bytes);
+}
+
+// A line of two parts read from its file, characters of one to four bytes
+// and invalid bytes falling across the parts' end: the parts decode as the
+// whole line does, and the columns and selections found in parts are those
+// of the whole line.
+TEST(ViewerTextParts, PartsDecodeAsTheWholeAndColumnsAreFoundAcrossThem) {
+    const std::string_view pieces[] = {"a",    "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                       "\xFF", "\x80"};
+    TestTree tree;
+    // The first part's bytes end inside the three-byte character, inside
+    // the two-byte one, after a lone continuation byte, after a byte that
+    // begins no sequence, and after three, two and one bytes of the four-byte
+    // one (the pieces repeat every 12 bytes, and 2^20 % 12 is 4).
+    for (const int shift : {0, 2, 4, 5, 7, 8, 9}) {
+        SCOPED_TRACE(shift);
+        std::string line(static_cast<std::size_t>(shift), 'x');
+        for (std::size_t i = 0; static_cast<std::int64_t>(line.size()) < viewer::TextPartBytes + 9;
+             ++i)
+            line += pieces[i % std::size(pieces)];
+        const auto size = static_cast<std::int64_t>(line.size());
+        const std::int64_t columns = viewer::ColumnCount(line, true);
+        const std::string decodedLine = platform::LenientUtf8(line);
+        // The columns around the first part's end, and their offsets.
+        const std::int64_t first = viewer::OffsetColumn(line, viewer::TextPartBytes, true) - 2;
+        std::vector<std::int64_t> offsets{viewer::ColumnOffset(line, first, true)};
+        for (int k = 1; k <= 4; ++k)
+            offsets.push_back(offsets[0] + viewer::ColumnOffset(
+                                               std::string_view(line).substr(offsets[0]), k, true));
+        auto file = NewRecord();
+        viewer::BuildLineIndex(*file, line);
+        const auto text = OnDemand(tree, line, 65536, 4, text::FileEncoding::Utf8);
+        std::string joined;
+        std::string decoded;
+        int parts = 0;
+        viewer::ForEachTextPart(*text, 0, size, true, [&](std::string_view part) {
+            joined += part;
+            platform::AppendLenientUtf8(decoded, part);
+            ++parts;
+            return true;
+        });
+        EXPECT_EQ(parts, 2);
+        EXPECT_TRUE(joined == line);
+        EXPECT_TRUE(decoded == decodedLine);
+        EXPECT_EQ(viewer::ColumnCountBetween(*text, 0, size, true), columns);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(viewer::ColumnOffsetIn(*text, 0, size, first + k, true), offsets[k]) << k;
+        // Columns beyond the line's end count one byte each.
+        EXPECT_EQ(viewer::ColumnOffsetIn(*text, 0, size, columns + 5, true), size + 5);
+        const viewer::ByteRange part =
+            viewer::SelectionBytes(*file, *text, {0, first + 4}, {0, first}, true);
+        EXPECT_EQ(part.first, offsets[0]);
+        EXPECT_EQ(part.last, offsets[4]);
+        const viewer::ByteRange whole =
+            viewer::SelectionBytes(*file, *text, {0, 0}, {0, columns}, true);
+        EXPECT_EQ(whole.first, 0);
+        EXPECT_EQ(whole.last, size);
+    }
+}
+
 class LanguageGuard {
 public:
     LanguageGuard() : saved_(app::Language()) {}
@@ -488,6 +623,11 @@ TEST(ViewerTextOnDemand, GivesWhatTheTextInMemoryGives) {
         ASSERT_EQ(paged->Copy(0, paged->Size()), std::string(memory.Text()));
         auto file = NewRecord();
         viewer::BuildLineIndex(*file, memory.Text());
+        viewer::FileText pending(text, encoding);
+        pending.SetIndexPending(true);
+        auto unindexed = NewRecord();
+        unindexed->lineCountKnown = true;
+        unindexed->lineCount = file->lineCount;
         for (std::int64_t line = 0; line <= file->lineCount; ++line) {
             const std::string bytes = viewer::LineBytes(*file, memory, line);
             ASSERT_EQ(viewer::LineBytes(*file, *paged, line), bytes) << "line " << line;
@@ -517,6 +657,14 @@ TEST(ViewerTextOnDemand, GivesWhatTheTextInMemoryGives) {
             EXPECT_EQ(paged->Copy(range.first, range.last - range.first),
                       memory.Copy(range.first, range.last - range.first));
             EXPECT_EQ(viewer::SelectedSearchText(*file, *paged, anchor, caret, characters),
+                      viewer::SelectedSearchText(*file, memory, anchor, caret, characters));
+            // While the index is built, a line's end is looked for only as far
+            // as a column reaches: the same bytes.
+            const viewer::ByteRange pendingRange =
+                viewer::SelectionBytes(*unindexed, pending, anchor, caret, characters);
+            EXPECT_EQ(pendingRange.first, range.first);
+            EXPECT_EQ(pendingRange.last, range.last);
+            EXPECT_EQ(viewer::SelectedSearchText(*unindexed, pending, anchor, caret, characters),
                       viewer::SelectedSearchText(*file, memory, anchor, caret, characters));
         }
     }

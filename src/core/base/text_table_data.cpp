@@ -97,6 +97,11 @@ constexpr TextEntry kEntries[] = {
      "Die Datei wurde geändert; sie wird neu gelesen, ihre Fundstellen passen womöglich nicht "
      "mehr.",
      "The file has been changed; it is read anew, and its hits may no longer fit."},
+    {1136, 1270,
+     "Die Auswahl umfasst %1 MB, mehr als die %2 MB, die die Dateiansicht in die "
+     "Zwischenablage kopiert. Bitte wählen Sie einen kleineren Teil.",
+     "The selection holds %1 MB, more than the %2 MB the file view copies to the clipboard. "
+     "Please select a smaller part."},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

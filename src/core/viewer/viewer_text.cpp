@@ -57,18 +57,47 @@ std::string LineAt(const search::FileResult& file, const FileText& text, std::in
     return text.Copy(start, LineLength(file, text, start));
 }
 
+// The length of the line that begins at `start` when it is at most
+// `reach` bytes, else reach + 1: its end is looked for no further (a long
+// line the index keeps is known at once). While the index is built, a line
+// of gigabytes is then not searched through for a selection's end in it.
+std::int64_t LengthUpTo(const search::FileResult& file, const FileText& text, std::int64_t start,
+                        std::int64_t reach) {
+    const std::int64_t size = text.Size();
+    start = std::clamp<std::int64_t>(start, 0, size);
+    reach = std::max<std::int64_t>(reach, 0);
+    const bool indexed = !file.lineIndex.empty() && !text.IndexPending();
+    if (indexed || size - start <= reach + 1) {
+        const std::int64_t length = LineLength(file, text, start);
+        return std::min(length, reach + 1);
+    }
+    // The line feed may stand just after `reach` bytes, a carriage return before it.
+    const std::int64_t limit = start + reach + 1;
+    const std::int64_t feed = text.FindLineFeed(start, limit);
+    if (feed >= limit) return reach + 1;
+    std::int64_t end = feed;
+    if (end > start && text.ByteAt(feed - 1) == '\r') --end;
+    return end - start;
+}
+
+// The bytes `column` columns take at most: one a byte, four a character.
+std::int64_t ColumnReach(std::int64_t column, bool characters, std::int64_t size) {
+    column = std::clamp<std::int64_t>(column, 0, size);
+    return characters ? 4 * column : column;
+}
+
 // The offset of `position` in the text: its line's start plus its column,
 // never beyond the line's end.
 std::int64_t ClippedOffset(const search::FileResult& file, const FileText& text,
                            TextPosition position, bool characters) {
     const std::int64_t start = LineStart(file, text, position.line);
-    const std::int64_t length = LineLength(file, text, start);
-    if (!characters) return start + std::clamp<std::int64_t>(position.column, 0, length);
     const std::int64_t column = std::max<std::int64_t>(position.column, 0);
-    // The bytes up to the column, at most four a character.
-    const std::string line =
-        text.Copy(start, std::min<std::int64_t>(length, column > length ? length : column * 4));
-    return start + std::min(ColumnOffset(line, column, true), length);
+    const std::int64_t length =
+        LengthUpTo(file, text, start, ColumnReach(column, characters, text.Size()));
+    // A character takes at least one byte: a column at or beyond the
+    // line's length in bytes is at its end, without reading the line.
+    if (!characters || column >= length) return start + std::min(column, length);
+    return start + std::min(ColumnOffsetIn(text, start, length, column, true), length);
 }
 
 std::string PaneText(int item, std::int64_t number) {
@@ -140,8 +169,13 @@ std::int64_t LineStart(const search::FileResult& file, const FileText& text, std
     const std::int64_t size = text.Size();
     const std::vector<std::int64_t>& index = file.lineIndex;
     if (!index.empty()) {
-        // Beyond the last line: no need to look for line feeds that are not there.
-        if (file.lineCountKnown && line >= file.lineCount && !text.IndexPending()) return size;
+        // Beyond the last line: no need to look for line feeds that are not
+        // there. Line lineCount is the last line when bytes follow the last
+        // line feed (lineCount counts line feeds, as the search found them).
+        if (file.lineCountKnown && !text.IndexPending() &&
+            (line > file.lineCount ||
+             (line == file.lineCount && size > 0 && text.ByteAt(size - 1) == '\n')))
+            return size;
         const std::int64_t entry =
             std::min(line / LinesPerIndexEntry, static_cast<std::int64_t>(index.size()) - 1);
         const std::int64_t from =
@@ -230,6 +264,73 @@ std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool chara
     const auto size = static_cast<std::int64_t>(line.size());
     if (offset >= size) return ColumnCount(line, true) + (offset - size);
     return ColumnCount(line.substr(0, static_cast<std::size_t>(offset)), true);
+}
+
+std::size_t WithoutCutCharacter(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    // A sequence is at most four bytes: its lead byte is among the last three.
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if (byte < 0x80) return size;
+        if (byte < 0xC0) continue;  // a continuation byte
+        // C0, C1 and F5 to FF begin no sequence: each is a character by itself.
+        const std::size_t needs = byte < 0xC2 || byte > 0xF4 ? 1
+                                  : byte >= 0xF0             ? 4
+                                  : byte >= 0xE0             ? 3
+                                                             : 2;
+        return needs > back ? size - back : size;
+    }
+    return size;
+}
+
+void ForEachTextPart(const FileText& text, std::int64_t first, std::int64_t last, bool characters,
+                     const std::function<bool(std::string_view part)>& take) {
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min(last, text.Size());
+    std::string part;
+    while (first < last) {
+        const std::int64_t wanted = std::min(TextPartBytes, last - first);
+        text.Read(first, wanted, part);
+        if (part.empty()) return;  // the text has become shorter
+        const bool final =
+            static_cast<std::int64_t>(part.size()) < wanted || first + wanted >= last;
+        std::string_view piece(part);
+        if (characters && !final) piece = piece.substr(0, WithoutCutCharacter(piece));
+        if (!take(piece) || final) return;
+        first += static_cast<std::int64_t>(piece.size());
+    }
+}
+
+std::int64_t ColumnCountBetween(const FileText& text, std::int64_t first, std::int64_t last,
+                                bool characters) {
+    if (!characters) return std::max<std::int64_t>(last - first, 0);
+    std::int64_t columns = 0;
+    ForEachTextPart(text, first, last, true, [&columns](std::string_view part) {
+        columns += static_cast<std::int64_t>(text::CountUtf8Characters(part));
+        return true;
+    });
+    return columns;
+}
+
+std::int64_t ColumnOffsetIn(const FileText& text, std::int64_t start, std::int64_t length,
+                            std::int64_t column, bool characters) {
+    if (column <= 0) return 0;
+    if (!characters) return column;
+    std::int64_t passed = 0;  // columns before `offset`
+    std::int64_t offset = 0;
+    ForEachTextPart(text, start, start + length, true, [&](std::string_view part) {
+        const auto columns = static_cast<std::int64_t>(text::CountUtf8Characters(part));
+        if (passed + columns < column) {
+            passed += columns;
+            offset += static_cast<std::int64_t>(part.size());
+            return true;
+        }
+        offset += static_cast<std::int64_t>(
+            text::Utf8CharacterOffset(part, static_cast<std::size_t>(column - passed)));
+        passed = column;
+        return false;
+    });
+    return offset + (column - passed);
 }
 
 CharacterStops::CharacterStops(std::string_view line) {
@@ -345,24 +446,29 @@ ByteRange SelectionBytes(const search::FileResult& file, const FileText& text, T
 }
 
 std::string SelectedSearchText(const search::FileResult& file, const FileText& text,
-                               TextPosition anchor, TextPosition caret, bool characters) {
+                               TextPosition anchor, TextPosition caret, bool characters,
+                               std::int64_t maxBytes) {
     const std::int64_t size = text.Size();
     std::int64_t column = std::max<std::int64_t>(std::min(anchor.column, caret.column), 0);
     std::int64_t length =
         std::max(anchor.column, caret.column) - std::min(anchor.column, caret.column);
     const std::int64_t lineStart = LineStart(file, text, anchor.line);
     if (characters) {
-        // The bytes up to the selection's end, at most four a character.
-        const std::int64_t lineLength = LineLength(file, text, lineStart);
-        const std::int64_t end = column + length;
-        const std::string line =
-            text.Copy(lineStart, end > lineLength ? lineLength : std::min(lineLength, end * 4));
-        const std::int64_t first = ColumnOffset(line, column, true);
-        length = ColumnOffset(line, column + length, true) - first;
+        // The selection's first byte, then its bytes from there: the line is
+        // read in parts only as far as the selection reaches.
+        const std::int64_t lineLength =
+            LengthUpTo(file, text, lineStart, ColumnReach(column + length, true, size));
+        const std::int64_t first = ColumnOffsetIn(text, lineStart, lineLength, column, true);
+        length = ColumnOffsetIn(text, lineStart + first,
+                                std::max<std::int64_t>(lineLength - first, 0), length, true);
         column = first;
     }
     const std::int64_t first = column > size - lineStart ? size : lineStart + column;
-    return text.Copy(first, std::min(length, size - first));
+    const std::int64_t taken = std::min(length, size - first);
+    std::string selected = text.Copy(first, std::min(taken, std::max<std::int64_t>(maxBytes, 0)));
+    if (characters && static_cast<std::int64_t>(selected.size()) < taken)
+        selected.erase(WithoutCutCharacter(selected));
+    return selected;
 }
 
 std::string RowPaneText(std::int64_t number) {

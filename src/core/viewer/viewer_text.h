@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +96,33 @@ std::int64_t ColumnOffset(std::string_view line, std::int64_t column, bool chara
 /// or at or beyond the line's end, one column for each byte beyond it).
 std::int64_t OffsetColumn(std::string_view line, std::int64_t offset, bool characters);
 
+/// Bytes of one part when a span of the text is read in parts.
+inline constexpr std::int64_t TextPartBytes = std::int64_t{1} << 20;
+
+/// The length of `bytes` without a UTF-8 sequence cut off at their end (its
+/// lead byte and what follows of it), so that a piece ending there decodes as
+/// it would within the whole text; bytes.size() when none is cut off.
+std::size_t WithoutCutCharacter(std::string_view bytes);
+
+/// Hands the text's bytes [first, last) (cut to the text) to `take` in
+/// order, in parts of at most TextPartBytes read into one buffer, until
+/// `take` answers false. With `characters` every part but the last ends
+/// where a UTF-8 character begins (WithoutCutCharacter). Nothing in
+/// proportion to the span is kept.
+void ForEachTextPart(const FileText& text, std::int64_t first, std::int64_t last, bool characters,
+                     const std::function<bool(std::string_view part)>& take);
+
+/// ColumnCount of the text's bytes [first, last), read in parts (bytes
+/// need no reading).
+std::int64_t ColumnCountBetween(const FileText& text, std::int64_t first, std::int64_t last,
+                                bool characters);
+
+/// ColumnOffset for the line of `length` bytes at text offset `start`, read
+/// in parts only as far as the column lies; the columns beyond the line's
+/// end count one byte each.
+std::int64_t ColumnOffsetIn(const FileText& text, std::int64_t start, std::int64_t length,
+                            std::int64_t column, bool characters);
+
 /// The columns of one long UTF-8 line, measured once: its character count
 /// and the byte of every StopInterval-th character, so that a column in the
 /// middle of a line of millions of characters is found without walking to it.
@@ -146,7 +175,7 @@ bool IsSelected(TextPosition anchor, TextPosition caret, std::int64_t line, std:
 /// The byte range [first, last) of the text that the selection covers: each
 /// end at its line's start plus its column (ColumnOffset), but never beyond
 /// its line's end. first == last for an empty selection. With `characters`,
-/// columns count UTF-8 characters.
+/// columns count UTF-8 characters, read in parts up to each end.
 struct ByteRange {
     std::int64_t first = 0;
     std::int64_t last = 0;
@@ -157,9 +186,11 @@ ByteRange SelectionBytes(const search::FileResult& file, const FileText& text, T
 /// The text a search on the selection takes: on the anchor's line, from its
 /// start plus the smaller of the two columns, as many bytes as the columns
 /// differ, never past the end of the text (it may reach into the line end).
-/// With `characters`, columns count UTF-8 characters (ColumnOffset).
+/// With `characters`, columns count UTF-8 characters (ColumnOffset). At
+/// most `maxBytes` bytes, a UTF-8 character cut off there left out.
 std::string SelectedSearchText(const search::FileResult& file, const FileText& text,
-                               TextPosition anchor, TextPosition caret, bool characters = false);
+                               TextPosition anchor, TextPosition caret, bool characters = false,
+                               std::int64_t maxBytes = std::numeric_limits<std::int64_t>::max());
 
 /// Status pane 1 and 2: text (1136, 1226) "Row" / text (1136, 1227)
 /// "Column" in the current language, followed by `number` (counted from 1)

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <optional>
 
 #include "core/base/text_table.h"
@@ -32,7 +33,11 @@ namespace {
 
 constexpr int SearchOnItem = 1255;       ///< "Search on ' "
 constexpr int LargeCopyQuestion = 1261;  ///< "The selection holds %1 MB. ..."
+constexpr int CopyRefusal = 1270;        ///< "The selection holds %1 MB, more than ..."
 constexpr int MaxMenuCaption = 255;
+// A search text holds at most search::MaxWindow bytes besides its '*', so a
+// longer selection is refused by the search anyway: it is not copied whole.
+constexpr std::int64_t MaxSearchSelection = 64 * 1024;  // bytes
 // Lines longer than this are drawn only where they are in view, without
 // syntax colours: colouring needs the line from its start.
 constexpr std::int64_t LongLine = 64 * 1024;
@@ -160,6 +165,7 @@ void CShowText::SetFileText(FileText* text) {
         fileResult_ = nullptr;
         caretState_.hasSelection = caretState_.selecting = false;
         caretState_.caret = caretState_.anchor = TextPosition{};
+        markedAll_.reset();
         topLine_ = 0;
         widestLine_ = scrollRangeX_ = scrollX_ = 0;
     }
@@ -171,6 +177,12 @@ void CShowText::TextChanged() {
     // Lengths measured before may have changed with the text's index or size.
     longLineStart_ = -1;
     lastLineStart_ = -1;
+    // The whole text selected still runs to the text's end, which the
+    // index (or the file's change) may have moved.
+    if (markedAll_ && caretState_ == *markedAll_ && loaded_ && fileResult_ != nullptr) {
+        caretState_ = wholeTextSelected();
+        markedAll_ = caretState_;
+    }
     updateScrollBars();
     PlaceCaret();
     viewport()->update();
@@ -194,6 +206,7 @@ void CShowText::anchorAt(const search::SearchHit& hit) {
 
 void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
     caretState_.hasSelection = caretState_.selecting = false;
+    markedAll_.reset();
     scrollRangeX_ = 0;
     fileResult_ = record;
     currentHit_ = hitNumber;
@@ -217,7 +230,25 @@ void CShowText::ViewerShow(search::FileResult* record, int hitNumber) {
     PlaceCaret();
     scrollRangeX_ = 0;
     updateScrollBars();
+    if (hit != nullptr && !hit->isError()) {
+        const TextPosition& at = caretState_.caret;
+        showColumns(at.line, at.column, at.column + hit->endColumn - hit->startColumn);
+    }
     viewport()->update();
+}
+
+void CShowText::showColumns(std::int64_t line, std::int64_t first, std::int64_t last) {
+    if (!loaded_ || fileResult_ == nullptr) return;
+    const int width = viewport()->width();
+    const int left = textWidth(line, first);
+    const int right = textWidth(line, last);
+    if (right - scrollX_ <= width && left >= scrollX_) return;
+    // The line is in view: its width joins the range now, as it would once painted.
+    widestLine_ = std::max(widestLine_, textWidth(line, lineLength(line)));
+    updateScrollRangeX(width);
+    const int middle = right - left > width ? left : left + (right - left - width) / 2;
+    HorizontalScroll(ThumbTrack, std::clamp(middle, 0, std::max(0, scrollRangeX_ - width)));
+    PlaceCaret();
 }
 
 void CShowText::RefreshViewerFont() {
@@ -296,8 +327,14 @@ std::int64_t CShowText::lengthAt(std::int64_t start) const {
     const FileText& text = *fileText_;
     const std::int64_t size = text.Size();
     if (lastLineStart_ < 0 && fileResult_ != nullptr && !fileResult_->lineIndex.empty() &&
-        fileResult_->lineCountKnown && fileResult_->lineCount > 0 && !text.IndexPending())
-        lastLineStart_ = LineStart(*fileResult_, text, fileResult_->lineCount - 1);
+        fileResult_->lineCountKnown && !text.IndexPending()) {
+        // After the last line feed, unless the text ends there: the line
+        // before then.
+        const std::int64_t count = fileResult_->lineCount;
+        const std::int64_t afterFeeds = LineStart(*fileResult_, text, count);
+        lastLineStart_ =
+            afterFeeds < size || count == 0 ? afterFeeds : LineStart(*fileResult_, text, count - 1);
+    }
     std::int64_t length = 0;
     if (text.IndexPending()) {
         // The index is being built: a line is looked at only so far, lest a
@@ -676,12 +713,21 @@ void CShowText::PointToCaret(QPoint point) {
 
 void CShowText::CopySelection() {
     if (!caretState_.hasSelection || fileResult_ == nullptr || !loaded_) return;
-    const ByteRange range = SelectionBytes(*fileResult_, *fileText_, caretState_.anchor,
-                                           caretState_.caret, characters_);
+    // The whole text marked is the whole text, its lines not looked at.
+    const ByteRange range = markedAll_ && caretState_ == *markedAll_
+                                ? ByteRange{0, fileText_->Size()}
+                                : SelectionBytes(*fileResult_, *fileText_, caretState_.anchor,
+                                                 caretState_.caret, characters_);
     if (range.last <= range.first) return;
     const std::int64_t size = range.last - range.first;
+    const std::int64_t megabytes = (size + (1 << 20) - 1) >> 20;
+    if (size > MaxCopyBytes) {
+        gui::ShowMessage(
+            this,
+            gui::TableText(app::MessageGroup, CopyRefusal).arg(megabytes).arg(MaxCopyBytes >> 20));
+        return;
+    }
     if (size > largeCopyLimit_) {
-        const std::int64_t megabytes = (size + (1 << 20) - 1) >> 20;
         const QString question =
             gui::TableText(app::MessageGroup, LargeCopyQuestion).arg(megabytes);
         QMessageBox box(QMessageBox::Question, QString::fromLatin1(gui::ApplicationName), question,
@@ -694,17 +740,46 @@ void CShowText::CopySelection() {
         gui::ShowMessage(this, QStringLiteral("Error while Copying !"));
         return;
     }
-    clipboard->setText(decode(fileText_->Copy(range.first, range.last - range.first)));
+    // One text at its final size (a byte gives at most one UTF-16 unit),
+    // filled part by part: no copy of the bytes, nor of the text.
+    QString copied;
+    try {
+        copied.reserve(static_cast<qsizetype>(size));
+        ForEachTextPart(*fileText_, range.first, range.last, characters_,
+                        [this, &copied](std::string_view part) {
+                            copied += decode(part);
+                            return true;
+                        });
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    clipboard->setText(copied);
+}
+
+CaretState CShowText::wholeTextSelected() const {
+    const FileText& text = *fileText_;
+    const std::int64_t size = text.Size();
+    CaretState state = caretState_;
+    state.anchor = TextPosition{};
+    state.caret.line = LineCount();
+    // The caret's line runs to the end of the text. Its columns are its
+    // bytes, or its characters: those of the long line measured, or counted.
+    const std::int64_t start = LineStart(*fileResult_, text, state.caret.line);
+    if (!characters_) {
+        state.caret.column = size - start;
+    } else if (start == longLineStart_ && start + longLineLength_ == size) {
+        state.caret.column = longLineColumns_;
+    } else {
+        state.caret.column = ColumnCountBetween(text, start, size, true);
+    }
+    state.hasSelection = true;
+    return state;
 }
 
 void CShowText::MarkAll() {
     if (!loaded_ || fileResult_ == nullptr) return;
-    TextPosition& caret = caretState_.caret;
-    caretState_.anchor = TextPosition{};
-    caret.line = LineCount();
-    const std::int64_t start = LineStart(*fileResult_, *fileText_, caret.line);
-    caret.column = ColumnCount(fileText_->Copy(start, fileText_->Size() - start), characters_);
-    caretState_.hasSelection = true;
+    caretState_ = wholeTextSelected();
+    markedAll_ = caretState_;
     repaintAll();
 }
 
@@ -885,8 +960,10 @@ void CShowText::contextMenuEvent(QContextMenuEvent* event) {
                                  fileResult_ != nullptr;
             action->setEnabled(oneLine);
             if (oneLine) {
-                const QString selected = decode(SelectedSearchText(
-                    *fileResult_, *fileText_, state.anchor, state.caret, characters_));
+                // The caption shows the selection's first characters only.
+                const QString selected =
+                    decode(SelectedSearchText(*fileResult_, *fileText_, state.anchor, state.caret,
+                                              characters_, std::int64_t{4} * MaxMenuCaption));
                 action->setText((gui::TableText(app::MessageGroup, SearchOnItem) + selected +
                                  QStringLiteral(" '"))
                                     .left(MaxMenuCaption));
@@ -907,8 +984,9 @@ void CShowText::RunCommand(int command) {
         case SearchSelectionCommand:
             if (state.hasSelection && state.anchor.line == state.caret.line &&
                 fileResult_ != nullptr && loaded_)
-                emit searchForText(decode(SelectedSearchText(*fileResult_, *fileText_, state.anchor,
-                                                             state.caret, characters_)));
+                emit searchForText(
+                    decode(SelectedSearchText(*fileResult_, *fileText_, state.anchor, state.caret,
+                                              characters_, MaxSearchSelection)));
             break;
         default: break;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/settings/settings_record.h"
@@ -74,12 +75,23 @@ public:
     /// stored, decoded as Windows-1252 or as UTF-8, line ends kept. A
     /// selection of more than LargeCopyBytes asks first: the clipboard takes
     /// it as text of twice its size, and the window waits while it is made.
+    /// One of more than MaxCopyBytes is refused with a message. The text is
+    /// made once, from the file read in parts: the clipboard's text is all
+    /// the copy holds. When its memory cannot be had, nothing is copied.
     void CopySelection();
     /// Selections above this many bytes are copied only when the user says so.
     static constexpr std::int64_t LargeCopyBytes = std::int64_t{64} << 20;
+    /// Selections above this many bytes are not copied: the clipboard needs
+    /// their whole text at once, at two bytes a character (512 MiB for these
+    /// 256 MiB), for as long as it offers it.
+    static constexpr std::int64_t MaxCopyBytes = std::int64_t{256} << 20;
     /// Sets the size above which copying asks; LargeCopyBytes unless set.
     void SetLargeCopyLimit(std::int64_t bytes) { largeCopyLimit_ = bytes; }
-    /// Selects the whole text.
+    /// Selects the whole text: the anchor at its start, the caret at its
+    /// end (line LineCount(), after its last character). Nothing is copied:
+    /// a text read as bytes is not read at all, a UTF-8 one only to count
+    /// the characters of its last line. A selection made while the line
+    /// index was pending is set again when the index comes.
     void MarkAll();
     /// Runs a command of the context menu.
     void RunCommand(int command);
@@ -168,6 +180,12 @@ private:
     void repaintAll();
     /// The view as the caret model sees it.
     ViewPlace viewPlace() const;
+    /// The whole text selected, as MarkAll sets it.
+    CaretState wholeTextSelected() const;
+    /// Scrolls sideways, if need be, so that the columns [first, last) of
+    /// `line` are in view: the mark in the middle of the window, or its
+    /// start at the window's left edge when it is wider.
+    void showColumns(std::int64_t line, std::int64_t first, std::int64_t last);
     void changeFont();
 
     settings::CQsConfig& config_;
@@ -192,6 +210,8 @@ private:
     int scrollRangeX_ = 0;
     int widestLine_ = 0;
     CaretState caretState_;
+    /// What MarkAll set, while the selection is still that.
+    std::optional<CaretState> markedAll_;
     bool settingBars_ = false;
     bool capturing_ = false;
     bool rangeUpdateQueued_ = false;
