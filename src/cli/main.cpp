@@ -1,6 +1,8 @@
 // deltrove-find: runs one search without a display and prints its results.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,12 +211,15 @@ int main(int argc, char** argv) {
         target.attach(&worker.params().cancelFlag);
         worker.params().priorityStep = PriorityNormal;
         worker.params().threads = search::SearchThreadCount(options.threads);
-        worker.thread().start(
-            [&worker, &signals] {
-                search::SearchThreadProc(worker.params());
-                signals.wake();
-            },
-            PriorityNormal);
+        if (!worker.thread().start(
+                [&worker, &signals] {
+                    search::SearchThreadProc(worker.params());
+                    signals.wake();
+                },
+                PriorityNormal)) {
+            PrintError("cannot start the search: " + platform::LenientUtf8(std::strerror(EAGAIN)));
+            return 2;
+        }
         // While waiting, look at the output now and then: a reader that has
         // gone stops the search even while nothing is written (a long file
         // without hits, records waiting for the next flush). Only the

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -24,23 +25,34 @@ WorkerThread::~WorkerThread() {
     join();
 }
 
-void WorkerThread::start(std::function<void()> work, int priorityStep) {
+bool WorkerThread::start(std::function<void()> work, int priorityStep) {
     join();
-    ended_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = false;
+    }
     const int nice = NiceValueOfPriorityStep(priorityStep);
-    thread_ = std::thread([this, work = std::move(work), nice] {
-        // On Linux the nice value of a thread id applies to that thread alone.
-        const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-        // Named, so that tools (top -H, perf, gdb) tell the searches apart.
-        pthread_setname_np(pthread_self(), "deltrove-search");
-        if (nice != 0 && setpriority(PRIO_PROCESS, tid, nice) != 0 && nice < 0) {
-            setpriority(PRIO_PROCESS, tid, 0);
-        }
-        work();
+    try {
+        thread_ = std::thread([this, work = std::move(work), nice] {
+            // On Linux the nice value of a thread id applies to that thread alone.
+            const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+            // Named, so that tools (top -H, perf, gdb) tell the searches apart.
+            pthread_setname_np(pthread_self(), "deltrove-search");
+            if (nice != 0 && setpriority(PRIO_PROCESS, tid, nice) != 0 && nice < 0) {
+                setpriority(PRIO_PROCESS, tid, 0);
+            }
+            work();
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+            endedSignal_.notify_all();
+        });
+    } catch (const std::system_error&) {
+        // EAGAIN: no memory for the thread's stack, or the limit of threads.
         std::lock_guard lock(mutex_);
         ended_ = true;
-        endedSignal_.notify_all();
-    });
+        return false;
+    }
+    return true;
 }
 
 bool WorkerThread::waitFor(int milliseconds) {

@@ -30,7 +30,9 @@ public:
 
     /// Starts `work` on a new thread with the nice value of `priorityStep`.
     /// Raising the priority needs privileges; when refused the thread stays at 0.
-    void start(std::function<void()> work, int priorityStep);
+    /// False when the system gives no new thread (no memory for its stack, the
+    /// process's limit of threads): `work` does not run and started() is false.
+    bool start(std::function<void()> work, int priorityStep);
 
     /// Waits at most `milliseconds` for the thread's end; true when it has ended
     /// (or was never started).
