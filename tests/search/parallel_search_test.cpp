@@ -419,6 +419,24 @@ public:
     HookedFile& operator=(const HookedFile&) = delete;
 };
 
+// Whether two searches posted the same, with the first difference when not:
+// the messages of a large file are too long to show whole.
+testing::AssertionResult SameMessages(const std::vector<std::string>& got,
+                                      const std::vector<std::string>& expected) {
+    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
+        const std::string a = i < got.size() ? got[i] : "(none)";
+        const std::string b = i < expected.size() ? expected[i] : "(none)";
+        if (a == b) continue;
+        std::size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        const std::size_t from = at > 80 ? at - 80 : 0;
+        return testing::AssertionFailure()
+               << "message " << i << " differs at byte " << at << ":\n  got      ..."
+               << a.substr(from, 200) << "\n  expected ..." << b.substr(from, 200);
+    }
+    return testing::AssertionSuccess();
+}
+
 // A file of 1 MiB of lines of 64 bytes, each with a hit; ranges of it are
 // 128 KiB, so that eight threads read eight of them.
 std::string LinesWithHits() {
@@ -478,7 +496,8 @@ TEST(ParallelSearch, AFileThatFailsOrEndsEarlyInRangesGivesOneThreadsHits) {
             bool oneError = false;
             bool eightError = false;
             const std::vector<std::string> oneHits = WithoutErrorHit(one, oneError);
-            EXPECT_EQ(WithoutErrorHit(eight, eightError), oneHits) << "batches of " << batch;
+            EXPECT_TRUE(SameMessages(WithoutErrorHit(eight, eightError), oneHits))
+                << "batches of " << batch;
             EXPECT_TRUE(eightError);
             EXPECT_EQ(oneError, c.fault == Fault::failFrom);
             // The hits before the place, and no more.
@@ -533,7 +552,11 @@ TEST(ParallelSearch, CancellingWhileRangesAreFoundStopsBeforeTheNextRead) {
 TEST(ParallelSearch, FewDescriptorsLoseNoFile) {
     TestTree tree;
     tree.file("a/first.txt", LinesWithHits());
-    for (int i = 1000; i < 1300; ++i) tree.file(std::to_string(i).append("/x.txt"), "needle\n");
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "b%03d/x.txt", i);
+        tree.file(name, "needle\n");
+    }
     const Search s;
     const std::vector<std::string> one = SearchOn(s, tree.root(), 1, 64);
     rlimit before{};
@@ -549,7 +572,7 @@ TEST(ParallelSearch, FewDescriptorsLoseNoFile) {
     limits.hitsWaiting = 4;
     const std::vector<std::string> eight = SearchOn(s, tree.root(), 8, 64, limits);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
-    EXPECT_EQ(eight, one);
+    EXPECT_TRUE(SameMessages(eight, one));
 }
 
 TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixteen) {
