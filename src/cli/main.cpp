@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     // Hit records come and go in parts of a few hundred kilobytes; keeping the
     // freed memory for the next part spares a page fault for every page.
     platform::KeepFreedMemoryForReuse(32 * 1024 * 1024);
+    platform::FitAllocatorToAddressLimit();
 
     // A reader that goes away shows up as EPIPE from write, not as a signal;
     // a file-size limit shows up as EFBIG, reported like a full disk.

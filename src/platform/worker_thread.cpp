@@ -71,6 +71,27 @@ void NameThisThread(const char* name) {
     pthread_setname_np(pthread_self(), shortName);
 }
 
+bool RoomForAnotherThread() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    // A thread's stack takes the stack limit (8 MiB unless set otherwise).
+    constexpr rlim_t DefaultStack = rlim_t{8} << 20;
+    constexpr rlim_t HeapMargin = rlim_t{16} << 20;  // bytes left for the threads' work
+    struct rlimit stack;
+    const rlim_t stackBytes =
+        getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY ? stack.rlim_cur
+                                                                                : DefaultStack;
+    // The first field of statm: the pages of address space in use.
+    std::FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (statm == nullptr) return false;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    if (!read) return false;
+    const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    return used + stackBytes + HeapMargin <= limit.rlim_cur;
+}
+
 int UsableCoreCount() {
     cpu_set_t set;
     CPU_ZERO(&set);

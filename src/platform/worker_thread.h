@@ -20,6 +20,12 @@ void NameThisThread(const char* name);
 /// container or `taskset` narrows), at least 1.
 int UsableCoreCount();
 
+/// Whether the process's limit of address space (ulimit -v) leaves room for
+/// the stack of one more thread and for what it will allocate; always true
+/// without such a limit. Where the limit is near, a thread that could still
+/// be started would take the memory the others need for their work.
+bool RoomForAnotherThread();
+
 class WorkerThread {
 public:
     WorkerThread() = default;

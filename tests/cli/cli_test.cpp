@@ -699,6 +699,60 @@ TEST(Threads, EveryFormatIsTheSameOnOneThreadAndOnSeveral) {
     }
 }
 
+// Under a limit of memory that leaves no room for the stacks of many
+// threads, or of open files far below what many threads would open, a search
+// on several threads runs with what it gets and gives what one thread gives:
+// a file large enough to be read in ranges, and folders the walk hands out
+// while it is read.
+TEST(Threads, UnderResourceLimitsSeveralThreadsGiveWhatOneGives) {
+    TestTree tree;
+    std::string big;
+    while (big.size() < (9 << 20)) {
+        big += std::string(4000, 'x');
+        big += " needle\n";
+    }
+    tree.file("a/big.txt", big);
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "b%03d/f.txt", i);
+        tree.file(name, "a needle\n");
+        std::snprintf(name, sizeof name, "b%03d/g.txt", i);
+        tree.file(name, "no hit\n");
+    }
+    const auto withoutTime = [](std::string out) {
+        const std::size_t end = out.rfind("{\"type\":\"end\"");
+        return end == std::string::npos ? out
+                                        : out.substr(0, end) + out.substr(out.find(",", end + 30));
+    };
+    struct Case {
+        const char* limit;
+        bool addressSpace;
+    } cases[] = {
+        // Room for the tool on one thread (its stack among them), not for
+        // the stacks of eight scanners, their range readers and the poster.
+        {"ulimit -s 8192 && ulimit -v 48000", true},
+        {"ulimit -n 20", false},
+    };
+    for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's shadow memory needs far more address space.
+        if (c.addressSpace) continue;
+#endif
+        RunOptions options;
+        options.prefix = {"/bin/sh", "-c", std::string(c.limit) + " && exec \"$0\" \"$@\""};
+        const RunResult one =
+            RunTool({"-j", "1", "--format", "jsonl", "*", "needle", tree.root()}, options);
+        const RunResult eight =
+            RunTool({"-j", "8", "--format", "jsonl", "*", "needle", tree.root()}, options);
+        ASSERT_EQ(one.exitCode, 0) << c.limit << ": " << one;
+        EXPECT_EQ(eight.exitCode, 0) << c.limit << ": " << eight;
+        EXPECT_EQ(eight.err, "") << c.limit;
+        EXPECT_TRUE(withoutTime(eight.out) == withoutTime(one.out))
+            << c.limit << ": " << eight.out.size() << " bytes against " << one.out.size()
+            << ", end " << eight.out.substr(eight.out.rfind("{\"type\":\"end\""));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Exit statuses and messages
 

@@ -541,7 +541,8 @@ TEST(ParallelSearch, CancellingWhileRangesAreFoundStopsBeforeTheNextRead) {
         }
         EXPECT_EQ(hookState.readsAfterCancel.load(), 0) << threads << " threads";
         // The file, if it is listed, was cut short.
-        for (const search::FileResult* file : testing_support::FileRecords(target.take()))
+        const std::vector<search::Message> messages = target.take();
+        for (const search::FileResult* file : testing_support::FileRecords(messages))
             EXPECT_FALSE(file->lineCountKnown) << threads << " threads";
     }
 }

@@ -444,10 +444,12 @@ public:
         std::atomic<int> stop{0};
         std::vector<std::unique_ptr<platform::WorkerThread>> helpers;
         for (const auto& range : ranges) {
+            if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
             auto helper = std::make_unique<platform::WorkerThread>();
             Range* r = range.get();
             const text::FileEncoding encoding = file.encoding;
-            if (!helper->start(
+            if (!platform::RoomForAnotherThread() ||
+                !helper->start(
                     [this, r, fd, &stop, encoding] { scanRange(*r, fd, stop, encoding); },
                     priorityStep_)) {
                 break;
@@ -721,21 +723,26 @@ bool RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled,
     FolderCopies copies(plan.folderCopies);
     Sequence sequence(params, limits);
     FileRanges ranges(compiled, plan.scanners, params.priorityStep, limits);
-    // As many scanners as the system gives threads; without one scanner and
-    // the poster the search runs on the calling thread alone.
+    // The poster, and as many scanners as the system gives threads; without
+    // both the search runs on the calling thread alone.
+    platform::WorkerThread poster;
+    if (!platform::RoomForAnotherThread() ||
+        !poster.start([&] { sequence.post(); }, params.priorityStep)) {
+        return false;
+    }
     std::vector<std::unique_ptr<platform::WorkerThread>> scanners;
     for (int i = 0; i < plan.scanners; ++i) {
         auto scanner = std::make_unique<platform::WorkerThread>();
-        if (!scanner->start([&] { Scan(sequence, params, compiled, ranges, copies); },
+        if (!platform::RoomForAnotherThread() ||
+            !scanner->start([&] { Scan(sequence, params, compiled, ranges, copies); },
                             params.priorityStep)) {
             break;
         }
         scanners.push_back(std::move(scanner));
     }
-    platform::WorkerThread poster;
-    if (scanners.empty() || !poster.start([&] { sequence.post(); }, params.priorityStep)) {
-        sequence.walkEnded();
-        for (auto& scanner : scanners) scanner->join();
+    if (scanners.empty()) {
+        sequence.walkEnded();  // the poster finds nothing to post and ends
+        poster.join();
         return false;
     }
 
