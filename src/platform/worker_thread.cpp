@@ -9,7 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 namespace platform {
@@ -46,8 +46,9 @@ bool WorkerThread::start(std::function<void()> work, int priorityStep) {
             ended_ = true;
             endedSignal_.notify_all();
         });
-    } catch (const std::system_error&) {
-        // EAGAIN: no memory for the thread's stack, or the limit of threads.
+    } catch (const std::exception&) {
+        // EAGAIN (no memory for the thread's stack, the limit of threads) or
+        // no memory for what the thread is handed.
         std::lock_guard lock(mutex_);
         ended_ = true;
         return false;
