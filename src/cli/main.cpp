@@ -1,6 +1,8 @@
 // deltrove-find: runs one search without a display and prints its results.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
     // Hit records come and go in parts of a few hundred kilobytes; keeping the
     // freed memory for the next part spares a page fault for every page.
     platform::KeepFreedMemoryForReuse(32 * 1024 * 1024);
+    platform::FitAllocatorToAddressLimit();
 
     // A reader that goes away shows up as EPIPE from write, not as a signal;
     // a file-size limit shows up as EFBIG, reported like a full disk.
@@ -209,12 +212,15 @@ int main(int argc, char** argv) {
         target.attach(&worker.params().cancelFlag);
         worker.params().priorityStep = PriorityNormal;
         worker.params().threads = search::SearchThreadCount(options.threads);
-        worker.thread().start(
-            [&worker, &signals] {
-                search::SearchThreadProc(worker.params());
-                signals.wake();
-            },
-            PriorityNormal);
+        if (!worker.thread().start(
+                [&worker, &signals] {
+                    search::SearchThreadProc(worker.params());
+                    signals.wake();
+                },
+                PriorityNormal)) {
+            PrintError("cannot start the search: " + platform::LenientUtf8(std::strerror(EAGAIN)));
+            return 2;
+        }
         // While waiting, look at the output now and then: a reader that has
         // gone stops the search even while nothing is written (a long file
         // without hits, records waiting for the next flush). Only the

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -160,6 +161,32 @@ int OpenAncestorFolder(int folderFd, std::size_t levels) {
     return fd;
 }
 
+std::size_t FreeDescriptorCount() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    // Beyond a million the count of the open ones does not matter.
+    constexpr rlim_t Plenty = 1 << 20;
+    const rlim_t most = limit.rlim_cur == RLIM_INFINITY ? Plenty : std::min(limit.rlim_cur, Plenty);
+    std::size_t open = 0;
+    const int fd = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;  // not even one more can be opened, or no /proc
+    const std::unique_ptr<char[]> buffer(new char[ListingBufferSize]);
+    for (;;) {
+        const long count = syscall(SYS_getdents64, fd, buffer.get(), ListingBufferSize);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        for (long pos = 0; pos < count;) {
+            const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer.get() + pos);
+            pos += entry->d_reclen;
+            if (entry->d_name[0] != '.') ++open;
+        }
+    }
+    ::close(fd);
+    // The listing's own descriptor was among them.
+    if (open > 0) --open;
+    return most > open ? static_cast<std::size_t>(most - open) : 0;
+}
+
 void CloseFolder(int fd) {
     if (fd >= 0) ::close(fd);
 }
@@ -285,7 +312,29 @@ bool FileDataOfPath(const std::string& path, FileData& data) {
     return FillFileData(AT_FDCWD, path.c_str(), 0, data);
 }
 
+namespace {
+std::atomic<ReadHook> readHook{nullptr};
+
+// What the read hook lets a read of `length` bytes at `offset` take: the
+// length, possibly less, or -1 for a failed read.
+long HookedLength(ReadHook hook, int fd, std::int64_t offset, std::size_t length) {
+    const long allowed = hook(fd, offset, length);
+    if (allowed == ReadThrough) return static_cast<long>(length);
+    if (allowed < 0) return -1;
+    return std::min(allowed, static_cast<long>(length));
+}
+}  // namespace
+
+void SetReadHookForTests(ReadHook hook) {
+    readHook.store(hook);
+}
+
 long ReadSome(int fd, char* buffer, std::size_t length) {
+    if (const ReadHook hook = readHook.load(std::memory_order_relaxed)) {
+        const long allowed = HookedLength(hook, fd, ::lseek(fd, 0, SEEK_CUR), length);
+        if (allowed <= 0) return allowed;
+        length = static_cast<std::size_t>(allowed);
+    }
     for (;;) {
         const ssize_t n = ::read(fd, buffer, length);
         if (n >= 0) return static_cast<long>(n);
@@ -294,17 +343,12 @@ long ReadSome(int fd, char* buffer, std::size_t length) {
     }
 }
 
-namespace {
-std::atomic<ReadAtFunction> readAtForTests{nullptr};
-}  // namespace
-
-void SetReadAtForTests(ReadAtFunction function) {
-    readAtForTests.store(function);
-}
-
 long ReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset) {
-    if (const ReadAtFunction read = readAtForTests.load(std::memory_order_acquire))
-        return read(fd, buffer, length, offset);
+    if (const ReadHook hook = readHook.load(std::memory_order_relaxed)) {
+        const long allowed = HookedLength(hook, fd, offset, length);
+        if (allowed <= 0) return allowed;
+        length = static_cast<std::size_t>(allowed);
+    }
     for (;;) {
         const ssize_t n = ::pread(fd, buffer, length, static_cast<off_t>(offset));
         if (n >= 0) return static_cast<long>(n);

@@ -114,11 +114,14 @@ long ReadSome(int fd, char* buffer, std::size_t length);
 /// Reads up to `length` bytes at `offset` without moving the file position.
 long ReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset);
 
-/// For tests: a function that ReadAt calls instead of pread, from any
-/// thread, so that a test can make a read fail as a failing drive would;
-/// nullptr (the default) for none.
-using ReadAtFunction = long (*)(int fd, char* buffer, std::size_t length, std::int64_t offset);
-void SetReadAtForTests(ReadAtFunction function);
+/// For tests: a function that ReadSome and ReadAt ask before every read of
+/// `length` bytes at `offset` (for ReadSome the file's position) of `fd`. It
+/// returns the most bytes the read may take (0: the file ends here), or -1
+/// with errno set for a read that fails; ReadThrough for the read as it is.
+/// It may wait, as a slow device would. nullptr (the default) asks nobody.
+using ReadHook = long (*)(int fd, std::int64_t offset, std::size_t length);
+inline constexpr long ReadThrough = -2;
+void SetReadHookForTests(ReadHook hook);
 
 void CloseFile(int fd);
 
@@ -153,6 +156,10 @@ inline constexpr std::size_t AncestorLevelsPerOpen = 1024;
 /// those names lead to now: a caller that needs a particular folder compares
 /// its device and inode (FileDataOf).
 int OpenAncestorFolder(int folderFd, std::size_t levels);
+
+/// How many more descriptors the process may open now: its limit of open
+/// files (the soft one) less the descriptors open at the moment.
+std::size_t FreeDescriptorCount();
 
 /// Closes a folder descriptor; -1 is ignored.
 void CloseFolder(int fd);

@@ -11,4 +11,10 @@ namespace platform {
 /// come and go in parts) then spares a page fault for every page.
 void KeepFreedMemoryForReuse(std::size_t bytes);
 
+/// Under a limit of address space (ulimit -v), has the threads share one
+/// pool of memory: a pool of its own per thread reserves 64 MiB of address
+/// space, and a pool that cannot be had is asked for again on every
+/// allocation. Without such a limit it does nothing.
+void FitAllocatorToAddressLimit();
+
 }  // namespace platform

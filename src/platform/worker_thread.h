@@ -20,6 +20,12 @@ void NameThisThread(const char* name);
 /// container or `taskset` narrows), at least 1.
 int UsableCoreCount();
 
+/// Whether the process's limit of address space (ulimit -v) leaves room for
+/// the stack of one more thread and for what it will allocate; always true
+/// without such a limit. Where the limit is near, a thread that could still
+/// be started would take the memory the others need for their work.
+bool RoomForAnotherThread();
+
 class WorkerThread {
 public:
     WorkerThread() = default;
@@ -30,7 +36,9 @@ public:
 
     /// Starts `work` on a new thread with the nice value of `priorityStep`.
     /// Raising the priority needs privileges; when refused the thread stays at 0.
-    void start(std::function<void()> work, int priorityStep);
+    /// False when the system gives no new thread (no memory for its stack, the
+    /// process's limit of threads): `work` does not run and started() is false.
+    bool start(std::function<void()> work, int priorityStep);
 
     /// Waits at most `milliseconds` for the thread's end; true when it has ended
     /// (or was never started).

@@ -699,6 +699,68 @@ TEST(Threads, EveryFormatIsTheSameOnOneThreadAndOnSeveral) {
     }
 }
 
+// Under a limit of memory that leaves no room for the stacks of many
+// threads, or of open files far below what many threads would open, a search
+// on several threads runs with what it gets and gives what one thread gives:
+// a file large enough to be read in ranges, and a deep tree of folders.
+TEST(Threads, UnderResourceLimitsSeveralThreadsGiveWhatOneGives) {
+    TestTree tree;
+    std::string big;
+    while (big.size() < (9 << 20)) {
+        big += std::string(4000, 'x');
+        big += " needle\n";
+    }
+    tree.file("a/big.txt", big);
+    // A tree seven folders deep, two subfolders in each folder: the walk
+    // keeps a descriptor for every level, each scanner one for its file (of
+    // two blocks), and the files in flight their folders'.
+    const std::string twoBlocks = std::string(40000, 'x') + " needle\n";
+    std::vector<std::string> folders = {"b/"};
+    for (std::size_t next = 0; next < folders.size(); ++next) {
+        for (const char* name : {"f0", "f1", "f2", "f3", "f4", "f5"})
+            tree.file(folders[next] + name, twoBlocks);
+        if (folders[next].size() < 2 + 3 * 6) {
+            folders.push_back(folders[next] + "s0/");
+            folders.push_back(folders[next] + "s1/");
+        }
+    }
+    // The end record without its status, which holds the time the search took.
+    const auto withoutTime = [](std::string out) {
+        const std::size_t end = out.rfind("{\"type\":\"end\"");
+        const std::size_t counts = out.find("\"files\"", end == std::string::npos ? 0 : end);
+        if (end != std::string::npos && counts != std::string::npos) out.erase(end, counts - end);
+        return out;
+    };
+    struct Case {
+        const char* limit;
+        bool addressSpace;
+    } cases[] = {
+        // Room for the tool on one thread (its stack among them), not for
+        // the stacks of eight scanners, their range readers and the poster.
+        {"ulimit -s 8192 && ulimit -v 48000", true},
+        {"ulimit -n 20", false},
+    };
+    for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's shadow memory needs far more address space.
+        if (c.addressSpace) continue;
+#endif
+        RunOptions options;
+        options.prefix = {"/bin/sh", "-c", std::string(c.limit) + " && exec \"$0\" \"$@\""};
+        const RunResult one =
+            RunTool({"-j", "1", "--format", "jsonl", "*", "needle", tree.root()}, options);
+        const RunResult eight =
+            RunTool({"-j", "8", "--format", "jsonl", "*", "needle", tree.root()}, options);
+        ASSERT_EQ(one.exitCode, 0) << c.limit << ": " << one;
+        EXPECT_EQ(eight.exitCode, 0) << c.limit << ": " << eight;
+        EXPECT_EQ(eight.err, "") << c.limit;
+        const std::size_t end = eight.out.rfind("{\"type\":\"end\"");
+        EXPECT_TRUE(withoutTime(eight.out) == withoutTime(one.out))
+            << c.limit << ": " << eight.out.size() << " bytes against " << one.out.size()
+            << (end == std::string::npos ? std::string() : ", " + eight.out.substr(end));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Exit statuses and messages
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 
 #include "core/base/colour_slots.h"
@@ -756,13 +757,15 @@ namespace {
 std::atomic<ino_t> failingInode{0};
 std::atomic<std::int64_t> failingFrom{0};
 
-long FailingReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset) {
+long FailingRead(int fd, std::int64_t offset, std::size_t length) {
     struct stat data {};
-    if (fstat(fd, &data) == 0 && data.st_ino == failingInode.load()) {
-        if (offset >= failingFrom.load()) return -1;
-        length = std::min<std::size_t>(length, static_cast<std::size_t>(failingFrom - offset));
+    if (fstat(fd, &data) != 0 || data.st_ino != failingInode.load()) return platform::ReadThrough;
+    if (offset >= failingFrom.load()) {
+        errno = EIO;
+        return -1;
     }
-    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
+    return static_cast<long>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(length), failingFrom - offset));
 }
 
 struct FailingReads {
@@ -770,9 +773,9 @@ struct FailingReads {
         struct stat data {};
         if (stat(path.c_str(), &data) == 0) failingInode.store(data.st_ino);
         failingFrom.store(from);
-        platform::SetReadAtForTests(FailingReadAt);
+        platform::SetReadHookForTests(FailingRead);
     }
-    ~FailingReads() { platform::SetReadAtForTests(nullptr); }
+    ~FailingReads() { platform::SetReadHookForTests(nullptr); }
 };
 
 }  // namespace

@@ -3,16 +3,21 @@
 #include "core/search/parallel_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/search/folder_walk.h"
+#include "platform/file_system.h"
 #include "platform/worker_thread.h"
 #include "search/test_tree.h"
 
@@ -348,6 +353,227 @@ TEST(ParallelSearch, AFileThatVanishesIsReportedAtItsPlace) {
                         (hit != nullptr && hit->isError() ? " error" : ""));
     }
     EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.txt error", "c.txt"}));
+}
+
+// ---------------------------------------------------------------------------
+// Files whose reads fail, end early or are slow, through the platform's read
+// hook: what one file's reads do is set here, for the file with `inode`.
+
+enum class Fault { failFrom, endAt, cancelFrom, slow };
+
+struct HookState {
+    std::atomic<ino_t> inode{0};
+    std::atomic<Fault> fault{Fault::failFrom};
+    std::atomic<std::int64_t> at{0};
+    std::atomic<std::atomic<int>*> cancelFlag{nullptr};
+    std::atomic<int> readsAfterCancel{-1};  // -1 until the hook has cancelled
+};
+HookState hookState;
+
+long FaultyRead(int fd, std::int64_t offset, std::size_t length) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_ino != hookState.inode.load()) return platform::ReadThrough;
+    const std::int64_t at = hookState.at.load();
+    const auto end = offset + static_cast<std::int64_t>(length);
+    switch (hookState.fault.load()) {
+        case Fault::failFrom:  // a bad place from `at` on: every read that reaches it fails
+            if (end <= at) return platform::ReadThrough;
+            errno = EIO;
+            return -1;
+        case Fault::endAt:  // the file ends at `at` for the read that gets there
+            if (offset < at && end > at) return static_cast<long>(at - offset);
+            return offset == at ? 0 : platform::ReadThrough;
+        case Fault::cancelFrom:  // the user cancels during the first read from `at` on
+            if (offset < at) return platform::ReadThrough;
+            if (hookState.readsAfterCancel.load() >= 0) {
+                ++hookState.readsAfterCancel;
+            } else {
+                hookState.cancelFlag.load()->store(1);
+                hookState.readsAfterCancel.store(0);
+            }
+            return platform::ReadThrough;
+        case Fault::slow:  // every read takes a while
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return platform::ReadThrough;
+    }
+    return platform::ReadThrough;
+}
+
+// Installs the hook for the file at `path` while it lives.
+class HookedFile {
+public:
+    HookedFile(const std::string& path, Fault fault, std::int64_t at) {
+        struct stat st;
+        EXPECT_EQ(stat(path.c_str(), &st), 0);
+        hookState.inode.store(st.st_ino);
+        hookState.fault.store(fault);
+        hookState.at.store(at);
+        hookState.readsAfterCancel.store(-1);
+        platform::SetReadHookForTests(FaultyRead);
+    }
+    ~HookedFile() {
+        platform::SetReadHookForTests(nullptr);
+        hookState.inode.store(0);
+    }
+    HookedFile(const HookedFile&) = delete;
+    HookedFile& operator=(const HookedFile&) = delete;
+};
+
+// Whether two searches posted the same, with the first difference when not:
+// the messages of a large file are too long to show whole.
+testing::AssertionResult SameMessages(const std::vector<std::string>& got,
+                                      const std::vector<std::string>& expected) {
+    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
+        const std::string a = i < got.size() ? got[i] : "(none)";
+        const std::string b = i < expected.size() ? expected[i] : "(none)";
+        if (a == b) continue;
+        std::size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        const std::size_t from = at > 80 ? at - 80 : 0;
+        return testing::AssertionFailure()
+               << "message " << i << " differs at byte " << at << ":\n  got      ..."
+               << a.substr(from, 200) << "\n  expected ..." << b.substr(from, 200);
+    }
+    return testing::AssertionSuccess();
+}
+
+// A file of 1 MiB of lines of 64 bytes, each with a hit; ranges of it are
+// 128 KiB, so that eight threads read eight of them.
+std::string LinesWithHits() {
+    std::string bytes;
+    for (int line = 0; bytes.size() < (1 << 20); ++line) {
+        std::string text = "line " + std::to_string(line) + " needle";
+        text.resize(63, '.');
+        bytes += text + "\n";
+    }
+    return bytes;
+}
+
+search::ParallelLimits EightRanges() {
+    search::ParallelLimits limits;
+    limits.splitBytes = 256 * 1024;
+    limits.rangeBytes = 128 * 1024;
+    limits.rangeHits = 100;
+    return limits;
+}
+
+// The record lines without a trailing error hit; `hadError` tells whether
+// the last record had one.
+std::vector<std::string> WithoutErrorHit(std::vector<std::string> lines, bool& hadError) {
+    const std::string error = " | -1:-1--1@-1 ";
+    hadError = false;
+    for (std::string& line : lines) {
+        const std::size_t at = line.rfind(error);
+        if (line.rfind("file ", 0) == 0 && at != std::string::npos &&
+            line.find(" | ", at + 3) == std::string::npos) {
+            line.erase(at);
+            hadError = true;
+        }
+    }
+    return lines;
+}
+
+// A read that fails part of the way through a file read in ranges gives the
+// hits one thread's reading gives before it, whatever the thread count, then
+// the error hit; a file that ends early while it is read in ranges (later
+// ranges read before it was cut) gives one thread's hits up to its end, with
+// line numbers that match their offsets, then an error hit.
+TEST(ParallelSearch, AFileThatFailsOrEndsEarlyInRangesGivesOneThreadsHits) {
+    TestTree tree;
+    tree.file("big.txt", LinesWithHits());
+    tree.file("after.txt", "needle\n");
+    const search::ParallelLimits limits = EightRanges();
+    const Search s;
+    struct Case {
+        Fault fault;
+        std::int64_t at;  // a place in the fifth range
+    } cases[] = {{Fault::failFrom, 600000}, {Fault::endAt, 19 * 32 * 1024}};
+    for (const Case& c : cases) {
+        for (const std::size_t batch : {std::size_t{0}, std::size_t{64}}) {
+            HookedFile hooked(tree.path("big.txt"), c.fault, c.at);
+            const std::vector<std::string> one = SearchOn(s, tree.root(), 1, batch);
+            const std::vector<std::string> eight = SearchOn(s, tree.root(), 8, batch, limits);
+            bool oneError = false;
+            bool eightError = false;
+            const std::vector<std::string> oneHits = WithoutErrorHit(one, oneError);
+            EXPECT_TRUE(SameMessages(WithoutErrorHit(eight, eightError), oneHits))
+                << "batches of " << batch;
+            EXPECT_TRUE(eightError);
+            EXPECT_EQ(oneError, c.fault == Fault::failFrom);
+            // The hits before the place, and no more.
+            std::size_t hits = 0;
+            for (const std::string& line : oneHits) {
+                if (line.find("big.txt") == std::string::npos) continue;
+                for (std::size_t at = line.find(" | "); at != std::string::npos;
+                     at = line.find(" | ", at + 1)) {
+                    ++hits;
+                }
+            }
+            const std::int64_t blockStart = c.at / search::BlockSize * search::BlockSize;
+            EXPECT_EQ(hits, static_cast<std::size_t>(c.fault == Fault::failFrom ? blockStart / 64
+                                                                                : c.at / 64));
+        }
+    }
+}
+
+// Ctrl+C while the range boundaries of a large file are looked for on a slow
+// device: no read follows the one during which the search was cancelled.
+TEST(ParallelSearch, CancellingWhileRangesAreFoundStopsBeforeTheNextRead) {
+    TestTree tree;
+    tree.file("big.txt", LinesWithHits());
+    for (const int threads : {1, 8}) {
+        search::JobRequest request;
+        request.patternText = "*";
+        request.searchText = "needle";
+        request.folderText = tree.root();
+        search::SearchJob job(request);
+        ASSERT_TRUE(search::PrepareJob(job));
+        QueueTarget target;
+        search::SearchThreadParams params(job, target);
+        hookState.cancelFlag.store(&params.cancelFlag);
+        // The first boundary is looked for at an eighth of the file.
+        HookedFile hooked(tree.path("big.txt"), Fault::cancelFrom, 128 * 1024);
+        if (threads == 1) {
+            search::SearchThreadProc(params);
+        } else {
+            const search::CompiledSearch compiled(job);
+            ASSERT_TRUE(search::RunParallelWalk(params, compiled, threads, EightRanges()));
+        }
+        EXPECT_EQ(hookState.readsAfterCancel.load(), 0) << threads << " threads";
+        // The file, if it is listed, was cut short.
+        const std::vector<search::Message> messages = target.take();
+        for (const search::FileResult* file : testing_support::FileRecords(messages))
+            EXPECT_FALSE(file->lineCountKnown) << threads << " threads";
+    }
+}
+
+// Far fewer descriptors than files in flight: a slow first file keeps the
+// walk ahead of the scanners over many folders of one file each, and every
+// file still arrives as one thread gives it.
+TEST(ParallelSearch, FewDescriptorsLoseNoFile) {
+    TestTree tree;
+    tree.file("a/first.txt", LinesWithHits());
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "b%03d/x.txt", i);
+        tree.file(name, "needle\n");
+    }
+    const Search s;
+    const std::vector<std::string> one = SearchOn(s, tree.root(), 1, 64);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    // Room for a few scanners and a few folder copies besides what is open.
+    rlimit tight = before;
+    tight.rlim_cur = before.rlim_cur - platform::FreeDescriptorCount() + 20;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    // The first file's reads are slow, and a scanner behind it waits once a
+    // few hits wait: the walk hands out folder after folder meanwhile.
+    HookedFile hooked(tree.path("a/first.txt"), Fault::slow, 0);
+    search::ParallelLimits limits;
+    limits.hitsWaiting = 4;
+    const std::vector<std::string> eight = SearchOn(s, tree.root(), 8, 64, limits);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_TRUE(SameMessages(eight, one));
 }
 
 TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixteen) {

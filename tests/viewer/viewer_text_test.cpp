@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <memory>
@@ -798,13 +799,15 @@ TEST(ViewerTextOnDemand, AFileRewrittenInPlaceIsReadAnew) {
 std::atomic<std::int64_t> failingFrom{0};
 std::atomic<ino_t> failingInode{0};
 
-long FailingReadAt(int fd, char* buffer, std::size_t length, std::int64_t offset) {
+long FailingRead(int fd, std::int64_t offset, std::size_t length) {
     struct stat data {};
-    if (fstat(fd, &data) == 0 && data.st_ino == failingInode.load()) {
-        if (offset >= failingFrom.load()) return -1;
-        length = std::min<std::size_t>(length, static_cast<std::size_t>(failingFrom - offset));
+    if (fstat(fd, &data) != 0 || data.st_ino != failingInode.load()) return platform::ReadThrough;
+    if (offset >= failingFrom.load()) {
+        errno = EIO;
+        return -1;
     }
-    return static_cast<long>(pread(fd, buffer, length, static_cast<off_t>(offset)));
+    return static_cast<long>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(length), failingFrom - offset));
 }
 
 // A page that cannot be read ends the text where the reads failed, and says
@@ -818,9 +821,9 @@ TEST(ViewerTextOnDemand, AReadThatFailsEndsTheTextThereAndIsTold) {
     ASSERT_EQ(stat(path.c_str(), &data), 0);
     failingInode.store(data.st_ino);
     failingFrom.store(300);
-    platform::SetReadAtForTests(FailingReadAt);
+    platform::SetReadHookForTests(FailingRead);
     const std::string read = text->Copy(0, 1000);
-    platform::SetReadAtForTests(nullptr);
+    platform::SetReadHookForTests(nullptr);
     EXPECT_EQ(read, bytes.substr(0, 300));
     EXPECT_EQ(text->Size(), 300);
     EXPECT_EQ(text->CheckFile(), viewer::FileChange::unreadable);

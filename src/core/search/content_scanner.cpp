@@ -340,8 +340,11 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
         return true;
     }
     platform::FileErrorCause cause;
-    const int fd =
-        platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
+    int fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
+    while (fd < 0 && cause == platform::FileErrorCause::tooManyOpenFiles &&
+           context.waitForDescriptor != nullptr && (*context.waitForDescriptor)()) {
+        fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
+    }
     if (fd < 0) {
         context.fileDataKnown =
             platform::FileDataAt(context.folderFd, context.name, context.fileData);
@@ -393,13 +396,17 @@ RangeOutcome FileScanner::scanRange(FileResult& file, const std::atomic<int>& ca
 }
 
 bool FileScanner::scanHeld(FileResult& file, Block& block, std::size_t& scanned, bool last,
-                           bool countAll, const std::atomic<int>& cancelFlag,
+                           bool countAll, std::int64_t end, const std::atomic<int>& cancelFlag,
                            ScanContext& context) {
     // A candidate is examined once its whole window is in hand, or at the
-    // end; for UTF-8 also the rest of a character the window cuts.
+    // end; for UTF-8 also the rest of a character the window cuts. Nothing
+    // from `end` on is examined or counted.
     const std::size_t reserve = active_->isUtf8_ ? MaxWindow + 3 : MaxWindow;
-    const std::size_t limit =
+    std::size_t limit =
         last ? block.length : (block.length >= reserve ? block.length - reserve + 1 : 0);
+    const std::int64_t endInBlock = end - block.fileOffset;
+    if (endInBlock < static_cast<std::int64_t>(limit))
+        limit = endInBlock > 0 ? static_cast<std::size_t>(endInBlock) : 0;
     if (limit > scanned) {
         if (!findInRange(file, block, scanned, limit, cancelFlag, context)) return false;
         scanned = limit;
@@ -440,15 +447,24 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     active_ =
         text::KeepsUtf8Text(file.encoding) && search_.utf8() != nullptr ? search_.utf8() : &search_;
     char* buffer = buffer_.data();
+    const std::int64_t end = start + length;
+    // A range is read in the blocks a scan of the whole file reads, from the
+    // block its start lies in to the block its end lies in: a read that
+    // fails, or a file that ends early, ends it after the same bytes as one
+    // scan of the whole file. Only its own bytes are searched and counted.
+    constexpr auto Block64 = static_cast<std::int64_t>(BlockSize);
+    const std::int64_t readFrom = positional ? start / Block64 * Block64 : start;
+    const std::int64_t readEnd = positional ? (end + Block64 - 1) / Block64 * Block64 : end;
     Block block;
     block.data = buffer;
-    block.fileOffset = start;
+    block.fileOffset = readFrom;
     block.rangeStart = start;
+    block.lineFeedsCountedTo = static_cast<std::size_t>(start - readFrom);
     // Reading stops at the size the file had when it was opened, so a file
     // that keeps growing still ends.
-    std::int64_t remaining = length;
-    std::int64_t readTo = start;  // the next byte a positional read takes
-    std::size_t scanned = 0;      // candidate positions below this are done
+    std::int64_t remaining = readEnd - readFrom;
+    std::int64_t readTo = readFrom;                  // the next byte a positional read takes
+    std::size_t scanned = block.lineFeedsCountedTo;  // candidate positions below this are done
     bool atEnd = false;
     bool failed = false;
     bool first = true;
@@ -466,6 +482,9 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
             block.length += static_cast<std::size_t>(got);
             remaining -= got;
             readTo += got;
+            // A short read is the file's end; past the range's end nothing
+            // more is needed from it.
+            if (positional && static_cast<std::size_t>(got) < want && readTo >= end) atEnd = true;
         }
         if (first) {
             first = false;
@@ -488,7 +507,7 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
             }
         }
         const bool last = atEnd || failed;
-        if (!scanHeld(file, block, scanned, last, countAll, cancelFlag, context)) {
+        if (!scanHeld(file, block, scanned, last, countAll, end, cancelFlag, context)) {
             // Cancelled inside the block: the hits so far stay; the line
             // count stays unknown, as after a cancellation between blocks.
             atEnd = false;
@@ -499,7 +518,8 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     }
     RangeOutcome outcome;
     outcome.failed = failed;
-    outcome.complete = atEnd;
+    outcome.complete = atEnd && (!positional || readTo >= end);
+    outcome.shortened = atEnd && positional && readTo < end;
     outcome.lineFeeds = block.lineFeeds;
     return outcome;
 }

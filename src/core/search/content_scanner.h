@@ -99,6 +99,7 @@ struct ScanContext;
 struct RangeOutcome {
     bool complete = false;       ///< read to the range's end
     bool failed = false;         ///< a read failed
+    bool shortened = false;      ///< the file ended before the range's end
     std::int64_t lineFeeds = 0;  ///< line feeds in the range (all of them when complete)
 };
 
@@ -131,6 +132,10 @@ struct ScanContext {
     std::function<void(FileResult&)> flushHits;
     /// When set, a file it splits is scanned in ranges through it.
     RangeSplitter* ranges = nullptr;
+    /// When set, called when the file cannot be opened because the process
+    /// has no descriptor left: it waits for one to be freed, and the open is
+    /// tried again while it returns true.
+    const std::function<bool()>* waitForDescriptor = nullptr;
 };
 
 /// Whether the byte at `position` of data[0, length) begins a character of
@@ -154,7 +159,11 @@ public:
     /// feed or is the file's size:
     /// the hits get their offsets in the file and line numbers counted from
     /// the range's first line (1); parts go to `context.flushHits` as in
-    /// scan(). Every line feed of a range read to its end is counted.
+    /// scan(). Every line feed of a range read to its end is counted. The
+    /// reads are the blocks of BlockSize that scan() reads, from the one
+    /// `start` lies in to the one `end` lies in, so that a read that fails
+    /// or a file cut short ends the range after the bytes that scan() would
+    /// have had: its hits are scan()'s hits of those bytes.
     RangeOutcome scanRange(FileResult& file, const std::atomic<int>& cancelFlag,
                            ScanContext& context, int fd, std::int64_t start, std::int64_t end);
 
@@ -184,11 +193,11 @@ private:
     /// Reads `length` bytes from `start` in blocks and finds their hits. A
     /// positional read (pread) for a range, the file's own position for a
     /// whole file; `countAll` counts the line feeds of the last block too.
-    /// Examines the candidates in hand that can be examined now (all of them
-    /// when `last`) from `scanned` on, and counts the line feeds up to them;
-    /// false when it was cancelled inside the block.
+    /// Examines the candidates in hand before file offset `end` that can be
+    /// examined now (all of them when `last`) from `scanned` on, and counts
+    /// the line feeds up to them; false when it was cancelled inside the block.
     bool scanHeld(FileResult& file, Block& block, std::size_t& scanned, bool last, bool countAll,
-                  const std::atomic<int>& cancelFlag, ScanContext& context);
+                  std::int64_t end, const std::atomic<int>& cancelFlag, ScanContext& context);
     /// Moves the bytes in hand that a later window or kept text may need (and
     /// their file offsets, for UTF-16) to the front of the buffer.
     void keepTail(Block& block, std::size_t& scanned);

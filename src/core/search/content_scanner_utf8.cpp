@@ -337,7 +337,8 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
         held -= taken;
         rawOffset += static_cast<std::int64_t>(taken);
 
-        if (!scanHeld(file, block, scanned, last, false, cancelFlag, context)) {
+        if (!scanHeld(file, block, scanned, last, false, std::numeric_limits<std::int64_t>::max(),
+                      cancelFlag, context)) {
             atEnd = false;
             break;
         }

@@ -56,6 +56,7 @@ void ScanFile(WalkContext& context, int folderFd, std::string& folder, const std
     ScanContext scan;
     scan.folderFd = folderFd;
     scan.ranges = context.ranges;
+    scan.waitForDescriptor = context.waitForDescriptor;
     scan.name = name;
     bool partsPosted = false;
     auto storeDirectoryData = [&scan](FileResult& record) {

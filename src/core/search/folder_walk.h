@@ -66,6 +66,9 @@ struct WalkContext {
     std::uint64_t* visits = nullptr;
     /// When set, large files are scanned in ranges through it.
     RangeSplitter* ranges = nullptr;
+    /// When set, a file that cannot be opened for want of a descriptor waits
+    /// through it for one (ScanContext::waitForDescriptor).
+    const std::function<bool()>* waitForDescriptor = nullptr;
 };
 
 /// Walks folder `path` and, with subfolders on, its subfolders depth first:

@@ -4,10 +4,12 @@
 #include "core/search/parallel_search.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <variant>
@@ -21,13 +23,67 @@ namespace search {
 
 namespace {
 
+// How long a thread that waits for a descriptor or a range sleeps before it
+// looks at the cancel flag again, which is set without a signal.
+constexpr auto CancelLookInterval = std::chrono::milliseconds(20);
+
+// The descriptors the walk may hold as copies of the folders of the files
+// in flight: the walk waits for one to be given back before it takes more.
+class FolderCopies {
+public:
+    explicit FolderCopies(std::size_t most) : left_(most), most_(most) {}
+
+    // Takes one, waiting while none is left; false once the search is cancelled.
+    bool take(const std::atomic<int>& cancelFlag) {
+        std::unique_lock lock(mutex_);
+        while (left_ == 0) {
+            if (cancelFlag.load(std::memory_order_relaxed) != 0) return false;
+            returned_.wait_for(lock, CancelLookInterval);
+        }
+        --left_;
+        return true;
+    }
+    void giveBack() {
+        std::lock_guard lock(mutex_);
+        ++left_;
+        ++givenBack_;
+        returned_.notify_all();
+    }
+    // For a file that could not be opened for want of descriptors: waits
+    // until a copy is given back. False when none is held (nothing will be
+    // freed), after a wait without one, or once the search is cancelled.
+    bool waitForOne(const std::atomic<int>& cancelFlag) {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t seen = givenBack_;
+        for (int looks = 0; looks < MostLooks && givenBack_ == seen; ++looks) {
+            if (left_ == most_ || cancelFlag.load(std::memory_order_relaxed) != 0) return false;
+            returned_.wait_for(lock, CancelLookInterval);
+        }
+        return givenBack_ != seen;
+    }
+
+private:
+    static constexpr int MostLooks = 50;  // a second without any copy given back
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::size_t left_;
+    const std::size_t most_;
+    std::uint64_t givenBack_ = 0;
+};
+
 // A folder descriptor shared by the files of one visit, closed with the last.
 struct SharedFolder {
-    explicit SharedFolder(int descriptor) : fd(descriptor) {}
+    SharedFolder(int descriptor, FolderCopies* copies) : fd(descriptor), copies_(copies) {}
     SharedFolder(const SharedFolder&) = delete;
     SharedFolder& operator=(const SharedFolder&) = delete;
-    ~SharedFolder() { platform::CloseFolder(fd); }
+    ~SharedFolder() {
+        platform::CloseFolder(fd);
+        if (copies_ != nullptr) copies_->giveBack();
+    }
     int fd;
+
+private:
+    FolderCopies* copies_;  // where its descriptor is counted, if it has one
 };
 
 // The heading a scanner asks for; posted only before the first listed file
@@ -38,6 +94,13 @@ struct HeadingRequest {
 };
 
 using Entry = std::variant<Message, HeadingRequest>;
+
+// Descriptors left to the rest of the program while a search runs (the
+// output's spill file, the viewer's file).
+constexpr std::size_t ReservedDescriptors = 4;
+// The most copies of folder descriptors one search holds: enough folders
+// ahead of the scanners, and room for the other searches of the program.
+constexpr std::size_t MaxFolderCopies = 64;
 
 // The most items the poster takes from the front at once.
 constexpr std::size_t PostBatch = 256;
@@ -246,8 +309,12 @@ private:
 // What the walk posts and dispatches goes into the sequence.
 class WalkTarget : public MessageTarget, public FileDispatcher {
 public:
-    WalkTarget(Sequence& sequence, std::size_t hitBatchLimit)
-        : sequence_(sequence), hitBatchLimit_(hitBatchLimit) {}
+    WalkTarget(Sequence& sequence, std::size_t hitBatchLimit, FolderCopies& copies,
+               const std::atomic<int>& cancelFlag)
+        : sequence_(sequence),
+          hitBatchLimit_(hitBatchLimit),
+          copies_(copies),
+          cancelFlag_(cancelFlag) {}
 
     void post(Message message) override { sequence_.addMessage(std::move(message)); }
     std::size_t hitBatchLimit() const override { return hitBatchLimit_; }
@@ -255,11 +322,23 @@ public:
     void file(int folderFd, const std::string& folderPath, const std::string& name,
               std::uint64_t visit) override {
         if (visit != folderVisit_ || !folder_) {
-            // The scanners need the folder after the walk has moved on.
+            // The scanners need the folder after the walk has moved on: a
+            // copy of its descriptor, once one may be held.
             folder_.reset();
-            const int copy = platform::DuplicateFolder(folderFd);
-            if (copy < 0) return;
-            folder_ = std::make_shared<SharedFolder>(copy);
+            int copy = -1;
+            for (;;) {
+                if (!copies_.take(cancelFlag_)) return;  // cancelled
+                copy = platform::DuplicateFolder(folderFd);
+                const int error = errno;
+                if (copy >= 0) break;
+                copies_.giveBack();
+                // The process is out of descriptors beyond those counted: wait
+                // for one of the copies to be closed.
+                if ((error != EMFILE && error != ENFILE) || !copies_.waitForOne(cancelFlag_)) break;
+            }
+            // Without a copy the file is reported at its place as one that
+            // could not be read.
+            folder_ = std::make_shared<SharedFolder>(copy, copy >= 0 ? &copies_ : nullptr);
             folderVisit_ = visit;
         }
         auto item = std::make_unique<Item>();
@@ -276,6 +355,8 @@ public:
 private:
     Sequence& sequence_;
     std::size_t hitBatchLimit_;
+    FolderCopies& copies_;
+    const std::atomic<int>& cancelFlag_;
     std::shared_ptr<SharedFolder> folder_;
     std::uint64_t folderVisit_ = 0;
 };
@@ -325,6 +406,7 @@ struct Range {
     bool released = false;  // nobody takes its parts any more
     bool done = false;
     RangeOutcome outcome;
+    bool helped = false;  // a helper thread reads it; else the file's scanner does, in turn
 };
 
 // Scans a large file in ranges beside each other: the scanner of the file
@@ -346,7 +428,7 @@ public:
     bool scanInRanges(FileScanner& scanner, FileResult& file, const std::atomic<int>& cancelFlag,
                       ScanContext& context, int fd) override {
         const std::int64_t size = context.fileData.size;
-        const std::vector<std::int64_t> bounds = rangeBounds(fd, size);
+        const std::vector<std::int64_t> bounds = rangeBounds(fd, size, cancelFlag);
         std::vector<std::unique_ptr<Range>> ranges;
         for (std::size_t i = 1; i + 1 < bounds.size(); ++i) {
             auto range = std::make_unique<Range>();
@@ -355,30 +437,44 @@ public:
             ranges.push_back(std::move(range));
         }
         // The helpers stop when the search is cancelled or their ranges are
-        // not wanted any more; the file's scanner tells them.
+        // not wanted any more; the file's scanner tells them. A range whose
+        // helper cannot be started (the system gives no more threads) is
+        // read by the file's scanner when its turn comes, and so are those
+        // after it.
         std::atomic<int> stop{0};
         std::vector<std::unique_ptr<platform::WorkerThread>> helpers;
         for (const auto& range : ranges) {
-            helpers.push_back(std::make_unique<platform::WorkerThread>());
+            if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
+            auto helper = std::make_unique<platform::WorkerThread>();
             Range* r = range.get();
             const text::FileEncoding encoding = file.encoding;
-            helpers.back()->start(
-                [this, r, fd, &stop, encoding] { scanRange(*r, fd, stop, encoding); },
-                priorityStep_);
+            if (!platform::RoomForAnotherThread() ||
+                !helper->start(
+                    [this, r, fd, &stop, encoding] { scanRange(*r, fd, stop, encoding); },
+                    priorityStep_)) {
+                break;
+            }
+            range->helped = true;
+            helpers.push_back(std::move(helper));
         }
 
+        // The ranges are taken in order up to the first one not read to its
+        // end: a read that failed or a file cut short ends the file there,
+        // with an error hit, as later ranges may hold what it no longer holds.
         RangeOutcome first = scanner.scanRange(file, cancelFlag, context, fd, 0, bounds[1]);
-        bool failed = first.failed;
+        bool failed = first.failed || first.shortened;
         bool complete = first.complete;
         std::int64_t linesBefore = first.lineFeeds;
         for (const auto& range : ranges) {
-            if (!complete || failed) break;
+            if (!complete) break;
             RangeOutcome outcome;
-            if (!handOver(*range, file, context, cancelFlag, stop, linesBefore, outcome)) {
+            if (!range->helped) {
+                outcome = scanHere(scanner, *range, file, context, cancelFlag, fd, linesBefore);
+            } else if (!handOver(*range, file, context, cancelFlag, stop, linesBefore, outcome)) {
                 complete = false;
                 break;
             }
-            failed = outcome.failed;
+            failed = outcome.failed || outcome.shortened;
             complete = outcome.complete;
             linesBefore += outcome.lineFeeds;
         }
@@ -402,7 +498,10 @@ private:
     // for in at most ProbeLimit bytes, so that a file without line feeds (a
     // sparse one of a terabyte) costs no more than that; without one found
     // the range goes on to the next share.
-    std::vector<std::int64_t> rangeBounds(int fd, std::int64_t size) const {
+    // The cancel flag is looked at before every read, so that a cancelled
+    // search on a slow device waits for one read at most.
+    std::vector<std::int64_t> rangeBounds(int fd, std::int64_t size,
+                                          const std::atomic<int>& cancelFlag) const {
         const std::int64_t count = std::clamp<std::int64_t>(size / limits_.rangeBytes, 2, threads_);
         std::vector<std::int64_t> bounds = {0};
         std::vector<char> probe(64 * 1024);
@@ -411,6 +510,10 @@ private:
             const std::int64_t probeEnd = std::min(size, at + ProbeLimit);
             std::int64_t start = size;
             while (at < probeEnd) {
+                if (cancelFlag.load(std::memory_order_relaxed) != 0) {
+                    bounds.push_back(size);
+                    return bounds;
+                }
                 const long got = platform::ReadAt(fd, probe.data(), probe.size(), at);
                 if (got <= 0) break;
                 const void* lf = std::memchr(probe.data(), '\n', static_cast<std::size_t>(got));
@@ -484,19 +587,43 @@ private:
                 done = range.done;
                 if (done) outcome = range.outcome;
             }
-            for (const auto& part : taken) {
-                for (const SearchHit* hit : part->hits) {
-                    file.addHit(hit->lineText(), hit->offset, hit->startColumn, hit->endColumn,
-                                hit->line + linesBefore);
-                    if (context.hitBatchLimit != 0 && context.flushHits &&
-                        static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
-                        context.flushHits(file);
-                    }
-                }
-            }
+            for (const auto& part : taken) AddRangeHits(*part, file, context, linesBefore);
             taken.clear();
             if (done) return true;
         }
+    }
+
+    // Adds the hits of `part`, found in a range after `linesBefore` lines, to
+    // the file, handing over its parts as its own scan would.
+    static void AddRangeHits(const FileResult& part, FileResult& file, ScanContext& context,
+                             std::int64_t linesBefore) {
+        for (const SearchHit* hit : part.hits) {
+            file.addHit(hit->lineText(), hit->offset, hit->startColumn, hit->endColumn,
+                        hit->line + linesBefore);
+            if (context.hitBatchLimit != 0 && context.flushHits &&
+                static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
+                context.flushHits(file);
+            }
+        }
+    }
+
+    // Reads a range without a helper on the file's own scanner, after the
+    // ranges before it, handing its hits to the file as they are found.
+    RangeOutcome scanHere(FileScanner& scanner, const Range& range, FileResult& file,
+                          ScanContext& context, const std::atomic<int>& cancelFlag, int fd,
+                          std::int64_t linesBefore) const {
+        std::unique_ptr<FileResult> found(FileResult::NewFile(std::string(), std::string()));
+        found->encoding = file.encoding;
+        ScanContext own;
+        own.hitBatchLimit = limits_.rangeHits;
+        own.flushHits = [&](FileResult& record) {
+            const std::unique_ptr<FileResult> part(record.takeHitsIntoCopy());
+            AddRangeHits(*part, file, context, linesBefore);
+        };
+        const RangeOutcome outcome =
+            scanner.scanRange(*found, cancelFlag, own, fd, range.start, range.end);
+        AddRangeHits(*found, file, context, linesBefore);
+        return outcome;
     }
 
     static constexpr std::int64_t ProbeLimit = 1 << 20;
@@ -507,9 +634,21 @@ private:
     const ParallelLimits limits_;
 };
 
+// A scanner's way to wait for a descriptor: up to MostWaits copies given
+// back for one file.
+struct DescriptorWait {
+    FolderCopies& copies;
+    const std::atomic<int>& cancelFlag;
+    int waits = 0;
+    static constexpr int MostWaits = 16;
+    bool operator()() { return ++waits <= MostWaits && copies.waitForOne(cancelFlag); }
+};
+
 void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled,
-          RangeSplitter& ranges) {
+          RangeSplitter& ranges, FolderCopies& copies) {
     FileScanner scanner(compiled);
+    DescriptorWait wait{copies, params.cancelFlag};
+    const std::function<bool()> waitForDescriptor = [&wait] { return wait(); };
     while (Item* item = sequence.takeWork()) {
         if (sequence.cancelled()) {
             std::vector<Entry> none;
@@ -519,6 +658,8 @@ void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& 
         FileTarget target(sequence, *item, params.target);
         WalkContext context{params.job, target, params.cancelFlag, scanner, item->folderPath};
         context.ranges = &ranges;
+        context.waitForDescriptor = &waitForDescriptor;
+        wait.waits = 0;
         const std::uint64_t visit = item->visit;
         const std::string& folder = item->folderPath;
         ScanFileOfFolder(context, item->folder->fd, folder, item->name,
@@ -528,7 +669,42 @@ void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& 
     }
 }
 
+// How a search on several threads shares the descriptors it may open.
+struct DescriptorPlan {
+    int scanners = 0;  // 0: too few for a search on several threads
+    std::size_t keptFolders = 0;
+    std::size_t folderCopies = 0;
+};
+
+DescriptorPlan PlanDescriptors(std::size_t free, int threads) {
+    DescriptorPlan plan;
+    const std::size_t usable = free > ReservedDescriptors ? free - ReservedDescriptors : 0;
+    // The walk: its kept folders, the one it lists and the one it climbs
+    // from; each scanner: its file (its range helpers read through the same
+    // descriptor); the rest: copies of the folders of the files in flight.
+    constexpr std::size_t WalkExtra = 2;
+    constexpr std::size_t Least = 1 + WalkExtra + 1 + 1;
+    if (usable < Least) return plan;
+    const std::size_t walk =
+        std::clamp<std::size_t>(usable / 2, 1 + WalkExtra, DefaultKeptFolders + WalkExtra);
+    const std::size_t rest = usable - walk;
+    plan.scanners =
+        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), rest / 2));
+    plan.keptFolders = walk - WalkExtra;
+    plan.folderCopies = std::min(MaxFolderCopies, rest - static_cast<std::size_t>(plan.scanners));
+    return plan;
+}
+
 }  // namespace
+
+std::size_t KeptFoldersFor(std::size_t free) {
+    // Besides the kept folders: the folder listed, the one climbed from and
+    // the file scanned.
+    constexpr std::size_t Extra = 3;
+    const std::size_t usable =
+        free > ReservedDescriptors + Extra ? free - ReservedDescriptors - Extra : 1;
+    return std::clamp<std::size_t>(usable, 1, DefaultKeptFolders);
+}
 
 int SearchThreadCount(int requested) {
     if (requested <= 0) {
@@ -538,27 +714,46 @@ int SearchThreadCount(int requested) {
     return std::min(requested, MaxSearchThreads);
 }
 
-void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
+bool RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
                      const ParallelLimits& limits) {
+    const DescriptorPlan plan = PlanDescriptors(platform::FreeDescriptorCount(), threads);
+    if (plan.scanners < 1) return false;
     const std::size_t hitBatchLimit = params.target.hitBatchLimit();
+    // Declared before the sequence, whose items give their copies back to it.
+    FolderCopies copies(plan.folderCopies);
     Sequence sequence(params, limits);
-    FileRanges ranges(compiled, threads, params.priorityStep, limits);
-    std::vector<std::unique_ptr<platform::WorkerThread>> scanners;
-    for (int i = 0; i < threads; ++i) {
-        scanners.push_back(std::make_unique<platform::WorkerThread>());
-        scanners.back()->start([&] { Scan(sequence, params, compiled, ranges); },
-                               params.priorityStep);
-    }
+    FileRanges ranges(compiled, plan.scanners, params.priorityStep, limits);
+    // The poster, and as many scanners as the system gives threads; without
+    // both the search runs on the calling thread alone.
     platform::WorkerThread poster;
-    poster.start([&] { sequence.post(); }, params.priorityStep);
+    if (!platform::RoomForAnotherThread() ||
+        !poster.start([&] { sequence.post(); }, params.priorityStep)) {
+        return false;
+    }
+    std::vector<std::unique_ptr<platform::WorkerThread>> scanners;
+    for (int i = 0; i < plan.scanners; ++i) {
+        auto scanner = std::make_unique<platform::WorkerThread>();
+        if (!platform::RoomForAnotherThread() ||
+            !scanner->start([&] { Scan(sequence, params, compiled, ranges, copies); },
+                            params.priorityStep)) {
+            break;
+        }
+        scanners.push_back(std::move(scanner));
+    }
+    if (scanners.empty()) {
+        sequence.walkEnded();  // the poster finds nothing to post and ends
+        poster.join();
+        return false;
+    }
 
-    WalkTarget walkTarget(sequence, hitBatchLimit);
+    WalkTarget walkTarget(sequence, hitBatchLimit, copies, params.cancelFlag);
     std::uint64_t visits = 0;
     FileScanner unused(compiled);  // the walk's context names a scanner it does not use
     while (const std::string* folder = NextFolderPath(params.job)) {
         WalkContext walk{params.job, walkTarget, params.cancelFlag, unused, *folder};
         walk.dispatcher = &walkTarget;
         walk.visits = &visits;
+        walk.keptFolders = plan.keptFolders;
         if (folder->back() == '/') {
             WalkFolder(walk, *folder);
         } else {
@@ -570,6 +765,7 @@ void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled,
     sequence.walkEnded();
     for (auto& scanner : scanners) scanner->join();
     poster.join();
+    return true;
 }
 
 }  // namespace search

@@ -36,6 +36,10 @@ struct ParallelLimits {
     std::size_t rangeHits = 16 * 1024;
 };
 
+/// The folder descriptors a walk on one thread keeps (WalkContext::keptFolders)
+/// when the process may open `free` more descriptors (platform::FreeDescriptorCount).
+std::size_t KeptFoldersFor(std::size_t free);
+
 /// Walks every top folder of the job on the calling thread and scans the
 /// matching files on `threads` scanner threads (at the job's priority step),
 /// while one more thread posts to the target, in the order a search on one
@@ -45,7 +49,17 @@ struct ParallelLimits {
 /// a block; what is posted is, in order, what one thread would have posted up
 /// to the file that was cut short (which keeps the hits found so far).
 /// Returns when everything has been posted and every thread has ended.
-void RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
+///
+/// Fewer scanners run when the system gives fewer threads or the process may
+/// open too few descriptors for them: the descriptors the process may still
+/// open are shared out between the walk's kept folders, the scanners' files
+/// and the copies of the folders of the files in flight, and the walk waits
+/// for a copy to be given back rather than go beyond. A file that still
+/// cannot be opened for want of a descriptor waits for one to be freed, and
+/// is an error hit only when none is. Returns false, having done nothing,
+/// when not even one scanner and the poster could be started, or too few
+/// descriptors are left for them: the caller then searches on its own thread.
+bool RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
                      const ParallelLimits& limits = {});
 
 }  // namespace search

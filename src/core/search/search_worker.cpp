@@ -6,6 +6,7 @@
 #include "core/search/folder_walk.h"
 #include "core/search/parallel_search.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 
 namespace search {
 
@@ -29,11 +30,15 @@ void SearchThreadProc(SearchThreadParams& params) {
 
     const CompiledSearch compiled(params.job);
     FileScanner scanner(compiled);
-    if (!cancelled() && params.threads > 1) {
-        RunParallelWalk(params, compiled, params.threads);
-    } else if (!cancelled()) {
+    // Several threads where the system gives them, else this one alone.
+    const bool parallel =
+        !cancelled() && params.threads > 1 && RunParallelWalk(params, compiled, params.threads);
+    if (!parallel && !cancelled()) {
+        // The walk keeps no more folders open than the process may open.
+        const std::size_t keptFolders = KeptFoldersFor(platform::FreeDescriptorCount());
         while (const std::string* folder = NextFolderPath(params.job)) {
             WalkContext walk{params.job, params.target, params.cancelFlag, scanner, *folder};
+            walk.keptFolders = keptFolders;
             if (folder->back() == '/') {
                 WalkFolder(walk, *folder);
             } else {
@@ -61,10 +66,16 @@ SearchWorker::~SearchWorker() {
     }
 }
 
-void SearchWorker::start(int priorityStep, int threads) {
+bool SearchWorker::start(int priorityStep, int threads) {
     params_.priorityStep = priorityStep;
     params_.threads = threads;
-    thread_.start([this] { SearchThreadProc(params_); }, priorityStep);
+    if (thread_.start([this] { SearchThreadProc(params_); }, priorityStep)) return true;
+    // No thread for the search: it ends at once, as one cancelled does.
+    params_.cancelFlag.store(1);
+    params_.target.post(DoneMessage());
+    params_.target.post(
+        StatusMessage(std::string(app::Text(app::MessageGroup, SearchAbortedText))));
+    return false;
 }
 
 void CancelSearch(SearchWorker& worker) {

@@ -45,8 +45,10 @@ public:
     ~SearchWorker();
 
     /// Starts the worker with priority step 0..4 (lowest .. highest) and
-    /// `threads` scanner threads (1: the worker scans alone).
-    void start(int priorityStep, int threads = 1);
+    /// `threads` scanner threads (1: the worker scans alone). When the system
+    /// gives no thread for it, the search has ended at once: the target gets
+    /// WM_SEARCH_DONE and the status "Search aborted !", and it returns false.
+    bool start(int priorityStep, int threads = 1);
 
     SearchThreadParams& params() { return params_; }
     platform::WorkerThread& thread() { return thread_; }
