@@ -171,10 +171,42 @@ std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position
     return length;
 }
 
+void FileScanner::countLineFeedsTo(Block& block, std::size_t to) {
+    const char* from = block.data + block.lineFeedsCountedTo;
+    const std::size_t count = CountLineFeeds(from, block.data + to);
+    if (count != 0) {
+        const auto* lf = static_cast<const char*>(memrchr(from, '\n', block.data + to - from));
+        block.lineStart = block.fileOffset + (lf + 1 - block.data);
+    }
+    block.lineFeeds += static_cast<std::int64_t>(count);
+    block.lineFeedsCountedTo = to;
+}
+
+std::int64_t FileScanner::charactersBefore(Block& block, std::size_t position) {
+    const std::int64_t at = block.fileOffset + static_cast<std::int64_t>(position);
+    std::size_t from = 0;
+    if (block.charsLineStart == block.lineStart && block.charsCountedTo <= at) {
+        from = static_cast<std::size_t>(block.charsCountedTo - block.fileOffset);
+    } else {
+        // The line begins in hand: its start is let go only after it is counted here.
+        block.charsLineStart = block.lineStart;
+        block.charsBefore = 0;
+        from =
+            static_cast<std::size_t>(std::max<std::int64_t>(block.lineStart - block.fileOffset, 0));
+    }
+    if (position > from) {
+        block.charsBefore += static_cast<std::int64_t>(
+            text::CountUtf8Characters(std::string_view(block.data + from, position - from)));
+    }
+    block.charsCountedTo = at;
+    return block.charsBefore;
+}
+
 void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
                          std::size_t matchLength, std::size_t windowLength, ScanContext& context) {
-    block.lineFeeds += static_cast<std::int64_t>(
-        CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + position));
+    const std::size_t countedFrom = block.lineFeedsCountedTo;
+    const std::size_t newLines = CountLineFeeds(block.data + countedFrom, block.data + position);
+    block.lineFeeds += static_cast<std::int64_t>(newLines);
     block.lineFeedsCountedTo = position;
     block.anyHit = true;
 
@@ -188,7 +220,19 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     const char* contextStart = block.data + position - back;
     const char* lineStart = contextStart;
     const void* lf = memrchr(contextStart, '\n', back);
-    if (lf != nullptr) lineStart = static_cast<const char*>(lf) + 1;
+    if (lf != nullptr) {
+        lineStart = static_cast<const char*>(lf) + 1;
+        block.lineStart = block.fileOffset + (lineStart - block.data);
+    } else if (newLines != 0) {
+        // The line begins before the kept text, behind the last line feed just counted.
+        const char* from = block.data + countedFrom;
+        const auto* last = static_cast<const char*>(
+            memrchr(from, '\n', static_cast<std::size_t>(contextStart - from)));
+        block.lineStart = block.fileOffset + (last + 1 - block.data);
+    }
+    // Otherwise the kept text begins within a longer line, and the hit's
+    // column counts from the line's start.
+    const bool keptFromLineStart = block.fileOffset + (lineStart - block.data) == block.lineStart;
     const char* lineEnd = block.data + position + windowLength;
     const char* hitStart = block.data + position;
     int startColumn = static_cast<int>(hitStart - lineStart);
@@ -216,8 +260,13 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
             startColumn +
             static_cast<int>(text::CountUtf8Characters(std::string_view(hitStart, matchLength)));
     }
+    std::int64_t column = -1;  // startColumn
+    if (!keptFromLineStart) {
+        column =
+            active_->isUtf8_ ? charactersBefore(block, position) : streamOffset - block.lineStart;
+    }
     file.addHit(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)), offset,
-                startColumn, endColumn, block.lineFeeds + 1);
+                startColumn, endColumn, block.lineFeeds + 1, column);
 
     if (context.hitBatchLimit != 0 && context.flushHits &&
         static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
@@ -407,11 +456,7 @@ bool FileScanner::scanHeld(FileResult& file, Block& block, std::size_t& scanned,
     // A file without hits is not listed, so nobody sees its line count: its
     // last block need not be counted (most files are one block). A range's
     // count numbers the lines of the ranges after it.
-    if (!last || block.anyHit || countAll) {
-        block.lineFeeds += static_cast<std::int64_t>(
-            CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + scanned));
-        block.lineFeedsCountedTo = scanned;
-    }
+    if (!last || block.anyHit || countAll) countLineFeedsTo(block, scanned);
     return true;
 }
 
@@ -422,6 +467,14 @@ void FileScanner::keepTail(Block& block, std::size_t& scanned) {
     const std::size_t back = active_->isUtf8_ ? MaxBack + 3 : MaxBack;
     const std::size_t keepFrom = scanned > back ? scanned - back : 0;
     if (keepFrom == 0) return;
+    if (active_->isUtf8_ &&
+        block.lineStart < block.fileOffset + static_cast<std::int64_t>(keepFrom)) {
+        // The line goes on beyond the bytes let go: their characters are
+        // counted now, up to a character's start.
+        std::size_t cut = keepFrom;
+        while (cut < block.length && !IsUtf8CharacterStart(block.data, block.length, cut)) ++cut;
+        charactersBefore(block, cut);
+    }
     std::memmove(buffer_.data(), buffer_.data() + keepFrom, block.length - keepFrom);
     if (block.sourceOffsets != nullptr) {
         std::memmove(sourceOffsets_.data(), sourceOffsets_.data() + keepFrom,
@@ -444,6 +497,7 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     block.data = buffer;
     block.fileOffset = start;
     block.rangeStart = start;
+    block.lineStart = start;
     // Reading stops at the size the file had when it was opened, so a file
     // that keeps growing still ends.
     std::int64_t remaining = length;
@@ -484,6 +538,7 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
                 const auto mark =
                     static_cast<std::size_t>(text::ByteOrderMarkLength(file.encoding, head));
                 block.rangeStart = static_cast<std::int64_t>(mark);
+                block.lineStart = block.rangeStart;
                 scanned = mark;
             }
         }

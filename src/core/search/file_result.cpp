@@ -22,6 +22,8 @@ constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
 
 static_assert(sizeof(SearchHit) == 32, "line and the text's size share eight bytes");
 
+constexpr std::size_t StoredColumnBytes = sizeof(std::int64_t);
+
 }  // namespace
 
 std::string ErrorHitText() {
@@ -32,6 +34,14 @@ void SearchHit::setLineText(std::string_view text) {
     text = text.substr(0, MaxLineTextSize);
     lineBytes_ = text.data();
     lineSize_ = static_cast<std::uint16_t>(text.size());
+    columnStored_ = 0;
+}
+
+std::int64_t SearchHit::column() const {
+    if (!columnStored_) return startColumn;
+    std::int64_t stored = 0;
+    std::memcpy(&stored, lineBytes_ - StoredColumnBytes, StoredColumnBytes);
+    return stored;
 }
 
 HitStore::Room& HitStore::room() {
@@ -39,7 +49,7 @@ HitStore::Room& HitStore::room() {
     return *room_;
 }
 
-SearchHit* HitStore::make(std::string_view text) {
+SearchHit* HitStore::make(std::string_view text, const std::int64_t* column) {
     Room& room = this->room();
     SearchHit* hit = nullptr;
     if (room.exactHitsLeft > 0) {
@@ -56,27 +66,34 @@ SearchHit* HitStore::make(std::string_view text) {
         hit = &room.hitChunks.back()[room.hitsInLastChunk++];
     }
     text = text.substr(0, SearchHit::MaxLineTextSize);
-    if (text.empty()) {
+    // A stored column goes right before the text.
+    const std::size_t size = text.size() + (column != nullptr ? StoredColumnBytes : 0);
+    if (size == 0) {
         hit->setLineText({});
         return hit;
     }
     char* bytes = nullptr;
-    if (room.exactTextLeft >= text.size()) {
+    if (room.exactTextLeft >= size) {
         bytes = room.exactText;
-        room.exactText += text.size();
-        room.exactTextLeft -= text.size();
+        room.exactText += size;
+        room.exactTextLeft -= size;
     } else {
-        if (room.textCapacity - room.textUsed < text.size()) {
-            room.textCapacity = std::max(room.nextTextChunk, text.size());
+        if (room.textCapacity - room.textUsed < size) {
+            room.textCapacity = std::max(room.nextTextChunk, size);
             room.nextTextChunk = std::min(2 * room.nextTextChunk, LargestTextChunk);
             room.textChunks.push_back(std::make_unique_for_overwrite<char[]>(room.textCapacity));
             room.textUsed = 0;
         }
         bytes = room.textChunks.back().get() + room.textUsed;
-        room.textUsed += text.size();
+        room.textUsed += size;
     }
-    std::memcpy(bytes, text.data(), text.size());
+    if (column != nullptr) {
+        std::memcpy(bytes, column, StoredColumnBytes);
+        bytes += StoredColumnBytes;
+    }
+    if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
     hit->setLineText(std::string_view(bytes, text.size()));
+    hit->columnStored_ = column != nullptr ? 1 : 0;
     return hit;
 }
 
@@ -134,8 +151,9 @@ std::string_view FileResult::folder() const {
 FileResult::~FileResult() = default;
 
 SearchHit* FileResult::addHit(std::string_view lineText, std::int64_t offset, int startColumn,
-                              int endColumn, std::int64_t line) {
-    SearchHit* hit = hitStore_.make(lineText);
+                              int endColumn, std::int64_t line, std::int64_t column) {
+    const bool storeColumn = column >= 0 && column != startColumn;
+    SearchHit* hit = hitStore_.make(lineText, storeColumn ? &column : nullptr);
     hit->offset = offset;
     hit->startColumn = startColumn;
     hit->endColumn = endColumn;
@@ -163,14 +181,18 @@ void FileResult::compactHits() {
     const long long count = hits.count();
     if (count == 0) return;
     std::size_t textBytes = 0;
-    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText().size();
+    for (long long n = 1; n <= count; ++n) {
+        const SearchHit& hit = *hits.at(n);
+        textBytes += hit.lineText().size() + (hit.columnStored_ ? StoredColumnBytes : 0);
+    }
     HitStore store;
     store.reserveExactly(static_cast<std::size_t>(count), textBytes);
     app::PtrList<SearchHit> compacted;
     compacted.reserve(count);
     for (long long n = 1; n <= count; ++n) {
         const SearchHit& old = *hits.at(n);
-        SearchHit* hit = store.make(old.lineText());
+        const std::int64_t column = old.column();
+        SearchHit* hit = store.make(old.lineText(), old.columnStored_ ? &column : nullptr);
         hit->offset = old.offset;
         hit->startColumn = old.startColumn;
         hit->endColumn = old.endColumn;

@@ -26,6 +26,16 @@ struct FileScanner::Block {
     const std::int64_t* sourceOffsets = nullptr;
     std::size_t lineFeedsCountedTo = 0;
     std::int64_t lineFeeds = 0;
+    /// Where the line of position lineFeedsCountedTo begins, as fileOffset
+    /// counts: behind the last line feed counted, else at rangeStart.
+    std::int64_t lineStart = 0;
+    // Characters, for the UTF-8 form: the line beginning at charsLineStart
+    // has charsBefore characters before offset charsCountedTo (a character
+    // start, in hand or just behind the bytes let go). Kept for the line of
+    // lineFeedsCountedTo when its start is let go, and for the last hit's.
+    std::int64_t charsLineStart = -1;
+    std::int64_t charsCountedTo = 0;
+    std::int64_t charsBefore = 0;
     bool anyHit = false;
 };
 

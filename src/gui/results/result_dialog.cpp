@@ -536,8 +536,7 @@ void CResultDialog::hitSelectionChanged() {
     const search::SearchHit* hit = hitModel_->HitAt(number - 1);
     if (hit == nullptr) return;
     statusBar_->SetPaneText(1, QString::fromStdString(viewer::RowPaneText(hit->line)));
-    statusBar_->SetPaneText(2, QString::fromStdString(viewer::ColumnPaneText(
-                                   static_cast<std::int64_t>(hit->startColumn) + 1)));
+    statusBar_->SetPaneText(2, QString::fromStdString(viewer::ColumnPaneText(hit->column() + 1)));
     auto* record = const_cast<search::FileResult*>(hitModel_->ShownResult());
     if (viewer_->Loaded() && record != nullptr) viewer_->ViewerShow(record, number);
 }
