@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "search/column_cases.h"
 #include "search/test_tree.h"
 
 extern char** environ;
@@ -696,6 +697,56 @@ TEST(Threads, EveryFormatIsTheSameOnOneThreadAndOnSeveral) {
         ASSERT_EQ(a.exitCode, 0) << a;
         EXPECT_EQ(withoutTime(b.out), withoutTime(a.out)) << ::testing::PrintToString(options);
         EXPECT_EQ(b.err, a.err);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+// The numbers that follow each `key` in `text`.
+std::vector<std::int64_t> NumbersAfter(const std::string& text, const std::string& key) {
+    std::vector<std::int64_t> numbers;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+        numbers.push_back(std::stoll(text.substr(at + key.size())));
+    return numbers;
+}
+
+// Every format gives a hit's column in its line, counted in characters from
+// 1, however far into a long line the hit lies; the text stays the kept one.
+TEST(Columns, EveryFormatGivesTheHitsColumnInItsLine) {
+    TestTree tree;
+    const std::vector<testing_support::ColumnCase> cases = testing_support::ColumnCases();
+    for (const auto& c : cases)
+        tree.file(testing_support::ColumnCaseName(c), testing_support::ColumnCaseBytes(c));
+    const RunResult lines = RunTool({"*", "needle", tree.root()});
+    const RunResult threads = RunTool({"-j", "3", "*", "needle", tree.root()});
+    const RunResult jsonl = RunTool({"--format", "jsonl", "*", "needle", tree.root()});
+    const RunResult fnd = RunTool({"--format", "fnd", "--no-path", "*", "needle", tree.root()});
+    for (const RunResult* r : {&lines, &threads, &jsonl, &fnd}) ASSERT_EQ(r->exitCode, 0) << *r;
+    EXPECT_EQ(threads.out, lines.out);
+    for (const auto& c : cases) {
+        const std::string name = testing_support::ColumnCaseName(c);
+        SCOPED_TRACE(name);
+        const std::array<std::int64_t, 2> expected = testing_support::ColumnCaseColumns(c);
+        const std::vector<std::int64_t> columns = {expected[0], expected[1]};
+        // lines: PATH:LINE:COLUMN:TEXT
+        EXPECT_EQ(NumbersAfter(lines.out, tree.path(name) + ":2:"), columns);
+        // jsonl: the file's object, one line
+        const std::size_t object = jsonl.out.find("\"name\":\"" + name + "\"");
+        ASSERT_NE(object, std::string::npos);
+        const std::string objectLine =
+            jsonl.out.substr(object, jsonl.out.find('\n', object) - object);
+        EXPECT_EQ(NumbersAfter(objectLine, "\"column\":"), columns);
+        // fnd: the file's line, then its hit lines, line and column in 6 characters each
+        const std::size_t fileLine = fnd.out.find("\r\n" + name + " ");
+        ASSERT_NE(fileLine, std::string::npos);
+        std::size_t at = fnd.out.find("\r\n", fileLine + 2) + 2;
+        for (const std::int64_t column : columns) {
+            EXPECT_EQ(fnd.out.substr(at, 12),
+                      "     2" + std::string(6 - std::to_string(column).size(), ' ') +
+                          std::to_string(column));
+            at = fnd.out.find("\r\n", at) + 2;
+        }
     }
 }
 

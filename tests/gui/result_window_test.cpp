@@ -38,6 +38,7 @@
 #include "gui/results/splitter_band.h"
 #include "gui/viewer/show_text.h"
 #include "gui/window_fixtures.h"
+#include "search/column_cases.h"
 #include "search/test_tree.h"
 
 Q_DECLARE_METATYPE(settings::Rect)
@@ -110,6 +111,7 @@ private slots:
     void aHitChosenWhileTheFileLoadsStaysChosen();
     void aDeepHitIsShownBeforeTheIndexIsThere();
     void aFileThatChangesUnderTheViewerGetsANote();
+    void theHitListGivesEachHitsColumnInItsLine();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -756,6 +758,44 @@ void ResultWindowTest::aFileThatChangesUnderTheViewerGetsANote() {
         window->Viewer().grab();
         QVERIFY(window->Viewer().PaintedLines() >= 1);
     }
+    window->close();
+}
+
+// The Column of a hit counts the characters of its line before it, also for
+// a hit more than 255 bytes into its line; selecting the hit puts the same
+// column into the status bar.
+void ResultWindowTest::theHitListGivesEachHitsColumnInItsLine() {
+    const std::vector<testing_support::ColumnCase> cases = testing_support::ColumnCases();
+    for (const auto& c : cases)
+        tree_->file("columns/" + testing_support::ColumnCaseName(c),
+                    testing_support::ColumnCaseBytes(c));
+    FillForm(*form_, "*.txt", "needle", QString::fromStdString(tree_->path("columns")));
+    results::CResultDialog* window = form_->StartSearch();
+    QVERIFY(window != nullptr && QTest::qWaitForWindowExposed(window));
+    QVERIFY(WaitForSearchEnd(*window));
+    const results::FileListModel& model = window->FileModel();
+    std::size_t checked = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const search::FileResult* record = model.RecordAt(row);
+        if (!record->isFile) continue;
+        const auto c = std::find_if(cases.begin(), cases.end(), [record](const auto& c) {
+            return testing_support::ColumnCaseName(c) == record->name();
+        });
+        QVERIFY(c != cases.end());
+        window->FileList().setCurrentIndex(model.index(row, 0));
+        QCOMPARE(window->HitModel().rowCount(), 2);
+        const std::array<std::int64_t, 2> columns = testing_support::ColumnCaseColumns(*c);
+        for (int hit = 0; hit < 2; ++hit) {
+            QCOMPARE(
+                window->HitModel().Text(hit, 1),
+                QString::number(static_cast<qlonglong>(columns[static_cast<std::size_t>(hit)])));
+        }
+        window->HitList().setCurrentIndex(window->HitModel().index(1, 0));
+        QCOMPARE(window->StatusBar().PaneText(2),
+                 QString::fromStdString(viewer::ColumnPaneText(columns[1])));
+        ++checked;
+    }
+    QCOMPARE(checked, cases.size());
     window->close();
 }
 

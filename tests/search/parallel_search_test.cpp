@@ -44,6 +44,8 @@ std::vector<std::string> Everything(const std::vector<search::Message>& messages
                 line += std::to_string(hit->startColumn);
                 line += '-';
                 line += std::to_string(hit->endColumn);
+                line += '/';
+                line += std::to_string(hit->column());
                 line += '@';
                 line += std::to_string(hit->offset);
                 line += ' ';

@@ -467,9 +467,11 @@ void FileScanner::keepTail(Block& block, std::size_t& scanned) {
     const std::size_t back = active_->isUtf8_ ? MaxBack + 3 : MaxBack;
     const std::size_t keepFrom = scanned > back ? scanned - back : 0;
     if (keepFrom == 0) return;
-    if (active_->isUtf8_ &&
-        block.lineStart < block.fileOffset + static_cast<std::int64_t>(keepFrom)) {
-        // The line goes on beyond the bytes let go: their characters are
+    const std::int64_t keptOffset = block.fileOffset + static_cast<std::int64_t>(keepFrom);
+    if (active_->isUtf8_ && block.lineStart < keptOffset &&
+        (block.charsLineStart != block.lineStart || block.charsCountedTo < keptOffset)) {
+        // The line goes on beyond the bytes let go, which are not counted yet
+        // (the last hit's count may reach beyond them): their characters are
         // counted now, up to a character's start.
         std::size_t cut = keepFrom;
         while (cut < block.length && !IsUtf8CharacterStart(block.data, block.length, cut)) ++cut;
