@@ -607,6 +607,61 @@ TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
     EXPECT_EQ(r.err, "deltrove-find: " + tree.path("locked.txt") + ": Error during Reading !\n");
 }
 
+// A folder that may not be listed (mode 000) or only passed through (111)
+// is reported at its place like a file that cannot be read, counted among
+// the errors, and its files left unsearched make the status 2; what was
+// found is still written.
+TEST(LinesOutput, AFolderThatCannotBeOpenedIsReportedCountedAndEndsWithStatusTwo) {
+    TestTree tree;
+    tree.file("a.txt", "hit\n");
+    tree.file("locked/b.txt", "hit\n");
+    tree.file("passed/c.txt", "hit\n");
+    tree.file("z/d.txt", "hit\n");
+    RunOptions options;
+    const std::string reason = UnprivilegedPrefix(tree, options.prefix);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(tree.path("passed").c_str(), 0111), 0);
+    const auto message = [&](const std::string& name, const char* text) {
+        return tree.path(name) + ": " + text + " " + tree.path(name) + " : " +
+               std::strerror(EACCES);
+    };
+    const RunResult lines = RunTool({"*", "hit", tree.root()}, options);
+    EXPECT_EQ(lines.exitCode, 2) << lines;
+    EXPECT_EQ(lines.out, tree.path("a.txt") + ":1:1:hit\n" + tree.path("z/d.txt") + ":1:1:hit\n");
+    EXPECT_EQ(lines.err, "deltrove-find: " + message("locked", "Cannot open folder") +
+                             "\ndeltrove-find: " + message("passed", "Cannot open folder") + "\n");
+    const RunResult german = RunTool({"--german", "-j", "3", "*", "hit", tree.root()}, options);
+    EXPECT_EQ(german.exitCode, 2) << german;
+    EXPECT_NE(german.err.find(": Der Ordner " + tree.path("locked") +
+                              " kann nicht ge\xc3\xb6"
+                              "ffnet werden : "),
+              std::string::npos)
+        << german.err;
+    const RunResult jsonl = RunTool({"--format", "jsonl", "*", "hit", tree.root()}, options);
+    EXPECT_EQ(jsonl.exitCode, 2) << jsonl;
+    EXPECT_NE(
+        jsonl.out.find("{\"type\":\"folder\",\"folder\":\"" + tree.path("locked") +
+                       "\"}\n{\"type\":\"file\",\"path\":\"" + tree.path("locked") +
+                       "\",\"name\":\"locked\",\"size\":0,\"hits\":[{\"line\":-1,\"column\":0,"
+                       "\"start\":-1,\"end\":-1,\"offset\":-1,\"text\":\"Cannot open folder " +
+                       tree.path("locked") + " : " + std::strerror(EACCES) + "\"}]}\n"),
+        std::string::npos)
+        << jsonl.out;
+    EXPECT_NE(jsonl.out.find(",\"files\":2,\"hits\":2,\"errors\":2}\n"), std::string::npos)
+        << jsonl.out;
+    // The result text file is written all the same, the folder's row in it.
+    tree.folder("out");
+    ASSERT_EQ(chmod(tree.path("out").c_str(), 0777), 0);
+    const std::string target = tree.path("out/out.fnd");
+    const RunResult fnd =
+        RunTool({"--format", "fnd", "-o", target, "*.txt", "hit", tree.root()}, options);
+    EXPECT_EQ(fnd.exitCode, 2) << fnd;
+    EXPECT_EQ(fnd.err, "");
+    EXPECT_NE(ReadWholeFile(target).find("    -1     0Cannot open folder " + tree.path("passed")),
+              std::string::npos);
+}
+
 TEST(LinesOutput, ColourOnlyOnATerminalOrWhenAskedFor) {
     TestTree tree;
     tree.file("a.txt", "x hit y\n");

@@ -1,5 +1,8 @@
 // The result window: layout, splitters, the maximised viewer, aborting and
 // closing, captions while minimised, fonts and sorting.
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -64,6 +67,34 @@ bool Within(QSize size, const QRect& place) {
            place.x() + place.width() <= size.width() && place.y() + place.height() <= size.height();
 }
 
+// While it lives, the calling thread, and the threads it starts, are held to
+// the folders' permissions: as root, the capabilities that override them are
+// taken out of the effective set, and put back at the end.
+class FolderPermissionsHold {
+public:
+    FolderPermissionsHold() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+        held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        held_ = syscall(SYS_capset, &header_, held) == 0;
+    }
+    ~FolderPermissionsHold() {
+        if (held_) syscall(SYS_capset, &header_, saved_);
+    }
+    FolderPermissionsHold(const FolderPermissionsHold&) = delete;
+    FolderPermissionsHold& operator=(const FolderPermissionsHold&) = delete;
+
+    /// Whether a folder of mode 000 now stays closed to this thread.
+    bool holds() const { return held_ || geteuid() != 0; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool held_ = false;
+};
+
 }  // namespace
 
 class ResultWindowTest : public QObject {
@@ -112,6 +143,7 @@ private slots:
     void aDeepHitIsShownBeforeTheIndexIsThere();
     void aFileThatChangesUnderTheViewerGetsANote();
     void theHitListGivesEachHitsColumnInItsLine();
+    void aFolderThatCannotBeOpenedIsARowWithItsErrorRow();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -796,6 +828,44 @@ void ResultWindowTest::theHitListGivesEachHitsColumnInItsLine() {
         ++checked;
     }
     QCOMPARE(checked, cases.size());
+    window->close();
+}
+
+// A folder that may not be listed is a row under its own heading, chosen
+// like any first row found; its hit list shows the error row, and the viewer
+// shows no file (nor a read error) for it.
+void ResultWindowTest::aFolderThatCannotBeOpenedIsARowWithItsErrorRow() {
+    tree_->file("0-locked/in.c", "needle\n");
+    QCOMPARE(chmod(tree_->path("0-locked").c_str(), 0), 0);
+    const FolderPermissionsHold hold;
+    if (!hold.holds()) QSKIP("the folder's permissions cannot be made to apply");
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    const results::FileListModel& model = window->FileModel();
+    QVERIFY(model.rowCount() >= 2);
+    QCOMPARE(QString::fromStdString(model.RecordAt(0)->path),
+             QString::fromStdString(tree_->path("0-locked")));
+    QVERIFY(!model.RecordAt(0)->isFile);
+    QCOMPARE(results::FileListModel::ColumnText(*model.RecordAt(1), 0), QStringLiteral("0-locked"));
+    QCOMPARE(results::FileListModel::ColumnText(*model.RecordAt(1), 1), QStringLiteral("1"));
+    // The first row found is chosen at once.
+    QCOMPARE(window->FileList().currentIndex().row(), 1);
+    QCOMPARE(window->HitModel().rowCount(), 1);
+    QCOMPARE(window->HitModel().Text(0, 0), QStringLiteral("-1"));
+    QCOMPARE(window->HitModel().Text(0, 1), QStringLiteral("0"));
+    QCOMPARE(window->HitModel().Text(0, 2),
+             QStringLiteral("Cannot open folder %1 : %2")
+                 .arg(QString::fromStdString(tree_->path("0-locked")),
+                      QString::fromLocal8Bit(std::strerror(EACCES))));
+    QVERIFY(!window->Loading());
+    QVERIFY(!window->Viewer().Loaded());
+    // The files of the other folders are found as before.
+    int files = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.RecordAt(row)->isFile && !model.RecordAt(row)->folderError) ++files;
+    }
+    QCOMPARE(files, 3);
     window->close();
 }
 

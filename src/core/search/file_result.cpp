@@ -16,6 +16,7 @@ namespace search {
 
 namespace {
 constexpr int ErrorDuringReading = 1243;
+constexpr int CannotOpenFolder = 1265;  ///< "Cannot open folder %1 : %2"
 constexpr int SizeTextWidth = 10;
 constexpr int HitCountTextWidth = 11;
 constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
@@ -28,6 +29,18 @@ constexpr std::size_t StoredColumnBytes = sizeof(std::int64_t);
 
 std::string ErrorHitText() {
     return platform::Utf8ToAnsi(app::Text(app::MessageGroup, ErrorDuringReading));
+}
+
+std::string FolderErrorText(std::string_view path, int error) {
+    // The path may be any bytes: as UTF-8 first, a stray byte standing for its
+    // Windows-1252 character, so that it comes out as the name shows.
+    std::string text(app::Text(app::MessageGroup, CannotOpenFolder));
+    const std::string reason = std::strerror(error);
+    const std::size_t reasonAt = text.find("%2");
+    if (reasonAt != std::string::npos) text.replace(reasonAt, 2, reason);
+    const std::size_t pathAt = text.find("%1");
+    if (pathAt != std::string::npos) text.replace(pathAt, 2, platform::LenientUtf8(path));
+    return platform::Utf8ToAnsi(text);
 }
 
 void SearchHit::setLineText(std::string_view text) {
@@ -137,6 +150,29 @@ FileResult* FileResult::NewHeading(const std::string& text) {
     return heading;
 }
 
+FileResult* FileResult::NewFolderError(const std::string& path, int error) {
+    auto* record = new FileResult;
+    record->path = path;
+    record->isFile = true;
+    record->folderError = true;
+    // The folder is the whole path, as the heading it is listed under shows
+    // it; the name is its last part (with the '/' a top folder ends in).
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const std::size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+    record->folderSize_ = static_cast<std::uint32_t>(path.size());
+    record->nameStart_ = slash == std::string::npos || slash + 1 >= path.size()
+                             ? 0
+                             : static_cast<std::uint32_t>(slash + 1);
+    SearchHit* hit = record->hitStore_.make(FolderErrorText(path, error));
+    hit->offset = -1;
+    hit->startColumn = -1;
+    hit->endColumn = -1;
+    hit->line = -1;
+    record->hits.append(hit);
+    return record;
+}
+
 std::string_view FileResult::name() const {
     // Only NewFile sets a name; it always starts behind a '/'.
     if (!isFile || nameStart_ == 0) return {};
@@ -232,6 +268,7 @@ FileResult* FileResult::takeHitsIntoCopy() {
     part->nameStart_ = nameStart_;
     part->folderSize_ = folderSize_;
     part->isFile = isFile;
+    part->folderError = folderError;
     part->encoding = encoding;
     part->size = size;
     part->hasTimes = hasTimes;

@@ -74,6 +74,11 @@ public:
 /// language, as Windows-1252 bytes.
 std::string ErrorHitText();
 
+/// The text of the error hit of a folder that could not be opened, "Cannot
+/// open folder PATH : REASON" in the current language (REASON the system's
+/// text for `error`, an errno value), as Windows-1252 bytes.
+std::string FolderErrorText(std::string_view path, int error);
+
 /// Storage for the hits of one file and the bytes of their texts, in pieces
 /// that double in size: a file may have millions of hits, and one allocation
 /// each would cost more than finding them, while most files have a few hits
@@ -132,6 +137,12 @@ public:
     /// A folder heading showing `text`.
     static FileResult* NewHeading(const std::string& text);
 
+    /// The record of folder `path` that could not be opened (`error`, an
+    /// errno value): a row of its own, listed under the folder's heading,
+    /// whose one hit is the error hit with FolderErrorText. `path` is the
+    /// record's path and folder, its last name the record's name.
+    static FileResult* NewFolderError(const std::string& path, int error);
+
     FileResult() = default;
     FileResult(const FileResult&) = delete;
     FileResult& operator=(const FileResult&) = delete;
@@ -184,6 +195,8 @@ public:
     /// Set on all but the last part of a file whose hits are posted in parts.
     bool moreHitsFollow = false;
     bool commentRangesStored = false;  ///< at least one of commentRanges has been stored
+    /// Made by NewFolderError: the record stands for a folder, not a file.
+    bool folderError = false;
 
     std::int64_t size = 0;
     std::time_t lastWriteTime = 0;

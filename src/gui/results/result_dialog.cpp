@@ -449,7 +449,8 @@ void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
     fileChange_ = viewer::FileChange::none;
     hitModel_->ShowHits(record);
     if (record == nullptr) return;
-    if (!record->isFile) {
+    // A folder that could not be opened shows its error row, and no file.
+    if (!record->isFile || record->folderError) {
         statusBar_->SetPaneText(1, QStringLiteral(" "));
         statusBar_->SetPaneText(2, QStringLiteral(" "));
         setViewerButtons(false);
