@@ -310,6 +310,53 @@ TEST(HitColumns, CountTheCharactersFromTheStartOfTheLine) {
     }
 }
 
+// Long lines of every kind of byte, valid UTF-8 or not, with hits at many
+// distances from their starts and from the ends of blocks: each column is the
+// count of the characters before the hit, however the line was read.
+TEST(HitColumns, AgreeWithTheCharactersOfLongLinesOfAnyBytes) {
+    const std::vector<std::string> alphabet = {"a",
+                                               "b",
+                                               "\xC3\xA4",
+                                               "\xC3\xA4",
+                                               "\xCE\xA3",
+                                               "\xE2\x82\xAC",
+                                               "\xF0\x9F\x98\x80",
+                                               "\xC0",
+                                               "\xC1\xA4",
+                                               "\xE0\x80\x80",
+                                               "\xED\xA0\x80",
+                                               "\x80",
+                                               "\xBF\xBF",
+                                               "\xF5",
+                                               "\xE4",
+                                               "\xC3",
+                                               "\xE2\x82",
+                                               "\xFF",
+                                               " "};
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 random(seed);
+        std::string raw = "\xC3\xA4 first\n";
+        std::vector<std::int64_t> expected;
+        for (int line = 0; line < 3; ++line) {
+            const std::size_t lineStart = raw.size();
+            const std::size_t length = 20000 + random() % 90000;
+            while (raw.size() - lineStart < length) {
+                if (random() % 3000 == 0) {
+                    expected.push_back(static_cast<std::int64_t>(
+                        text::CountUtf8Characters(std::string_view(raw).substr(lineStart))));
+                    raw += "needle";
+                    continue;
+                }
+                raw += alphabet[random() % alphabet.size()];
+            }
+            raw += "\n";
+        }
+        const Scan scan = ScanBytes(raw, "needle", true, EncodingChoice::Utf8);
+        ASSERT_EQ(scan.encoding, FileEncoding::Utf8);
+        EXPECT_EQ(scan.columns, expected) << "seed " << seed;
+    }
+}
+
 // A UTF-16 file is searched as the UTF-8 made from it: the same hits as the
 // same text in UTF-8, at the offsets of their code units.
 TEST(Utf16Scan, FindsWhatTheSameTextInUtf8Gives) {
