@@ -104,7 +104,7 @@ SearchHit* HitStore::make(std::string_view text, const std::int64_t* column) {
         std::memcpy(bytes, column, StoredColumnBytes);
         bytes += StoredColumnBytes;
     }
-    std::memcpy(bytes, text.data(), text.size());
+    if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
     hit->lineBytes_ = bytes;
     hit->lineSize_ = static_cast<std::uint16_t>(text.size());
     hit->columnStored_ = column != nullptr ? 1 : 0;
