@@ -635,7 +635,7 @@ TEST(LinesOutput, AFolderThatCannotBeOpenedIsReportedCountedAndEndsWithStatusTwo
     EXPECT_EQ(german.exitCode, 2) << german;
     EXPECT_NE(german.err.find(": Der Ordner " + tree.path("locked") +
                               " kann nicht ge\xc3\xb6"
-                              "ffnet werden : "),
+                              "ffnet werden : Zugriff verweigert\n"),
               std::string::npos)
         << german.err;
     const RunResult jsonl = RunTool({"--format", "jsonl", "*", "hit", tree.root()}, options);

@@ -94,6 +94,8 @@ constexpr TextEntry kEntries[] = {
     {1136, 1264, "Die Datei wurde gelöscht; gezeigt wird, was sie enthielt.",
      "The file has been deleted; what it held is shown."},
     {1136, 1265, "Der Ordner %1 kann nicht geöffnet werden : %2", "Cannot open folder %1 : %2"},
+    {1136, 1266, "Zugriff verweigert", "Permission denied"},
+    {1136, 1267, "Nicht vorhanden", "No such file or directory"},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

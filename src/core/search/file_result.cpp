@@ -2,6 +2,7 @@
 #include "core/search/file_result.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@ namespace search {
 namespace {
 constexpr int ErrorDuringReading = 1243;
 constexpr int CannotOpenFolder = 1265;  ///< "Cannot open folder %1 : %2"
+constexpr int PermissionDenied = 1266;
+constexpr int NoSuchFolder = 1267;  ///< "No such file or directory"
 constexpr int SizeTextWidth = 10;
 constexpr int HitCountTextWidth = 11;
 constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
@@ -35,7 +38,12 @@ std::string FolderErrorText(std::string_view path, int error) {
     // The path may be any bytes: as UTF-8 first, a stray byte standing for its
     // Windows-1252 character, so that it comes out as the name shows.
     std::string text(app::Text(app::MessageGroup, CannotOpenFolder));
-    const std::string reason = std::strerror(error);
+    // The usual reasons in the current language, the rare ones as the system says them.
+    const std::string reason = error == EACCES || error == EPERM
+                                   ? std::string(app::Text(app::MessageGroup, PermissionDenied))
+                               : error == ENOENT
+                                   ? std::string(app::Text(app::MessageGroup, NoSuchFolder))
+                                   : std::string(std::strerror(error));
     const std::size_t reasonAt = text.find("%2");
     if (reasonAt != std::string::npos) text.replace(reasonAt, 2, reason);
     const std::size_t pathAt = text.find("%1");
