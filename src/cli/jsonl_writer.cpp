@@ -144,7 +144,7 @@ void AppendHit(std::string& out, const search::SearchHit& hit, results::KeptText
     out += "{\"line\":";
     AppendNumber(out, hit.line);
     out += ",\"column\":";
-    AppendNumber(out, error ? 0 : hit.startColumn + 1);
+    AppendNumber(out, error ? 0 : hit.column() + 1);
     out += ",\"start\":";
     AppendNumber(out, hit.startColumn);
     out += ",\"end\":";

@@ -55,7 +55,7 @@ void LinesWriter::appendHit(std::string& out, const std::string& path, const sea
     if (style_.colour) out += ResetColour;
     out += ':';
     if (style_.colour) out += NumberColour;
-    AppendNumber(out, static_cast<long long>(hit.startColumn) + 1);
+    AppendNumber(out, static_cast<long long>(hit.column()) + 1);
     if (style_.colour) out += ResetColour;
     out += ':';
     const std::string_view text = WithoutLineEnd(hit.lineText());

@@ -46,7 +46,11 @@ public:
                 break;
             case search::WM_SEARCH_RESULT: {
                 const search::FileResult& result = *message.result;
-                if (result.isFile) {
+                if (result.folderError) {
+                    // A folder that could not be opened: an error, no file listed.
+                    ++counts_.errors;
+                    ++unopenedFolders_;
+                } else if (result.isFile) {
                     // A file's error hit, if any, is the last hit of its last record.
                     const search::SearchHit* last = result.hits.last();
                     const bool error = !result.moreHitsFollow && last != nullptr && last->isError();
@@ -79,6 +83,8 @@ public:
 
     const std::string& lastStatus() const { return lastStatus_; }
     const cli::SearchCounts& counts() const { return counts_; }
+    /// Folders whose files could not be searched, as they could not be opened.
+    std::int64_t unopenedFolders() const { return unopenedFolders_; }
 
 private:
     cli::RecordWriter& writer_;
@@ -87,6 +93,7 @@ private:
     std::atomic<int>* cancelFlag_ = nullptr;
     std::string lastStatus_;
     cli::SearchCounts counts_;
+    std::int64_t unopenedFolders_ = 0;
 };
 
 // The NO_COLOR convention: set to anything but the empty text, it turns
@@ -257,5 +264,7 @@ int main(int argc, char** argv) {
         PrintError(sink.error());
         return 2;
     }
+    // A folder left unsearched makes the search incomplete, whatever it found.
+    if (target.unopenedFolders() > 0) return 2;
     return target.counts().files > 0 ? 0 : 1;
 }

@@ -53,10 +53,12 @@ Result text file columns (all on by default):
 On a terminal the lines format shows control characters in names and texts
 as escapes (\x1b), and a backslash in a name as \\; to a pipe or a file
 every byte stays as it is. A file that cannot be read is reported on
-standard error and still counts as listed.
+standard error and still counts as listed; so is a folder that cannot be
+opened, which leaves its files unsearched and makes the exit status 2.
 
-Exit status: 0 when at least one file was listed, 1 when none, 2 on an error,
-128 + the signal's number when Ctrl+C (130) or SIGTERM (143) stopped the search.
+Exit status: 0 when at least one file was listed, 1 when none, 2 on an error
+(also a folder that could not be opened), 128 + the signal's number when
+Ctrl+C (130) or SIGTERM (143) stopped the search.
 )";
 }
 

@@ -226,6 +226,7 @@ int FolderListing::releaseDescriptor() {
 
 bool FolderListing::open(const std::string& path, bool followLink) {
     close();
+    errno = 0;
     fd_ = OpenFolderFd(path, followLink);
     return readOpened(nullptr);
 }
@@ -233,16 +234,24 @@ bool FolderListing::open(const std::string& path, bool followLink) {
 bool FolderListing::openAt(int folderFd, const std::string& name, bool followLink,
                            dev_t parentDevice) {
     close();
-    if (folderFd < 0 || name.empty()) return false;
+    if (folderFd < 0 || name.empty()) {
+        error_ = folderFd < 0 ? EBADF : ENOENT;
+        return false;
+    }
     fd_ = openat(folderFd, name.c_str(),
                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     return readOpened(&parentDevice);
 }
 
 bool FolderListing::readOpened(const dev_t* realDevice) {
-    if (fd_ < 0) return false;
+    error_ = 0;
+    if (fd_ < 0) {
+        error_ = errno != 0 ? errno : ENOENT;
+        return false;
+    }
     struct stat st;
     if (fstat(fd_, &st) != 0) {
+        error_ = errno;
         close();
         return false;
     }
@@ -259,6 +268,7 @@ bool FolderListing::readOpened(const dev_t* realDevice) {
         const long count = syscall(SYS_getdents64, fd_, buffer.get(), ListingBufferSize);
         if (count < 0) {
             if (errno == EINTR) continue;
+            error_ = errno;
             close();
             return false;
         }

@@ -76,6 +76,8 @@ public:
     ino_t inode() const { return inode_; }
     /// The folder lies on a pseudo file system (proc, sysfs, ...), never entered.
     bool onPseudoFileSystem() const { return pseudo_; }
+    /// The errno of the last open or openAt that returned false, else 0.
+    int error() const { return error_; }
 
 private:
     bool readOpened(const dev_t* realDevice);
@@ -84,6 +86,7 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool pseudo_ = false;
+    int error_ = 0;
     std::vector<FolderEntry> entries_;
 };
 

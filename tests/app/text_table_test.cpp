@@ -81,13 +81,13 @@ TEST(TextTable, GroupsAreContiguousInFixedOrderWithTheirCounts) {
     EXPECT_EQ(counts,
               (std::map<int, int>{{139, 8},
                                   {115, 12},
-                                  {MessageGroup, 44},
+                                  {MessageGroup, 47},
                                   {ColorSlotGroup, 15},
                                   {125, 17},  // with the search threads and the text encoding
                                   {225, 9},
                                   {1162, 25},
                                   {3022, 11}}));
-    EXPECT_EQ(TextEntryCount(), 141u);
+    EXPECT_EQ(TextEntryCount(), 144u);
     for (int slot = 0; slot <= 14; ++slot) EXPECT_TRUE(HasText(ColorSlotGroup, slot)) << slot;
 }
 

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "search/column_cases.h"
 #include "search/test_tree.h"
 
 extern char** environ;
@@ -606,6 +607,61 @@ TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
     EXPECT_EQ(r.err, "deltrove-find: " + tree.path("locked.txt") + ": Error during Reading !\n");
 }
 
+// A folder that may not be listed (mode 000) or only passed through (111)
+// is reported at its place like a file that cannot be read, counted among
+// the errors, and its files left unsearched make the status 2; what was
+// found is still written.
+TEST(LinesOutput, AFolderThatCannotBeOpenedIsReportedCountedAndEndsWithStatusTwo) {
+    TestTree tree;
+    tree.file("a.txt", "hit\n");
+    tree.file("locked/b.txt", "hit\n");
+    tree.file("passed/c.txt", "hit\n");
+    tree.file("z/d.txt", "hit\n");
+    RunOptions options;
+    const std::string reason = UnprivilegedPrefix(tree, options.prefix);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    ASSERT_EQ(chmod(tree.path("locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(tree.path("passed").c_str(), 0111), 0);
+    const auto message = [&](const std::string& name, const char* text) {
+        return tree.path(name) + ": " + text + " " + tree.path(name) + " : " +
+               std::strerror(EACCES);
+    };
+    const RunResult lines = RunTool({"*", "hit", tree.root()}, options);
+    EXPECT_EQ(lines.exitCode, 2) << lines;
+    EXPECT_EQ(lines.out, tree.path("a.txt") + ":1:1:hit\n" + tree.path("z/d.txt") + ":1:1:hit\n");
+    EXPECT_EQ(lines.err, "deltrove-find: " + message("locked", "Cannot open folder") +
+                             "\ndeltrove-find: " + message("passed", "Cannot open folder") + "\n");
+    const RunResult german = RunTool({"--german", "-j", "3", "*", "hit", tree.root()}, options);
+    EXPECT_EQ(german.exitCode, 2) << german;
+    EXPECT_NE(german.err.find(": Der Ordner " + tree.path("locked") +
+                              " kann nicht ge\xc3\xb6"
+                              "ffnet werden : Zugriff verweigert\n"),
+              std::string::npos)
+        << german.err;
+    const RunResult jsonl = RunTool({"--format", "jsonl", "*", "hit", tree.root()}, options);
+    EXPECT_EQ(jsonl.exitCode, 2) << jsonl;
+    EXPECT_NE(
+        jsonl.out.find("{\"type\":\"folder\",\"folder\":\"" + tree.path("locked") +
+                       "\"}\n{\"type\":\"file\",\"path\":\"" + tree.path("locked") +
+                       "\",\"name\":\"locked\",\"size\":0,\"hits\":[{\"line\":-1,\"column\":0,"
+                       "\"start\":-1,\"end\":-1,\"offset\":-1,\"text\":\"Cannot open folder " +
+                       tree.path("locked") + " : " + std::strerror(EACCES) + "\"}]}\n"),
+        std::string::npos)
+        << jsonl.out;
+    EXPECT_NE(jsonl.out.find(",\"files\":2,\"hits\":2,\"errors\":2}\n"), std::string::npos)
+        << jsonl.out;
+    // The result text file is written all the same, the folder's row in it.
+    tree.folder("out");
+    ASSERT_EQ(chmod(tree.path("out").c_str(), 0777), 0);
+    const std::string target = tree.path("out/out.fnd");
+    const RunResult fnd =
+        RunTool({"--format", "fnd", "-o", target, "*.txt", "hit", tree.root()}, options);
+    EXPECT_EQ(fnd.exitCode, 2) << fnd;
+    EXPECT_EQ(fnd.err, "");
+    EXPECT_NE(ReadWholeFile(target).find("    -1     0Cannot open folder " + tree.path("passed")),
+              std::string::npos);
+}
+
 TEST(LinesOutput, ColourOnlyOnATerminalOrWhenAskedFor) {
     TestTree tree;
     tree.file("a.txt", "x hit y\n");
@@ -758,6 +814,56 @@ TEST(Threads, UnderResourceLimitsSeveralThreadsGiveWhatOneGives) {
         EXPECT_TRUE(withoutTime(eight.out) == withoutTime(one.out))
             << c.limit << ": " << eight.out.size() << " bytes against " << one.out.size()
             << (end == std::string::npos ? std::string() : ", " + eight.out.substr(end));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+// The numbers that follow each `key` in `text`.
+std::vector<std::int64_t> NumbersAfter(const std::string& text, const std::string& key) {
+    std::vector<std::int64_t> numbers;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+        numbers.push_back(std::stoll(text.substr(at + key.size())));
+    return numbers;
+}
+
+// Every format gives a hit's column in its line, counted in characters from
+// 1, however far into a long line the hit lies; the text stays the kept one.
+TEST(Columns, EveryFormatGivesTheHitsColumnInItsLine) {
+    TestTree tree;
+    const std::vector<testing_support::ColumnCase> cases = testing_support::ColumnCases();
+    for (const auto& c : cases)
+        tree.file(testing_support::ColumnCaseName(c), testing_support::ColumnCaseBytes(c));
+    const RunResult lines = RunTool({"*", "needle", tree.root()});
+    const RunResult threads = RunTool({"-j", "3", "*", "needle", tree.root()});
+    const RunResult jsonl = RunTool({"--format", "jsonl", "*", "needle", tree.root()});
+    const RunResult fnd = RunTool({"--format", "fnd", "--no-path", "*", "needle", tree.root()});
+    for (const RunResult* r : {&lines, &threads, &jsonl, &fnd}) ASSERT_EQ(r->exitCode, 0) << *r;
+    EXPECT_EQ(threads.out, lines.out);
+    for (const auto& c : cases) {
+        const std::string name = testing_support::ColumnCaseName(c);
+        SCOPED_TRACE(name);
+        const std::array<std::int64_t, 2> expected = testing_support::ColumnCaseColumns(c);
+        const std::vector<std::int64_t> columns = {expected[0], expected[1]};
+        // lines: PATH:LINE:COLUMN:TEXT
+        EXPECT_EQ(NumbersAfter(lines.out, tree.path(name) + ":2:"), columns);
+        // jsonl: the file's object, one line
+        const std::size_t object = jsonl.out.find("\"name\":\"" + name + "\"");
+        ASSERT_NE(object, std::string::npos);
+        const std::string objectLine =
+            jsonl.out.substr(object, jsonl.out.find('\n', object) - object);
+        EXPECT_EQ(NumbersAfter(objectLine, "\"column\":"), columns);
+        // fnd: the file's line, then its hit lines, line and column in 6 characters each
+        const std::size_t fileLine = fnd.out.find("\r\n" + name + " ");
+        ASSERT_NE(fileLine, std::string::npos);
+        std::size_t at = fnd.out.find("\r\n", fileLine + 2) + 2;
+        for (const std::int64_t column : columns) {
+            EXPECT_EQ(fnd.out.substr(at, 12),
+                      "     2" + std::string(6 - std::to_string(column).size(), ' ') +
+                          std::to_string(column));
+            at = fnd.out.find("\r\n", at) + 2;
+        }
     }
 }
 

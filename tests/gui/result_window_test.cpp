@@ -1,7 +1,9 @@
 // The result window: layout, splitters, the maximised viewer, aborting and
 // closing, captions while minimised, fonts and sorting.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -41,6 +43,7 @@
 #include "gui/results/splitter_band.h"
 #include "gui/viewer/show_text.h"
 #include "gui/window_fixtures.h"
+#include "search/column_cases.h"
 #include "search/test_tree.h"
 
 Q_DECLARE_METATYPE(settings::Rect)
@@ -65,6 +68,34 @@ bool Within(QSize size, const QRect& place) {
     return place.left() >= 0 && place.top() >= 0 && place.width() >= 0 && place.height() >= 0 &&
            place.x() + place.width() <= size.width() && place.y() + place.height() <= size.height();
 }
+
+// While it lives, the calling thread, and the threads it starts, are held to
+// the folders' permissions: as root, the capabilities that override them are
+// taken out of the effective set, and put back at the end.
+class FolderPermissionsHold {
+public:
+    FolderPermissionsHold() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+        held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        held_ = syscall(SYS_capset, &header_, held) == 0;
+    }
+    ~FolderPermissionsHold() {
+        if (held_) syscall(SYS_capset, &header_, saved_);
+    }
+    FolderPermissionsHold(const FolderPermissionsHold&) = delete;
+    FolderPermissionsHold& operator=(const FolderPermissionsHold&) = delete;
+
+    /// Whether a folder of mode 000 now stays closed to this thread.
+    bool holds() const { return held_ || geteuid() != 0; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool held_ = false;
+};
 
 }  // namespace
 
@@ -113,6 +144,8 @@ private slots:
     void aHitChosenWhileTheFileLoadsStaysChosen();
     void aDeepHitIsShownBeforeTheIndexIsThere();
     void aFileThatChangesUnderTheViewerGetsANote();
+    void theHitListGivesEachHitsColumnInItsLine();
+    void aFolderThatCannotBeOpenedIsARowWithItsErrorRow();
 
 private:
     results::CResultDialog* search(const QString& text) {
@@ -778,6 +811,82 @@ void ResultWindowTest::aFileThatChangesUnderTheViewerGetsANote() {
             QCOMPARE(QApplication::clipboard()->text(), QString::fromLatin1(change.shown));
         }
     }
+    window->close();
+}
+
+// The Column of a hit counts the characters of its line before it, also for
+// a hit more than 255 bytes into its line; selecting the hit puts the same
+// column into the status bar.
+void ResultWindowTest::theHitListGivesEachHitsColumnInItsLine() {
+    const std::vector<testing_support::ColumnCase> cases = testing_support::ColumnCases();
+    for (const auto& c : cases)
+        tree_->file("columns/" + testing_support::ColumnCaseName(c),
+                    testing_support::ColumnCaseBytes(c));
+    FillForm(*form_, "*.txt", "needle", QString::fromStdString(tree_->path("columns")));
+    results::CResultDialog* window = form_->StartSearch();
+    QVERIFY(window != nullptr && QTest::qWaitForWindowExposed(window));
+    QVERIFY(WaitForSearchEnd(*window));
+    const results::FileListModel& model = window->FileModel();
+    std::size_t checked = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const search::FileResult* record = model.RecordAt(row);
+        if (!record->isFile) continue;
+        const auto c = std::find_if(cases.begin(), cases.end(), [record](const auto& c) {
+            return testing_support::ColumnCaseName(c) == record->name();
+        });
+        QVERIFY(c != cases.end());
+        window->FileList().setCurrentIndex(model.index(row, 0));
+        QCOMPARE(window->HitModel().rowCount(), 2);
+        const std::array<std::int64_t, 2> columns = testing_support::ColumnCaseColumns(*c);
+        for (int hit = 0; hit < 2; ++hit) {
+            QCOMPARE(
+                window->HitModel().Text(hit, 1),
+                QString::number(static_cast<qlonglong>(columns[static_cast<std::size_t>(hit)])));
+        }
+        window->HitList().setCurrentIndex(window->HitModel().index(1, 0));
+        QCOMPARE(window->StatusBar().PaneText(2),
+                 QString::fromStdString(viewer::ColumnPaneText(columns[1])));
+        ++checked;
+    }
+    QCOMPARE(checked, cases.size());
+    window->close();
+}
+
+// A folder that may not be listed is a row under its own heading, chosen
+// like any first row found; its hit list shows the error row, and the viewer
+// shows no file (nor a read error) for it.
+void ResultWindowTest::aFolderThatCannotBeOpenedIsARowWithItsErrorRow() {
+    tree_->file("0-locked/in.c", "needle\n");
+    QCOMPARE(chmod(tree_->path("0-locked").c_str(), 0), 0);
+    const FolderPermissionsHold hold;
+    if (!hold.holds()) QSKIP("the folder's permissions cannot be made to apply");
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    const results::FileListModel& model = window->FileModel();
+    QVERIFY(model.rowCount() >= 2);
+    QCOMPARE(QString::fromStdString(model.RecordAt(0)->path),
+             QString::fromStdString(tree_->path("0-locked")));
+    QVERIFY(!model.RecordAt(0)->isFile);
+    QCOMPARE(results::FileListModel::ColumnText(*model.RecordAt(1), 0), QStringLiteral("0-locked"));
+    QCOMPARE(results::FileListModel::ColumnText(*model.RecordAt(1), 1), QStringLiteral("1"));
+    // The first row found is chosen at once.
+    QCOMPARE(window->FileList().currentIndex().row(), 1);
+    QCOMPARE(window->HitModel().rowCount(), 1);
+    QCOMPARE(window->HitModel().Text(0, 0), QStringLiteral("-1"));
+    QCOMPARE(window->HitModel().Text(0, 1), QStringLiteral("0"));
+    QCOMPARE(window->HitModel().Text(0, 2),
+             QStringLiteral("Cannot open folder %1 : %2")
+                 .arg(QString::fromStdString(tree_->path("0-locked")),
+                      QString::fromLocal8Bit(std::strerror(EACCES))));
+    QVERIFY(!window->Loading());
+    QVERIFY(!window->Viewer().Loaded());
+    // The files of the other folders are found as before.
+    int files = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.RecordAt(row)->isFile && !model.RecordAt(row)->folderError) ++files;
+    }
+    QCOMPARE(files, 3);
     window->close();
 }
 

@@ -166,6 +166,23 @@ TEST(PrintPlaces, RowsAndHeadsStandInTheirColumns) {
     EXPECT_EQ(results::PrintNumberText(123456), "123456");
 }
 
+// The printed column of a hit is its column in its line, also for a hit
+// more than 255 bytes into it, and the column's width is measured on it.
+TEST(PrintPlaces, AHitDeepInItsLineShowsItsColumnInTheLine) {
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/src", "long.c"));
+    file->addHit(std::string(300, 'x'), 5000, 255, 261, 2, 12344);
+    const results::PrintColumns widths{300, 40, 80, 200, 200, 60, 50};
+    const auto hit = results::HitRowTexts(*file->hits.at(1), 100, OutputOptions{}, widths, Page);
+    ASSERT_EQ(hit.numbers.size(), 2u);
+    EXPECT_EQ(hit.numbers[1].text, "12345");
+    results::ColumnMeasure columns(OutputOptions{}, 6,
+                                   [](results::PrintText, std::string_view text) {
+                                       return static_cast<int>(text.size()) * 10;
+                                   });
+    columns.add(*file);
+    EXPECT_EQ(columns.columns().column, 5 * 10 + 6);
+}
+
 TEST(PrintColumns, TheWidestTextOfEachKindPlusTheGapAndNoFolderRows) {
     Rows rows;
     rows.heading(std::string(500, 'x'));

@@ -52,7 +52,8 @@ const std::string ErrorText = "Error during Reading !";
 // cancels the search and reports the hang.
 std::vector<search::Message> GuardedSearch(const std::string& patterns, const std::string& text,
                                            const std::string& folders,
-                                           const std::function<void()>& unblock = {}) {
+                                           const std::function<void()>& unblock = {},
+                                           int threads = 1) {
     search::JobRequest request;
     request.patternText = patterns;
     request.searchText = text;
@@ -64,6 +65,7 @@ std::vector<search::Message> GuardedSearch(const std::string& patterns, const st
     }
     QueueTarget target;
     search::SearchWorker worker(job, target);
+    worker.params().threads = threads;
     worker.start(2);
     if (!target.waitFor(search::WM_SEARCH_DONE, GuardMs)) {
         ADD_FAILURE() << "the search of " << folders << " did not end";
@@ -502,18 +504,58 @@ TEST(LinksInTree, LoopsAndLinksToDevicesAreNotFollowed) {
 // ---------------------------------------------------------------------------
 // Entries the user may not read
 
-TEST(Permissions, UnreadableFolderIsSkippedAndItsSiblingsAreWalked) {
+// Every result in order: a heading as its path, a record as DescribeFiles
+// gives it, with "folder" for a folder that could not be opened.
+std::string DescribeResults(const std::vector<search::Message>& messages) {
+    std::string text;
+    for (const search::Message& m : messages) {
+        if (m.number != search::WM_SEARCH_RESULT) continue;
+        const search::FileResult& f = *m.result;
+        if (!f.isFile) {
+            text += "heading " + f.path + "\n";
+            continue;
+        }
+        text += f.path + (f.folderError ? " folder " + std::string(f.name()) : "") + ":";
+        for (const search::SearchHit* h : f.hits) {
+            text += h->isError() ? " error: " + std::string(h->lineText())
+                                 : " @" + std::to_string(h->offset);
+        }
+        text += "\n";
+    }
+    if (!EndedNormally(messages)) text += "(the search did not end normally)\n";
+    return text;
+}
+
+// A folder that may not be listed (mode 000) or only passed through (111) is
+// a row of its own at its place, under its own heading, its hit the error;
+// its siblings are walked. On one thread and on several alike.
+TEST(Permissions, UnreadableFolderIsAnErrorAtItsPlaceAndItsSiblingsAreWalked) {
     TestTree tree;
     tree.file("a/x.txt", "hit");
     tree.file("b-locked/y.txt", "hit");
     tree.file("b-locked/inner/z.txt", "hit");
     tree.file("c/z.txt", "hit");
+    tree.file("d-passed/w.txt", "hit");
     ASSERT_EQ(chmod(tree.path("b-locked").c_str(), 0), 0);
-    std::string skipReason;
-    const std::string listed = RunUnprivileged(
-        tree, [&] { return DescribeFiles(GuardedSearch("*", "hit", tree.root())); }, skipReason);
-    if (!skipReason.empty()) GTEST_SKIP() << skipReason;
-    EXPECT_EQ(listed, tree.path("a/x.txt") + ": @0\n" + tree.path("c/z.txt") + ": @0\n");
+    ASSERT_EQ(chmod(tree.path("d-passed").c_str(), 0111), 0);
+    const auto error = [&](const std::string& name) {
+        return tree.path(name) + " folder " + name + ": error: Cannot open folder " +
+               tree.path(name) + " : " + std::strerror(EACCES) + "\n";
+    };
+    const std::string expected = "heading " + tree.path("a") + "\n" + tree.path("a/x.txt") +
+                                 ": @0\n" + "heading " + tree.path("b-locked") + "\n" +
+                                 error("b-locked") + "heading " + tree.path("c") + "\n" +
+                                 tree.path("c/z.txt") + ": @0\n" + "heading " +
+                                 tree.path("d-passed") + "\n" + error("d-passed");
+    for (const int threads : {1, 3}) {
+        std::string skipReason;
+        const std::string listed = RunUnprivileged(
+            tree,
+            [&] { return DescribeResults(GuardedSearch("*", "hit", tree.root(), {}, threads)); },
+            skipReason);
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        EXPECT_EQ(listed, expected) << threads << " threads";
+    }
 }
 
 TEST(Permissions, UnreadableFileIsListedWithTheErrorHit) {

@@ -269,6 +269,13 @@ TEST(ScanFile, AgreesWithThePlainRulesOnRandomFiles) {
             ASSERT_EQ(scan.hits.size(), expected.size()) << "text " << c.text << " seed " << seed;
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 ASSERT_EQ(scan.hits[i], expected[i]) << "text " << c.text << " hit " << i;
+                // The column counts from the line's start, however far back it is.
+                const auto offset = static_cast<std::size_t>(expected[i].offset);
+                const std::size_t lf =
+                    offset == 0 ? std::string::npos : raw.rfind('\n', offset - 1);
+                const std::size_t lineStart = lf == std::string::npos ? 0 : lf + 1;
+                ASSERT_EQ(scan.columns[i], static_cast<std::int64_t>(offset - lineStart))
+                    << "text " << c.text << " hit " << i;
             }
             EXPECT_EQ(scan.lineCount, std::count(raw.begin(), raw.end(), '\n'));
         }

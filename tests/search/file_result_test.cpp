@@ -144,6 +144,44 @@ TEST(FileResultHits, PartsAndCompactionKeepEveryHit) {
     EXPECT_EQ(file->hits.at(1)->lineText(), "again");
 }
 
+// A hit far into a long line keeps its column beside its kept text, through
+// the part records and the compacting a window's records go through.
+TEST(FileResultHits, AColumnBeyondTheKeptTextStaysWithItsHit) {
+    std::unique_ptr<search::FileResult> file(search::FileResult::NewFile("/", "f"));
+    const struct {
+        std::string text;
+        int startColumn;
+        std::int64_t column;  // given
+        std::int64_t stored;  // column()
+    } cases[] = {
+        {"near", 3, -1, 3},
+        {"same", 255, 255, 255},
+        {"far", 255, 1000, 1000},
+        {"", 0, 5, 5},
+        {std::string(search::SearchHit::MaxLineTextSize + 9, 'k'), 255, std::int64_t{1} << 40,
+         std::int64_t{1} << 40},
+    };
+    for (const auto& c : cases)
+        file->addHit(c.text, 7, c.startColumn, c.startColumn + 1, 2, c.column);
+    file->addErrorHit();
+    auto check = [&](const search::FileResult& record) {
+        ASSERT_EQ(record.hits.count(), static_cast<long long>(std::size(cases)) + 1);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(i);
+            const search::SearchHit& hit = *record.hits.at(static_cast<long long>(i) + 1);
+            EXPECT_EQ(hit.column(), cases[i].stored);
+            EXPECT_EQ(hit.startColumn, cases[i].startColumn);
+            EXPECT_EQ(hit.lineText(), cases[i].text.substr(0, search::SearchHit::MaxLineTextSize));
+        }
+        EXPECT_EQ(record.hits.last()->column(), -1);
+    };
+    check(*file);
+    std::unique_ptr<search::FileResult> part(file->takeHitsIntoCopy());
+    check(*part);
+    part->compactHits();
+    check(*part);
+}
+
 TEST(FileResultHits, FieldsKeepTheirWholeRange) {
     using search::SearchHit;
     const struct {

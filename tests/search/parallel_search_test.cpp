@@ -49,6 +49,8 @@ std::vector<std::string> Everything(const std::vector<search::Message>& messages
                 line += std::to_string(hit->startColumn);
                 line += '-';
                 line += std::to_string(hit->endColumn);
+                line += '/';
+                line += std::to_string(hit->column());
                 line += '@';
                 line += std::to_string(hit->offset);
                 line += ' ';
@@ -460,7 +462,7 @@ search::ParallelLimits EightRanges() {
 // The record lines without a trailing error hit; `hadError` tells whether
 // the last record had one.
 std::vector<std::string> WithoutErrorHit(std::vector<std::string> lines, bool& hadError) {
-    const std::string error = " | -1:-1--1@-1 ";
+    const std::string error = " | -1:-1--1/-1@-1 ";
     hadError = false;
     for (std::string& line : lines) {
         const std::size_t at = line.rfind(error);

@@ -19,6 +19,7 @@ struct ScannedFile {
     bool listed = false;
     text::FileEncoding encoding = text::FileEncoding::Windows1252;
     std::vector<Hit> hits;
+    std::vector<std::int64_t> columns;  ///< each hit's column in its line (SearchHit::column)
     bool lineCountKnown = false;
     std::int64_t lineCount = 0;
 };
@@ -41,6 +42,7 @@ inline ScannedFile ScanFileBytes(const std::string& bytes, const search::JobRequ
     close(context.folderFd);
     scan.encoding = file->encoding;
     scan.hits = HitsOf(*file);
+    for (const search::SearchHit* hit : file->hits) scan.columns.push_back(hit->column());
     scan.lineCountKnown = file->lineCountKnown;
     scan.lineCount = file->lineCount;
     return scan;

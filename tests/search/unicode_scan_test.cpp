@@ -11,6 +11,7 @@
 #include "core/search/content_scanner.h"
 #include "core/search/wildcard.h"
 #include "platform/text_codec.h"
+#include "search/column_cases.h"
 #include "search/hit_support.h"
 #include "search/scan_support.h"
 #include "search/test_tree.h"
@@ -28,6 +29,7 @@ struct Scan {
     FileEncoding encoding = FileEncoding::Windows1252;
     std::vector<Hit> hits;
     std::int64_t lineCount = -1;
+    std::vector<std::int64_t> columns;  ///< each hit's column in its line
 };
 
 Scan ScanBytes(const std::string& bytes, const std::string& searchText, bool caseSensitive,
@@ -37,7 +39,8 @@ Scan ScanBytes(const std::string& bytes, const std::string& searchText, bool cas
     request.caseSensitive = caseSensitive;
     request.encoding = choice;
     const testing_support::ScannedFile scanned = testing_support::ScanFileBytes(bytes, request);
-    return {scanned.encoding, scanned.hits, scanned.lineCountKnown ? scanned.lineCount : -1};
+    return {scanned.encoding, scanned.hits, scanned.lineCountKnown ? scanned.lineCount : -1,
+            scanned.columns};
 }
 
 std::string Utf16(std::u16string_view units, bool bigEndian) {
@@ -264,11 +267,93 @@ TEST(Utf8Scan, AgreesWithThePlainRulesOnRandomFiles) {
             const std::vector<Hit> expected = Reference(raw, t.text, t.caseSensitive, t.wildcards);
             const Scan scan = ScanBytes(raw, t.text, t.caseSensitive, EncodingChoice::Utf8);
             ASSERT_EQ(scan.hits.size(), expected.size()) << t.text << " seed " << seed;
-            for (std::size_t i = 0; i < expected.size(); ++i)
+            for (std::size_t i = 0; i < expected.size(); ++i) {
                 ASSERT_EQ(scan.hits[i], expected[i]) << t.text << " seed " << seed << " hit " << i;
+                // The column counts the characters from the line's start,
+                // however far back it is.
+                const auto offset = static_cast<std::size_t>(expected[i].offset);
+                const std::size_t lf =
+                    offset == 0 ? std::string::npos : raw.rfind('\n', offset - 1);
+                const std::size_t lineStart = lf == std::string::npos ? 0 : lf + 1;
+                ASSERT_EQ(scan.columns[i], static_cast<std::int64_t>(text::CountUtf8Characters(
+                                               raw.substr(lineStart, offset - lineStart))))
+                    << t.text << " seed " << seed << " hit " << i;
+            }
             EXPECT_EQ(scan.lineCount,
                       expected.empty() ? -1 : std::count(raw.begin(), raw.end(), '\n'));
         }
+    }
+}
+
+// A hit's column counts the characters of its line before it, however far
+// back the line begins; the kept text and the marks in it keep their limits.
+TEST(HitColumns, CountTheCharactersFromTheStartOfTheLine) {
+    using testing_support::ColumnText;
+    for (const testing_support::ColumnCase& c : testing_support::ColumnCases()) {
+        SCOPED_TRACE(testing_support::ColumnCaseName(c));
+        const Scan scan = ScanBytes(testing_support::ColumnCaseBytes(c), "needle", false,
+                                    EncodingChoice::Automatic);
+        ASSERT_EQ(scan.hits.size(), 2u);
+        const std::array<std::int64_t, 2> columns = testing_support::ColumnCaseColumns(c);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Hit& hit = scan.hits[i];
+            EXPECT_EQ(hit.line, 2);
+            EXPECT_EQ(scan.columns[i] + 1, columns[i]) << "hit " << i;
+            EXPECT_LE(hit.start, 255);
+            EXPECT_EQ(hit.end - hit.start, 6);
+            const std::size_t at =
+                c.kind == ColumnText::singleByte
+                    ? static_cast<std::size_t>(hit.start)
+                    : text::Utf8CharacterOffset(hit.text, static_cast<std::size_t>(hit.start));
+            EXPECT_EQ(hit.text.substr(at, 6), "needle") << "hit " << i;
+        }
+    }
+}
+
+// Long lines of every kind of byte, valid UTF-8 or not, with hits at many
+// distances from their starts and from the ends of blocks: each column is the
+// count of the characters before the hit, however the line was read.
+TEST(HitColumns, AgreeWithTheCharactersOfLongLinesOfAnyBytes) {
+    const std::vector<std::string> alphabet = {"a",
+                                               "b",
+                                               "\xC3\xA4",
+                                               "\xC3\xA4",
+                                               "\xCE\xA3",
+                                               "\xE2\x82\xAC",
+                                               "\xF0\x9F\x98\x80",
+                                               "\xC0",
+                                               "\xC1\xA4",
+                                               "\xE0\x80\x80",
+                                               "\xED\xA0\x80",
+                                               "\x80",
+                                               "\xBF\xBF",
+                                               "\xF5",
+                                               "\xE4",
+                                               "\xC3",
+                                               "\xE2\x82",
+                                               "\xFF",
+                                               " "};
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 random(seed);
+        std::string raw = "\xC3\xA4 first\n";
+        std::vector<std::int64_t> expected;
+        for (int line = 0; line < 3; ++line) {
+            const std::size_t lineStart = raw.size();
+            const std::size_t length = 20000 + random() % 90000;
+            while (raw.size() - lineStart < length) {
+                if (random() % 3000 == 0) {
+                    expected.push_back(static_cast<std::int64_t>(
+                        text::CountUtf8Characters(std::string_view(raw).substr(lineStart))));
+                    raw += "needle";
+                    continue;
+                }
+                raw += alphabet[random() % alphabet.size()];
+            }
+            raw += "\n";
+        }
+        const Scan scan = ScanBytes(raw, "needle", true, EncodingChoice::Utf8);
+        ASSERT_EQ(scan.encoding, FileEncoding::Utf8);
+        EXPECT_EQ(scan.columns, expected) << "seed " << seed;
     }
 }
 
@@ -306,6 +391,7 @@ TEST(Utf16Scan, FindsWhatTheSameTextInUtf8Gives) {
             Hit expected = fromUtf8.hits[i];
             expected.offset = offsetOf[static_cast<std::size_t>(expected.offset)];
             ASSERT_EQ(fromUtf16.hits[i], expected) << searchText << " hit " << i;
+            ASSERT_EQ(fromUtf16.columns[i], fromUtf8.columns[i]) << searchText << " hit " << i;
         }
         EXPECT_EQ(fromUtf16.lineCount, fromUtf8.lineCount);
     }

@@ -102,6 +102,9 @@ constexpr TextEntry kEntries[] = {
      "Zwischenablage kopiert. Bitte wählen Sie einen kleineren Teil.",
      "The selection holds %1 MB, more than the %2 MB the file view copies to the clipboard. "
      "Please select a smaller part."},
+    {1136, 1271, "Der Ordner %1 kann nicht geöffnet werden : %2", "Cannot open folder %1 : %2"},
+    {1136, 1272, "Zugriff verweigert", "Permission denied"},
+    {1136, 1273, "Nicht vorhanden", "No such file or directory"},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

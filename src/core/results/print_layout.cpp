@@ -52,8 +52,7 @@ void ColumnMeasure::add(const search::FileResult& row) {
     widen(columns_.creation, PrintText::creation, row.creationText);
     for (const search::SearchHit* hit : row.hits) {
         widen(columns_.row, PrintText::row, PrintNumberText(hit->line));
-        widen(columns_.column, PrintText::column,
-              PrintNumberText(static_cast<std::int64_t>(hit->startColumn) + 1));
+        widen(columns_.column, PrintText::column, PrintNumberText(hit->column() + 1));
     }
 }
 
@@ -144,8 +143,7 @@ HitRowPlace HitRowTexts(const search::SearchHit& hit, int y, const OutputOptions
     }
     if (options.showColumn) {
         x += columns.column;
-        place.numbers.push_back(
-            {x, y, true, PrintNumberText(static_cast<std::int64_t>(hit.startColumn) + 1)});
+        place.numbers.push_back({x, y, true, PrintNumberText(hit.column() + 1)});
     }
     place.textX = x + metrics.gap;
     return place;

@@ -53,7 +53,7 @@ struct PrintColumns {
     int lastWrite = 0;  ///< W3
     int creation = 0;   ///< W4
     int row = 0;        ///< W5: the line numbers of all hits
-    int column = 0;     ///< W6: every startColumn + 1
+    int column = 0;     ///< W6: every column() + 1
 };
 
 /// Measures the columns row by row, so that a long list can be measured in

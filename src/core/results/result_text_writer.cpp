@@ -147,7 +147,7 @@ void AppendFolderLine(std::string& out, const search::FileResult& heading,
 void AppendHitLine(std::string& out, const search::SearchHit& hit, const OutputOptions& options,
                    text::FileEncoding encoding) {
     if (options.showRow) out += RightAligned6(hit.line);
-    if (options.showColumn) out += RightAligned6(static_cast<std::int64_t>(hit.startColumn) + 1);
+    if (options.showColumn) out += RightAligned6(hit.column() + 1);
     if (options.showLine) AppendLineText(out, hit, options, encoding);
     out += LineEnd;
 }

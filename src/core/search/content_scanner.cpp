@@ -4,6 +4,7 @@
 #include "core/search/content_scanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -171,10 +172,152 @@ std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position
     return length;
 }
 
+void FileScanner::countLineFeedsTo(Block& block, std::size_t to) {
+    const char* from = block.data + block.lineFeedsCountedTo;
+    const std::size_t count = CountLineFeeds(from, block.data + to);
+    if (count != 0) {
+        const auto* lf = static_cast<const char*>(memrchr(from, '\n', block.data + to - from));
+        block.lineStart = block.fileOffset + (lf + 1 - block.data);
+    }
+    block.lineFeeds += static_cast<std::int64_t>(count);
+    block.lineFeedsCountedTo = to;
+}
+
+namespace {
+
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The characters of well-formed UTF-8 (as made from UTF-16): its bytes that
+// are not continuation bytes.
+std::int64_t CountWellFormedCharacters(const char* text, std::size_t length) {
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < length; ++i) count += IsContinuationByte(text[i]) ? 0 : 1;
+    return count;
+}
+
+// The characters by text::DecodeUtf8's rule that begin in text[from, body),
+// where text[body, length) may finish a sequence begun before `body`; `from`
+// receives where the next character begins.
+std::int64_t CountCharactersBegun(const char* text, std::size_t& from, std::size_t body,
+                                  std::size_t length) {
+    constexpr std::uint64_t Highs = 0x8080808080808080ULL;
+    constexpr std::uint64_t Bits4To1 = 0x1E1E1E1E1E1E1E1EULL;
+    constexpr std::uint64_t Sevens = 0x7E7E7E7E7E7E7E7EULL;
+    std::int64_t count = 0;
+    std::size_t at = from;
+    // The last byte counted began a two-byte character whose second byte
+    // is at `at`.
+    bool pending = false;
+    const auto settle = [&] {
+        if (pending && at < length && IsContinuationByte(text[at])) ++at;
+        pending = false;
+    };
+    while (at < body) {
+        // Eight bytes at a time while they are ASCII and well-formed two-byte
+        // characters: one per byte that is no continuation byte.
+        if (body - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text + at, 8);
+            const std::uint64_t high = word & Highs;
+            if (high == 0 && !pending) {
+                at += 8;
+                count += 8;
+                continue;
+            }
+            const std::uint64_t continuations = high & ~(word << 1);
+            // 110xxxxx, but not C0 or C1.
+            const std::uint64_t leads =
+                high & (word << 1) & ~(word << 2) & (((word & Bits4To1) + Sevens) & Highs);
+            const std::uint64_t expected = (leads << 8) | (pending ? 0x80 : 0);
+            if ((high & ~continuations & ~leads) == 0 && continuations == expected) {
+                count += 8 - std::popcount(continuations);
+                pending = (leads >> 63) != 0;
+                at += 8;
+                continue;
+            }
+        }
+        settle();
+        // Else the characters that begin in the next eight bytes one by one.
+        const std::size_t stop = std::min(body, at + 8);
+        while (at < stop) {
+            const auto lead = static_cast<unsigned char>(text[at]);
+            std::size_t taken = 1;
+            if (lead >= 0xC2 && lead <= 0xDF && at + 1 < length &&
+                IsContinuationByte(text[at + 1])) {
+                taken = 2;
+            } else if (lead >= 0x80) {
+                text::DecodeUtf8(text + at, text + length, taken);
+            }
+            at += taken;
+            ++count;
+        }
+    }
+    settle();
+    from = at;
+    return count;
+}
+
+}  // namespace
+
+std::int64_t FileScanner::charactersBefore(Block& block, std::size_t position) {
+    const std::int64_t at = block.fileOffset + static_cast<std::int64_t>(position);
+    std::int64_t from = 0;
+    if (block.charsLineStart == block.lineStart && block.charsCountedTo <= at) {
+        from = block.charsCountedTo;
+    } else {
+        block.charsLineStart = block.lineStart;
+        block.charsBefore = 0;
+        from = block.lineStart;
+    }
+    if (block.sourceOffsets != nullptr) {
+        // Text made from UTF-16: the bytes let go of the line were counted
+        // then (keepTail), so the count goes on in hand.
+        const auto start =
+            static_cast<std::size_t>(std::max<std::int64_t>(from - block.fileOffset, 0));
+        if (position > start)
+            block.charsBefore += CountWellFormedCharacters(block.data + start, position - start);
+    } else if (from >= block.fileOffset) {
+        std::size_t start = static_cast<std::size_t>(from - block.fileOffset);
+        block.charsBefore += CountCharactersBegun(block.data, start, position, position);
+    } else {
+        // The file's own bytes, partly let go: counted once more from the
+        // file, only for a hit that needs them.
+        block.charsBefore += countFileCharacters(block.fd, from, at);
+    }
+    block.charsCountedTo = at;
+    return block.charsBefore;
+}
+
+std::int64_t FileScanner::countFileCharacters(int fd, std::int64_t from, std::int64_t to) {
+    constexpr std::size_t Chunk = 64 * 1024;  // bytes
+    constexpr std::size_t Lookahead = 3;      // the rest of a sequence cut at a chunk's end
+    if (recount_.size() < Chunk + Lookahead) recount_.resize(Chunk + Lookahead);
+    std::int64_t count = 0;
+    std::size_t carry = 0;  // bytes of the chunk that the last character took from it
+    for (std::int64_t at = from; at < to;) {
+        const auto want = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(Chunk + Lookahead), to - at));
+        const long got = platform::ReadAt(fd, recount_.data(), want, at);
+        if (got <= 0) break;  // the file has become shorter: what it still holds counts
+        const auto length = static_cast<std::size_t>(got);
+        const bool last = at + got >= to || length < want;
+        const std::size_t body = last ? length : Chunk;
+        std::size_t next = carry;
+        count += CountCharactersBegun(recount_.data(), next, body, length);
+        carry = next - body;
+        at += static_cast<std::int64_t>(body);
+        if (last) break;
+    }
+    return count;
+}
+
 void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
                          std::size_t matchLength, std::size_t windowLength, ScanContext& context) {
-    block.lineFeeds += static_cast<std::int64_t>(
-        CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + position));
+    const std::size_t countedFrom = block.lineFeedsCountedTo;
+    const std::size_t newLines = CountLineFeeds(block.data + countedFrom, block.data + position);
+    block.lineFeeds += static_cast<std::int64_t>(newLines);
     block.lineFeedsCountedTo = position;
     block.anyHit = true;
 
@@ -188,7 +331,19 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     const char* contextStart = block.data + position - back;
     const char* lineStart = contextStart;
     const void* lf = memrchr(contextStart, '\n', back);
-    if (lf != nullptr) lineStart = static_cast<const char*>(lf) + 1;
+    if (lf != nullptr) {
+        lineStart = static_cast<const char*>(lf) + 1;
+        block.lineStart = block.fileOffset + (lineStart - block.data);
+    } else if (newLines != 0) {
+        // The line begins before the kept text, behind the last line feed just counted.
+        const char* from = block.data + countedFrom;
+        const auto* last = static_cast<const char*>(
+            memrchr(from, '\n', static_cast<std::size_t>(contextStart - from)));
+        block.lineStart = block.fileOffset + (last + 1 - block.data);
+    }
+    // Otherwise the kept text begins within a longer line, and the hit's
+    // column counts from the line's start.
+    const bool keptFromLineStart = block.fileOffset + (lineStart - block.data) == block.lineStart;
     const char* lineEnd = block.data + position + windowLength;
     const char* hitStart = block.data + position;
     int startColumn = static_cast<int>(hitStart - lineStart);
@@ -216,8 +371,13 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
             startColumn +
             static_cast<int>(text::CountUtf8Characters(std::string_view(hitStart, matchLength)));
     }
+    std::int64_t column = -1;  // startColumn
+    if (!keptFromLineStart) {
+        column =
+            active_->isUtf8_ ? charactersBefore(block, position) : streamOffset - block.lineStart;
+    }
     file.addHit(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)), offset,
-                startColumn, endColumn, block.lineFeeds + 1);
+                startColumn, endColumn, block.lineFeeds + 1, column);
 
     if (context.hitBatchLimit != 0 && context.flushHits &&
         static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
@@ -414,11 +574,7 @@ bool FileScanner::scanHeld(FileResult& file, Block& block, std::size_t& scanned,
     // A file without hits is not listed, so nobody sees its line count: its
     // last block need not be counted (most files are one block). A range's
     // count numbers the lines of the ranges after it.
-    if (!last || block.anyHit || countAll) {
-        block.lineFeeds += static_cast<std::int64_t>(
-            CountLineFeeds(block.data + block.lineFeedsCountedTo, block.data + scanned));
-        block.lineFeedsCountedTo = scanned;
-    }
+    if (!last || block.anyHit || countAll) countLineFeedsTo(block, scanned);
     return true;
 }
 
@@ -429,6 +585,17 @@ void FileScanner::keepTail(Block& block, std::size_t& scanned) {
     const std::size_t back = active_->isUtf8_ ? MaxBack + 3 : MaxBack;
     const std::size_t keepFrom = scanned > back ? scanned - back : 0;
     if (keepFrom == 0) return;
+    const std::int64_t keptOffset = block.fileOffset + static_cast<std::int64_t>(keepFrom);
+    if (block.sourceOffsets != nullptr && block.lineStart < keptOffset &&
+        (block.charsLineStart != block.lineStart || block.charsCountedTo < keptOffset)) {
+        // Text made from UTF-16 cannot be read again as it is: the characters
+        // of the bytes let go of a line that goes on beyond them are counted
+        // now (unless the last hit's count reaches beyond them), up to a
+        // character's start. A file's own bytes are read again if need be.
+        std::size_t cut = keepFrom;
+        while (cut < block.length && !IsUtf8CharacterStart(block.data, block.length, cut)) ++cut;
+        charactersBefore(block, cut);
+    }
     std::memmove(buffer_.data(), buffer_.data() + keepFrom, block.length - keepFrom);
     if (block.sourceOffsets != nullptr) {
         std::memmove(sourceOffsets_.data(), sourceOffsets_.data() + keepFrom,
@@ -457,8 +624,10 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     const std::int64_t readEnd = positional ? (end + Block64 - 1) / Block64 * Block64 : end;
     Block block;
     block.data = buffer;
+    block.fd = fd;
     block.fileOffset = readFrom;
     block.rangeStart = start;
+    block.lineStart = start;
     block.lineFeedsCountedTo = static_cast<std::size_t>(start - readFrom);
     // Reading stops at the size the file had when it was opened, so a file
     // that keeps growing still ends.
@@ -503,6 +672,7 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
                 const auto mark =
                     static_cast<std::size_t>(text::ByteOrderMarkLength(file.encoding, head));
                 block.rangeStart = static_cast<std::int64_t>(mark);
+                block.lineStart = block.rangeStart;
                 scanned = mark;
             }
         }

@@ -190,6 +190,16 @@ private:
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
+    /// Counts the line feeds of the bytes in hand up to `to` and notes where
+    /// the last line begins.
+    void countLineFeedsTo(Block& block, std::size_t to);
+    /// The characters of the line of lineFeedsCountedTo before `position` (a
+    /// character start not before the last one asked for), counted on from
+    /// the last count.
+    std::int64_t charactersBefore(Block& block, std::size_t position);
+    /// The characters of the file's bytes [from, to) by text::DecodeUtf8's
+    /// rule, read again from `fd`; `from` and `to` begin characters.
+    std::int64_t countFileCharacters(int fd, std::int64_t from, std::int64_t to);
     /// Reads `length` bytes from `start` in blocks and finds their hits. A
     /// positional read (pread) for a range, the file's own position for a
     /// whole file; `countAll` counts the line feeds of the last block too.
@@ -225,6 +235,7 @@ private:
     // the UTF-8 made from them.
     std::vector<char> raw_;
     std::vector<std::int64_t> sourceOffsets_;
+    std::vector<char> recount_;  ///< the bytes of a long line read again
 };
 
 }  // namespace search

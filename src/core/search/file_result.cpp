@@ -2,6 +2,7 @@
 #include "core/search/file_result.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -16,11 +17,16 @@ namespace search {
 
 namespace {
 constexpr int ErrorDuringReading = 1243;
+constexpr int CannotOpenFolder = 1271;  ///< "Cannot open folder %1 : %2"
+constexpr int PermissionDenied = 1272;
+constexpr int NoSuchFolder = 1273;  ///< "No such file or directory"
 constexpr int SizeTextWidth = 10;
 constexpr int HitCountTextWidth = 11;
 constexpr std::int64_t LargestShownSize = std::int64_t{1} << 31;  // bytes
 
 static_assert(sizeof(SearchHit) == 32, "line and the text's size share eight bytes");
+
+constexpr std::size_t StoredColumnBytes = sizeof(std::int64_t);
 
 }  // namespace
 
@@ -28,10 +34,35 @@ std::string ErrorHitText() {
     return platform::Utf8ToAnsi(app::Text(app::MessageGroup, ErrorDuringReading));
 }
 
+std::string FolderErrorText(std::string_view path, int error) {
+    // The path may be any bytes: as UTF-8 first, a stray byte standing for its
+    // Windows-1252 character, so that it comes out as the name shows.
+    std::string text(app::Text(app::MessageGroup, CannotOpenFolder));
+    // The usual reasons in the current language, the rare ones as the system says them.
+    const std::string reason = error == EACCES || error == EPERM
+                                   ? std::string(app::Text(app::MessageGroup, PermissionDenied))
+                               : error == ENOENT
+                                   ? std::string(app::Text(app::MessageGroup, NoSuchFolder))
+                                   : std::string(std::strerror(error));
+    const std::size_t reasonAt = text.find("%2");
+    if (reasonAt != std::string::npos) text.replace(reasonAt, 2, reason);
+    const std::size_t pathAt = text.find("%1");
+    if (pathAt != std::string::npos) text.replace(pathAt, 2, platform::LenientUtf8(path));
+    return platform::Utf8ToAnsi(text);
+}
+
 void SearchHit::setLineText(std::string_view text) {
     text = text.substr(0, MaxLineTextSize);
     lineBytes_ = text.data();
     lineSize_ = static_cast<std::uint16_t>(text.size());
+    columnStored_ = 0;
+}
+
+std::int64_t SearchHit::column() const {
+    if (!columnStored_) return startColumn;
+    std::int64_t stored = 0;
+    std::memcpy(&stored, lineBytes_ - StoredColumnBytes, StoredColumnBytes);
+    return stored;
 }
 
 HitStore::Room& HitStore::room() {
@@ -39,7 +70,7 @@ HitStore::Room& HitStore::room() {
     return *room_;
 }
 
-SearchHit* HitStore::make(std::string_view text) {
+SearchHit* HitStore::make(std::string_view text, const std::int64_t* column) {
     Room& room = this->room();
     SearchHit* hit = nullptr;
     if (room.exactHitsLeft > 0) {
@@ -56,27 +87,35 @@ SearchHit* HitStore::make(std::string_view text) {
         hit = &room.hitChunks.back()[room.hitsInLastChunk++];
     }
     text = text.substr(0, SearchHit::MaxLineTextSize);
-    if (text.empty()) {
+    // A stored column goes right before the text.
+    const std::size_t size = text.size() + (column != nullptr ? StoredColumnBytes : 0);
+    if (size == 0) {
         hit->setLineText({});
         return hit;
     }
     char* bytes = nullptr;
-    if (room.exactTextLeft >= text.size()) {
+    if (room.exactTextLeft >= size) {
         bytes = room.exactText;
-        room.exactText += text.size();
-        room.exactTextLeft -= text.size();
+        room.exactText += size;
+        room.exactTextLeft -= size;
     } else {
-        if (room.textCapacity - room.textUsed < text.size()) {
-            room.textCapacity = std::max(room.nextTextChunk, text.size());
+        if (room.textCapacity - room.textUsed < size) {
+            room.textCapacity = std::max(room.nextTextChunk, size);
             room.nextTextChunk = std::min(2 * room.nextTextChunk, LargestTextChunk);
             room.textChunks.push_back(std::make_unique_for_overwrite<char[]>(room.textCapacity));
             room.textUsed = 0;
         }
         bytes = room.textChunks.back().get() + room.textUsed;
-        room.textUsed += text.size();
+        room.textUsed += size;
     }
-    std::memcpy(bytes, text.data(), text.size());
-    hit->setLineText(std::string_view(bytes, text.size()));
+    if (column != nullptr) {
+        std::memcpy(bytes, column, StoredColumnBytes);
+        bytes += StoredColumnBytes;
+    }
+    if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
+    hit->lineBytes_ = bytes;
+    hit->lineSize_ = static_cast<std::uint16_t>(text.size());
+    hit->columnStored_ = column != nullptr ? 1 : 0;
     return hit;
 }
 
@@ -120,6 +159,29 @@ FileResult* FileResult::NewHeading(const std::string& text) {
     return heading;
 }
 
+FileResult* FileResult::NewFolderError(const std::string& path, int error) {
+    auto* record = new FileResult;
+    record->path = path;
+    record->isFile = true;
+    record->folderError = true;
+    // The folder is the whole path, as the heading it is listed under shows
+    // it; the name is its last part (with the '/' a top folder ends in).
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const std::size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+    record->folderSize_ = static_cast<std::uint32_t>(path.size());
+    record->nameStart_ = slash == std::string::npos || slash + 1 >= path.size()
+                             ? 0
+                             : static_cast<std::uint32_t>(slash + 1);
+    SearchHit* hit = record->hitStore_.make(FolderErrorText(path, error));
+    hit->offset = -1;
+    hit->startColumn = -1;
+    hit->endColumn = -1;
+    hit->line = -1;
+    record->hits.append(hit);
+    return record;
+}
+
 std::string_view FileResult::name() const {
     // Only NewFile sets a name; it always starts behind a '/'.
     if (!isFile || nameStart_ == 0) return {};
@@ -134,8 +196,9 @@ std::string_view FileResult::folder() const {
 FileResult::~FileResult() = default;
 
 SearchHit* FileResult::addHit(std::string_view lineText, std::int64_t offset, int startColumn,
-                              int endColumn, std::int64_t line) {
-    SearchHit* hit = hitStore_.make(lineText);
+                              int endColumn, std::int64_t line, std::int64_t column) {
+    const bool storeColumn = column >= 0 && column != startColumn;
+    SearchHit* hit = hitStore_.make(lineText, storeColumn ? &column : nullptr);
     hit->offset = offset;
     hit->startColumn = startColumn;
     hit->endColumn = endColumn;
@@ -163,14 +226,18 @@ void FileResult::compactHits() {
     const long long count = hits.count();
     if (count == 0) return;
     std::size_t textBytes = 0;
-    for (long long n = 1; n <= count; ++n) textBytes += hits.at(n)->lineText().size();
+    for (long long n = 1; n <= count; ++n) {
+        const SearchHit& hit = *hits.at(n);
+        textBytes += hit.lineText().size() + (hit.columnStored_ ? StoredColumnBytes : 0);
+    }
     HitStore store;
     store.reserveExactly(static_cast<std::size_t>(count), textBytes);
     app::PtrList<SearchHit> compacted;
     compacted.reserve(count);
     for (long long n = 1; n <= count; ++n) {
         const SearchHit& old = *hits.at(n);
-        SearchHit* hit = store.make(old.lineText());
+        const std::int64_t column = old.column();
+        SearchHit* hit = store.make(old.lineText(), old.columnStored_ ? &column : nullptr);
         hit->offset = old.offset;
         hit->startColumn = old.startColumn;
         hit->endColumn = old.endColumn;
@@ -210,6 +277,7 @@ FileResult* FileResult::takeHitsIntoCopy() {
     part->nameStart_ = nameStart_;
     part->folderSize_ = folderSize_;
     part->isFile = isFile;
+    part->folderError = folderError;
     part->encoding = encoding;
     part->size = size;
     part->hasTimes = hasTimes;

@@ -25,7 +25,7 @@ namespace search {
 /// million of them.
 struct SearchHit {
     /// Kept texts are at most a few hundred bytes; longer ones are cut here.
-    static constexpr std::size_t MaxLineTextSize = 0xFFFF;  // bytes
+    static constexpr std::size_t MaxLineTextSize = 0x7FFF;  // bytes
     /// Line numbers beyond this (2^47 - 1, far more lines than a file can
     /// have) are stored as it.
     static constexpr std::int64_t MaxLine = (std::int64_t{1} << 47) - 1;
@@ -39,7 +39,7 @@ struct SearchHit {
     /// UTF-16), within the same limits in the file's bytes.
     std::string_view lineText() const { return {lineBytes_, lineSize_}; }
     /// Points the kept text at `text`, which must outlive the hit; cut at
-    /// MaxLineTextSize bytes.
+    /// MaxLineTextSize bytes. The hit's column is then startColumn.
     void setLineText(std::string_view text);
 
     std::int64_t offset = -1;  ///< byte offset of the hit's first byte in the file
@@ -47,7 +47,12 @@ struct SearchHit {
     std::int64_t line : 48 = -1;
 
 private:
-    std::uint64_t lineSize_ : 16 = 0;  // shares the eight bytes of line
+    friend class HitStore;
+    friend class FileResult;
+    // Both share the eight bytes of line.
+    std::uint64_t lineSize_ : 15 = 0;
+    /// column() is kept in the eight bytes before the kept text (HitStore::make).
+    std::uint64_t columnStored_ : 1 = 0;
     const char* lineBytes_ = nullptr;
 
 public:
@@ -56,6 +61,12 @@ public:
     int startColumn = -1;
     int endColumn = -1;  ///< position just behind the hit in lineText, counted alike
 
+    /// 0-based column of the hit in its line, counted as startColumn is: the
+    /// same as startColumn when the kept text begins at the line's start (a
+    /// hit less than 256 bytes into its line), more when the line begins
+    /// further back; -1 for an error hit. What every output shows, plus one.
+    std::int64_t column() const;
+
     bool isError() const { return line == -1; }
 };
 
@@ -63,13 +74,20 @@ public:
 /// language, as Windows-1252 bytes.
 std::string ErrorHitText();
 
+/// The text of the error hit of a folder that could not be opened, "Cannot
+/// open folder PATH : REASON" in the current language (REASON the system's
+/// text for `error`, an errno value), as Windows-1252 bytes.
+std::string FolderErrorText(std::string_view path, int error);
+
 /// Storage for the hits of one file and the bytes of their texts, in pieces
 /// that double in size: a file may have millions of hits, and one allocation
 /// each would cost more than finding them, while most files have a few hits
 /// and a window keeps the records of 100 000 files.
 class HitStore {
 public:
-    SearchHit* make(std::string_view text);
+    /// A hit holding a copy of `text`; with `column`, that is its column()
+    /// (kept with the text: most hits' columns are their startColumn).
+    SearchHit* make(std::string_view text, const std::int64_t* column = nullptr);
     void clear();
     /// The next `hitCount` hits and `textBytes` bytes of text go into one
     /// piece of exactly that size. Only for an empty store.
@@ -119,6 +137,12 @@ public:
     /// A folder heading showing `text`.
     static FileResult* NewHeading(const std::string& text);
 
+    /// The record of folder `path` that could not be opened (`error`, an
+    /// errno value): a row of its own, listed under the folder's heading,
+    /// whose one hit is the error hit with FolderErrorText. `path` is the
+    /// record's path and folder, its last name the record's name.
+    static FileResult* NewFolderError(const std::string& path, int error);
+
     FileResult() = default;
     FileResult(const FileResult&) = delete;
     FileResult& operator=(const FileResult&) = delete;
@@ -136,9 +160,11 @@ public:
     /// this record keeps none. Used to stream the hits of huge files in parts.
     FileResult* takeHitsIntoCopy();
 
-    /// Appends a hit with a copy of `lineText`.
+    /// Appends a hit with a copy of `lineText`. `column` is the hit's column
+    /// in its line (SearchHit::column); -1, or startColumn, when the kept
+    /// text begins at the line's start.
     SearchHit* addHit(std::string_view lineText, std::int64_t offset, int startColumn,
-                      int endColumn, std::int64_t line);
+                      int endColumn, std::int64_t line, std::int64_t column = -1);
     /// Appends an error hit: the message, every number -1.
     SearchHit* addErrorHit();
     /// Removes every hit.
@@ -169,6 +195,8 @@ public:
     /// Set on all but the last part of a file whose hits are posted in parts.
     bool moreHitsFollow = false;
     bool commentRangesStored = false;  ///< at least one of commentRanges has been stored
+    /// Made by NewFolderError: the record stands for a folder, not a file.
+    bool folderError = false;
 
     std::int64_t size = 0;
     std::time_t lastWriteTime = 0;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "core/search/wildcard.h"
@@ -156,7 +157,11 @@ private:
         const bool opened = name == nullptr
                                 ? listing.open(path_, true)
                                 : listing.openAt(parentFd, *name, false, frames_.back().device);
-        if (!opened || listing.onPseudoFileSystem()) return;
+        if (!opened) {
+            postFolderError(listing.error());
+            return;
+        }
+        if (listing.onPseudoFileSystem()) return;
 
         const std::uint64_t visit = context_.visits != nullptr ? ++*context_.visits : 0;
         const std::size_t firstName = names_.size();
@@ -198,6 +203,17 @@ private:
             frames_[firstOpen_].fd = -1;
             ++firstOpen_;
         }
+    }
+
+    // A folder at path_ that cannot be listed is a row of its own under its
+    // heading, with the error as its hit, as a file that cannot be read is.
+    // An entry that is no folder any more (a link put in its place) is left
+    // out, as links are.
+    void postFolderError(int error) {
+        if (error == ELOOP || error == ENOTDIR) return;
+        MessageTarget& target = context_.target;
+        target.post(ResultMessage(FileResult::NewHeading(path_)));
+        target.post(ResultMessage(FileResult::NewFolderError(path_, error)));
     }
 
     // Leaves the deepest frame, all its subfolders walked. Its descriptor is

@@ -599,7 +599,7 @@ private:
                              std::int64_t linesBefore) {
         for (const SearchHit* hit : part.hits) {
             file.addHit(hit->lineText(), hit->offset, hit->startColumn, hit->endColumn,
-                        hit->line + linesBefore);
+                        hit->line + linesBefore, hit->column());
             if (context.hitBatchLimit != 0 && context.flushHits &&
                 static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
                 context.flushHits(file);

@@ -19,6 +19,7 @@ inline constexpr std::size_t StopCandidates = std::numeric_limits<std::size_t>::
 struct FileScanner::Block {
     const char* data = nullptr;
     std::size_t length = 0;
+    int fd = -1;  ///< the file, read again for the characters of a long line
     std::int64_t fileOffset = 0;
     std::int64_t rangeStart = 0;  ///< no kept text reaches back before this offset
     /// For text made from UTF-16: the file offset of each byte's character
@@ -26,6 +27,17 @@ struct FileScanner::Block {
     const std::int64_t* sourceOffsets = nullptr;
     std::size_t lineFeedsCountedTo = 0;
     std::int64_t lineFeeds = 0;
+    /// Where the line of position lineFeedsCountedTo begins, as fileOffset
+    /// counts: behind the last line feed counted, else at rangeStart.
+    std::int64_t lineStart = 0;
+    // Characters, for the UTF-8 form: the line beginning at charsLineStart
+    // has charsBefore characters before offset charsCountedTo (a character
+    // start): the count of the last hit's line, counted on for the next hit
+    // of the line. For text made from UTF-16 also kept up to where bytes of
+    // the line of lineFeedsCountedTo are let go, which stays in hand.
+    std::int64_t charsLineStart = -1;
+    std::int64_t charsCountedTo = 0;
+    std::int64_t charsBefore = 0;
     bool anyHit = false;
 };
 

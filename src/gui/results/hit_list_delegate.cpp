@@ -35,7 +35,7 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
 
     // Row and Column, right-aligned.
     const QString numbers[2] = {QString::number(hit.line),
-                                QString::number(static_cast<long long>(hit.startColumn) + 1)};
+                                QString::number(static_cast<long long>(hit.column()) + 1)};
     const int widths[2] = {geometry.rowWidth, geometry.columnWidth};
     int right = 0;
     for (int column = 0; column < 2; ++column) {

@@ -56,7 +56,7 @@ QString HitListModel::Text(int row, int column) const {
     if (hit == nullptr) return QString();
     switch (column) {
         case 0: return QString::number(hit->line);
-        case 1: return QString::number(static_cast<long long>(hit->startColumn) + 1);
+        case 1: return QString::number(static_cast<long long>(hit->column()) + 1);
         case 2: return HitLine(*hit, shown_->encoding, config_.ShowASCII() != 0).Text();
         default: return QString();
     }

@@ -451,7 +451,8 @@ void CResultDialog::LoadFileIntoViewer(search::FileResult* record) {
     changesSeen_ = 0;
     hitModel_->ShowHits(record);
     if (record == nullptr) return;
-    if (!record->isFile) {
+    // A folder that could not be opened shows its error row, and no file.
+    if (!record->isFile || record->folderError) {
         statusBar_->SetPaneText(1, QStringLiteral(" "));
         statusBar_->SetPaneText(2, QStringLiteral(" "));
         setViewerButtons(false);
@@ -549,8 +550,7 @@ void CResultDialog::hitSelectionChanged() {
     const search::SearchHit* hit = hitModel_->HitAt(number - 1);
     if (hit == nullptr) return;
     statusBar_->SetPaneText(1, QString::fromStdString(viewer::RowPaneText(hit->line)));
-    statusBar_->SetPaneText(2, QString::fromStdString(viewer::ColumnPaneText(
-                                   static_cast<std::int64_t>(hit->startColumn) + 1)));
+    statusBar_->SetPaneText(2, QString::fromStdString(viewer::ColumnPaneText(hit->column() + 1)));
     auto* record = const_cast<search::FileResult*>(hitModel_->ShownResult());
     if (viewer_->Loaded() && record != nullptr) viewer_->ViewerShow(record, number);
 }

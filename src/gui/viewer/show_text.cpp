@@ -298,10 +298,11 @@ std::int64_t CShowText::hitColumn(const search::SearchHit& hit, std::int64_t sta
                                   const std::string* lineBytes) const {
     // A hit's kept text starts at most 255 bytes before it, so its
     // startColumn is the column only on lines that begin there; the file
-    // offset gives the column on any line.
-    if (!loaded_ || fileResult_ == nullptr) return hit.startColumn;
+    // offset gives the column on any line, the hit's own column() without
+    // the text.
+    if (!loaded_ || fileResult_ == nullptr) return hit.column();
     const std::int64_t offset = hitOffset(hit);
-    if (offset < start) return hit.startColumn;
+    if (offset < start) return hit.column();
     const std::int64_t length = lengthAt(start);
     if (length > LongLine)
         return characters_ ? longLineStops_.Column(*fileText_, start, offset - start)
