@@ -164,21 +164,20 @@ std::vector<Hit> Reference(const std::string& raw, const std::string& searchText
         i += length;
     }
     if (wildcards) needle = needle.substr(needle.find_first_not_of(U'*')) + U'*';
+    std::vector<std::size_t> characterAt(raw.size() + 1, 0);  // of each character's first byte
+    for (std::size_t k = 0; k < at.size(); ++k) characterAt[at[k]] = k;
     std::vector<Hit> hits;
-    std::size_t windowEnd = 0;  // the first character not in the window, as it only grows
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const std::size_t o = at[k];
-        // The window: at most 256 bytes, up to a zero byte or a line end
-        // (with a carriage return before it), of whole characters.
-        std::size_t wl = std::min<std::size_t>(256, nextStop[o] - o);
-        if (nextStop[o] < raw.size() && raw[nextStop[o]] == '\n' && wl == nextStop[o] - o &&
-            wl > 0 && raw[nextStop[o] - 1] == '\r') {
-            --wl;
+        // The window: at most 256 characters, up to a zero byte or a line
+        // end (with a carriage return before it) that lies among them.
+        const std::size_t stop = characterAt[nextStop[o]];
+        std::size_t last = std::min(k + 256, stop);
+        if (stop - k < 256 && nextStop[o] < raw.size() && raw[nextStop[o]] == '\n' && last > k &&
+            raw[nextStop[o] - 1] == '\r') {
+            --last;
         }
-        windowEnd = std::max(windowEnd, k);
-        while (windowEnd < chars.size() && at[windowEnd + 1] <= o + wl) ++windowEnd;
-        std::size_t last = windowEnd;
-        while (last > k && at[last] > o + wl) --last;
+        const std::size_t wl = at[last] - o;
         const std::u32string_view window(chars.data() + k, last - k);
         std::size_t matched = 0;
         if (wildcards) {

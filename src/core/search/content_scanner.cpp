@@ -56,12 +56,10 @@ CompiledSearch::CompiledSearch(const SearchJob& job) : choice_(job.encoding) {
         mode_ = Mode::listFilesOnly;
         return;
     }
-    // A text with a character that Windows-1252 cannot hold became '?' for
-    // it: where a file may also be read as Unicode, such a text cannot match
-    // in a single-byte file. Read as Windows-1252 or DOS alone, files keep
-    // the rule they always had.
-    if (utf8_ != nullptr && std::count(job.searchText.begin(), job.searchText.end(), '?') >
-                                std::count(job.enteredText.begin(), job.enteredText.end(), '?')) {
+    // A text with a character that no single-byte file is read as (nor a
+    // case variant of it) holds a '?' for it: it matches no such file, which
+    // leaves it to the UTF-8 form (PrepareJob refuses it when there is none).
+    if (!job.textFitsCodePage) {
         neverMatches_ = true;
         return;
     }
@@ -155,19 +153,30 @@ void CompiledSearch::chooseAnchors(std::string_view text, std::size_t offset) {
     }
 }
 
+// The bytes a block keeps in hand beyond a read: the kept text's bytes
+// before the next candidate and the window of the last one (Keeptail, scanHeld).
+constexpr std::size_t TailRoom = MaxBack + 3 + MaxUtf8Window + 3 + 64;  // bytes
+
 FileScanner::FileScanner(const CompiledSearch& search)
-    : search_(search), active_(&search), buffer_(BlockSize + 2 * MaxWindow + 64) {}
+    : search_(search), active_(&search), buffer_(BlockSize + TailRoom) {}
 
 std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position) const {
     const char* start = block.data + position;
-    std::size_t length = std::min(MaxWindow, block.length - position);
-    const char* stop = FindZeroOrLineFeed(start, start + length);
-    length = static_cast<std::size_t>(stop - start);
-    // A line end takes the carriage return before it; a zero byte ends the window as it is.
-    if (stop != start + std::min(MaxWindow, block.length - position) && *stop == '\n' &&
-        length > 0 && start[length - 1] == '\r') {
-        --length;
+    const std::size_t span =
+        std::min(active_->isUtf8_ ? MaxUtf8Window : MaxWindow, block.length - position);
+    const char* stop = FindZeroOrLineFeed(start, start + span);
+    std::size_t length = static_cast<std::size_t>(stop - start);
+    bool atStop = stop != start + span;
+    if (active_->isUtf8_ && length >= MaxWindow) {
+        // MaxWindow characters by DecodeUtf8's rule, as they are compared; a
+        // stop after them is out of reach, as it is for a single-byte window.
+        const std::string_view before(start, length);
+        const std::size_t cut = text::Utf8CharacterOffset(before, MaxWindow);
+        if (cut < length || text::CountUtf8Characters(before) == MaxWindow) atStop = false;
+        length = cut;
     }
+    // A line end takes the carriage return before it; a zero byte ends the window as it is.
+    if (atStop && *stop == '\n' && length > 0 && start[length - 1] == '\r') --length;
     return length;
 }
 
@@ -397,7 +406,7 @@ bool FileScanner::scanHeld(FileResult& file, Block& block, std::size_t& scanned,
                            ScanContext& context) {
     // A candidate is examined once its whole window is in hand, or at the
     // end; for UTF-8 also the rest of a character the window cuts.
-    const std::size_t reserve = active_->isUtf8_ ? MaxWindow + 3 : MaxWindow;
+    const std::size_t reserve = active_->isUtf8_ ? MaxUtf8Window + 3 : MaxWindow;
     const std::size_t limit =
         last ? block.length : (block.length >= reserve ? block.length - reserve + 1 : 0);
     if (limit > scanned) {

@@ -19,8 +19,12 @@ namespace search {
 
 /// Block size of the sequential reads, in bytes.
 inline constexpr std::size_t BlockSize = 32 * 1024;
-/// Most bytes of a window (the text compared at a candidate position).
+/// Most characters of a window (the text compared at a candidate position):
+/// bytes of a file read single-byte, characters of one read as UTF-8 or
+/// UTF-16.
 inline constexpr std::size_t MaxWindow = 256;
+/// Most bytes of a window of UTF-8: MaxWindow characters of up to four bytes.
+inline constexpr std::size_t MaxUtf8Window = 4 * MaxWindow;
 /// Most bytes a kept text holds before the hit.
 inline constexpr std::size_t MaxBack = 255;
 /// Wildcard candidates compared between two looks at the cancel flag inside
@@ -180,6 +184,9 @@ private:
                              std::int64_t rawOffset, bool bigEndian, bool atEnd);
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
+    /// Bytes of the window at `position`: up to MaxWindow characters of the
+    /// active form (bytes, or UTF-8 characters), ending before a zero byte
+    /// or a line end (and the carriage return before it).
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
     /// Reads `length` bytes from `start` in blocks and finds their hits. A
     /// positional read (pread) for a range, the file's own position for a

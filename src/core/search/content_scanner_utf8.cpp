@@ -3,7 +3,6 @@
 // and UTF-16 files turned into UTF-8 block by block and searched as such.
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "core/base/unicode_text.h"
@@ -42,7 +41,6 @@ struct Forms {
     bool tooManyLeads = false;
     bool oneWidth = true;  ///< every form has the same number of bytes
     std::size_t width = 0;
-    std::size_t shortest = 0;
 };
 
 Forms FormsOf(char32_t c, bool foldCase) {
@@ -51,11 +49,9 @@ Forms FormsOf(char32_t c, bool foldCase) {
     variants[0] = c;
     if (foldCase) count = text::FoldVariants(c, variants);
     Forms forms;
-    forms.shortest = std::numeric_limits<std::size_t>::max();
     auto add = [&forms](unsigned char lead, std::size_t width) {
         if (forms.width == 0) forms.width = width;
         if (width != forms.width) forms.oneWidth = false;
-        forms.shortest = std::min(forms.shortest, width);
         for (int i = 0; i < forms.leads.count; ++i)
             if (forms.leads.bytes[i] == lead) return;
         if (forms.leads.count == 3) {
@@ -118,8 +114,12 @@ CompiledSearch::CompiledSearch(const SearchJob& job, Utf8Form)
     if (chars.find_first_of(U"*?") == std::u32string::npos) {
         mode_ = Mode::literal;
         chars_ = std::move(chars);
-        // A window never holds more than MaxWindow bytes, a zero byte or a line end.
-        std::size_t shortest = 0;
+        // A window never holds more than MaxWindow characters, a zero byte or
+        // a line end; every character of the text takes one of the file.
+        if (chars_.size() > MaxWindow) {
+            neverMatches_ = true;
+            return;
+        }
         bool ascii = true;
         for (const char32_t c : chars_) {
             if (c == '\n' || c == 0) {
@@ -127,13 +127,8 @@ CompiledSearch::CompiledSearch(const SearchJob& job, Utf8Form)
                 return;
             }
             const Forms forms = FormsOf(c, foldCase);
-            shortest += forms.shortest;
             if (c >= 0x80 || forms.width != 1 || !forms.oneWidth || forms.tooManyLeads)
                 ascii = false;
-        }
-        if (shortest > MaxWindow) {
-            neverMatches_ = true;
-            return;
         }
         asciiBytes_ = ascii;
         if (asciiBytes_) {
@@ -241,6 +236,17 @@ bool FileScanner::findUtf8InRange(FileResult& file, Block& block, std::size_t fr
             untilCancelCheck = CandidatesBetweenCancelChecks;
         }
         if (!IsUtf8CharacterStart(block.data, block.length, o)) return o + 1;
+        if (active_->mode_ == CompiledSearch::Mode::literal) {
+            // Most candidates fail on their first characters: the window is
+            // measured for a match only. A literal holds no line end or zero
+            // byte, so a match inside the window is one that fits it.
+            const std::size_t matched =
+                utf8MatchAt(block, o, std::min(MaxUtf8Window, block.length - o));
+            if (matched == 0) return o + 1;
+            const std::size_t length = windowLengthAt(block, o);
+            if (matched <= length) addHit(file, block, o, matched, length, context);
+            return o + 1;
+        }
         const std::size_t length = windowLengthAt(block, o);
         if (length == 0) return o + 1;
         const std::size_t matched = utf8MatchAt(block, o, length);
@@ -297,7 +303,7 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
     if (active_ == nullptr || active_->neverMatches_) return outcome;
     const bool bigEndian = file.encoding == text::FileEncoding::Utf16Be;
     // Every two bytes read give at most three of UTF-8.
-    const std::size_t capacity = BlockSize / 2 * 3 + 2 * MaxWindow + 64;
+    const std::size_t capacity = BlockSize / 2 * 3 + MaxBack + MaxUtf8Window + 70;
     if (buffer_.size() < capacity) buffer_.resize(capacity);
     if (sourceOffsets_.size() < capacity) sourceOffsets_.resize(capacity);
     std::size_t held = raw_.size();  // bytes read and not yet turned into UTF-8
