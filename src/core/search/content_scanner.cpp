@@ -358,12 +358,12 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
         return true;
     }
     context.fileDataKnown = true;
+    file.encoding = FixedEncoding(search_.choice_);
     const CompiledSearch* utf8 = search_.utf8();
     if (search_.neverMatches_ && (utf8 == nullptr || utf8->neverMatches_)) {
         platform::CloseFile(fd);
         return false;
     }
-    file.encoding = FixedEncoding(search_.choice_);
     active_ = &search_;
     bool detect = ChoiceDecides(search_.choice_);
 
