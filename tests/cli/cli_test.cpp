@@ -593,6 +593,79 @@ TEST(Encoding, AnUnknownNameIsAUsageError) {
               "deltrove-find: option --encoding needs a value\nTry 'deltrove-find --help'.\n");
 }
 
+// A text with a character that the chosen code page cannot hold, nor a case
+// variant of it, can never match: it is refused with status 2, never taken
+// as a '?' that matches every character.
+TEST(Encoding, ATextTheCodePageCannotHoldIsRefused) {
+    TestTree tree;
+    tree.file("ansi.txt",
+              "Stra\xDF"
+              "e k\n");
+    tree.file("utf8.txt", "日本 ς ǆ\n");
+    tree.file("dos.txt",
+              "Stra\xE1"
+              "e\n");  // ß in code page 850
+    const std::string windows =
+        "deltrove-find: The search text holds a character that Windows-1252 text cannot hold and "
+        "can never be found !\n";
+    const std::string dos =
+        "deltrove-find: The search text holds a character that files read as DOS text (code page "
+        "850) never show and can never be found !\n";
+    const struct Case {
+        std::vector<std::string> options;
+        std::string text;
+        std::string err;  // empty: found in the one file `found`
+        std::string found;
+    } cases[] = {
+        {{"--encoding", "windows-1252"}, "日本", windows, ""},
+        {{"--encoding", "dos"}, "日本", dos, ""},
+        {{"--oem"}, "ẞ", "", "dos.txt"},  // ß, which code page 850 holds too
+        {{"-c", "--encoding", "windows-1252"}, "ẞ", windows, ""},
+        {{"--encoding", "windows-1252"}, "straẞe", "", "ansi.txt"},
+        {{"--encoding", "windows-1252"}, "ς", windows, ""},
+        {{"--encoding", "windows-1252"}, "ǆ", windows, ""},
+        {{"--encoding", "windows-1252"}, "\u212A", "", "ansi.txt"},  // the Kelvin sign: k
+        {{"--encoding", "auto"}, "ǆ", "", "utf8.txt"},
+        {{"--encoding", "utf-8"}, "日本", "", "utf8.txt"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--names-only", "*", c.text, tree.root()});
+        const RunResult r = RunTool(args);
+        const std::string which = ::testing::PrintToString(args);
+        EXPECT_EQ(r.err, c.err) << which;
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.exitCode, 2) << which << ": " << r;
+            EXPECT_EQ(r.out, "") << which;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << which << ": " << r;
+        EXPECT_EQ(r.out, tree.path(c.found) + "\n") << which;
+    }
+}
+
+// A text of up to 256 characters matches, however many bytes a UTF-8 file
+// takes for them; one of 257 characters is refused.
+TEST(Encoding, UpTo256CharactersOfAnyWidthAreFound) {
+    TestTree tree;
+    std::string japanese;
+    for (int i = 0; i < 86; ++i) japanese += "日";  // 258 bytes
+    std::string greek;
+    for (int i = 0; i < 256; ++i) greek += "λ";  // 512 bytes
+    tree.file("jp.txt", "- " + japanese + " -\n");
+    tree.file("el.txt", "- " + greek + " -\n");
+    for (const std::string& text : {japanese, greek}) {
+        const RunResult r = RunTool({"--names-only", "*", text, tree.root()});
+        EXPECT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(r.out, tree.path(text == japanese ? "jp.txt" : "el.txt") + "\n");
+    }
+    const RunResult tooLong = RunTool({"*", greek + "λ", tree.root()});
+    EXPECT_EQ(tooLong.exitCode, 2) << tooLong;
+    EXPECT_EQ(tooLong.err,
+              "deltrove-find: The search text is longer than 256 characters and can never be "
+              "found !\n");
+}
+
 TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
     TestTree tree;
     tree.file("locked.txt", "hit\n");
