@@ -201,7 +201,6 @@ std::vector<Hit> Reference(const std::string& raw, const std::string& searchText
             raw[nextStop[o] - 1] == '\r') {
             --last;
         }
-        const std::size_t wl = at[last] - o;
         const std::u32string_view window(chars.data() + k, last - k);
         std::size_t matched = 0;
         if (wildcards) {
@@ -221,7 +220,15 @@ std::vector<Hit> Reference(const std::string& raw, const std::string& searchText
         }
         if (cut)
             while (!isStart[lineStart]) ++lineStart;
-        std::size_t lineEnd = o + wl;
+        // The kept text: up to 256 bytes from the hit, up to a line end
+        // among them, and over the whole match when that is longer; whole
+        // characters.
+        std::size_t kept = std::min<std::size_t>(256, nextStop[o] - o);
+        if (nextStop[o] - o < 256 && raw[nextStop[o]] == '\n' && kept > 0 &&
+            raw[nextStop[o] - 1] == '\r') {
+            --kept;
+        }
+        std::size_t lineEnd = o + std::max(kept, at[k + matched] - o);
         while (!isStart[lineEnd]) --lineEnd;
         const std::string before = raw.substr(lineStart, o - lineStart);
         const int start = static_cast<int>(text::CountUtf8Characters(before));
@@ -515,13 +522,23 @@ TEST(SearchTextLength, UpTo256CharactersMatchInTheFilesOwnEncoding) {
                     std::vector<Hit> expected;
                     if (count <= 256) {
                         // The kept text: the line from its start to 256
-                        // characters from the hit's start.
-                        const std::u32string kept = line.substr(0, 2 + 256);
+                        // bytes from the hit's start, whole characters, or
+                        // to the end of the match when that is longer.
                         std::string keptBytes;
                         if (f.encoding == FileEncoding::Windows1252) {
-                            keptBytes = Encode(file, kept);
+                            keptBytes = Encode(file, line.substr(0, 2 + 256));
                         } else {
-                            for (const char32_t c : kept) text::AppendUtf8(keptBytes, c);
+                            const std::size_t characters = 2 + count;
+                            std::string shown;
+                            for (const char32_t c : line) {
+                                std::string one;
+                                text::AppendUtf8(one, c);
+                                if (shown.size() + one.size() > 2 + 256) break;
+                                shown += one;
+                            }
+                            for (std::size_t i = 0; i < characters; ++i)
+                                text::AppendUtf8(keptBytes, line[i]);
+                            if (shown.size() > keptBytes.size()) keptBytes = shown;
                         }
                         const auto offset =
                             static_cast<std::int64_t>(mark + Encode(file, before + U"- ").size());

@@ -154,7 +154,7 @@ void CompiledSearch::chooseAnchors(std::string_view text, std::size_t offset) {
 }
 
 // The bytes a block keeps in hand beyond a read: the kept text's bytes
-// before the next candidate and the window of the last one (Keeptail, scanHeld).
+// before the next candidate and the window of the last one (keepTail, scanHeld).
 constexpr std::size_t TailRoom = MaxBack + 3 + MaxUtf8Window + 3 + 64;  // bytes
 
 FileScanner::FileScanner(const CompiledSearch& search)
@@ -162,21 +162,14 @@ FileScanner::FileScanner(const CompiledSearch& search)
 
 std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position) const {
     const char* start = block.data + position;
-    const std::size_t span =
-        std::min(active_->isUtf8_ ? MaxUtf8Window : MaxWindow, block.length - position);
-    const char* stop = FindZeroOrLineFeed(start, start + span);
-    std::size_t length = static_cast<std::size_t>(stop - start);
-    bool atStop = stop != start + span;
-    if (active_->isUtf8_ && length >= MaxWindow) {
-        // MaxWindow characters by DecodeUtf8's rule, as they are compared; a
-        // stop after them is out of reach, as it is for a single-byte window.
-        const std::string_view before(start, length);
-        const std::size_t cut = text::Utf8CharacterOffset(before, MaxWindow);
-        if (cut < length || text::CountUtf8Characters(before) == MaxWindow) atStop = false;
-        length = cut;
-    }
+    std::size_t length = std::min(MaxWindow, block.length - position);
+    const char* stop = FindZeroOrLineFeed(start, start + length);
+    length = static_cast<std::size_t>(stop - start);
     // A line end takes the carriage return before it; a zero byte ends the window as it is.
-    if (atStop && *stop == '\n' && length > 0 && start[length - 1] == '\r') --length;
+    if (stop != start + std::min(MaxWindow, block.length - position) && *stop == '\n' &&
+        length > 0 && start[length - 1] == '\r') {
+        --length;
+    }
     return length;
 }
 

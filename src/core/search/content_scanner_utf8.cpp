@@ -146,6 +146,8 @@ CompiledSearch::CompiledSearch(const SearchJob& job, Utf8Form)
     const std::size_t first = chars.find_first_not_of(U'*');
     chars_ = first == std::u32string::npos ? std::u32string() : chars.substr(first);
     chars_ += U'*';
+    if (chars_.find(U'*') == chars_.size() - 1)
+        windowCharacters_ = std::min(MaxWindow, chars_.size());
     const std::size_t literals = chars_.find_first_of(U"*?");
     chooseUtf8Anchors(literals);
 }
@@ -180,12 +182,12 @@ void CompiledSearch::chooseUtf8Anchors(std::size_t literalCount) {
     }
 }
 
-std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
-                                     std::size_t windowLength) const {
+std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position) const {
     const CompiledSearch& s = *active_;
     const char* data = block.data;
     const char* end = data + block.length;
-    const std::size_t windowEnd = position + windowLength;
+    // MaxWindow characters take at most MaxUtf8Window bytes.
+    const std::size_t windowEnd = position + std::min(MaxUtf8Window, block.length - position);
     const bool foldCase = !s.identityFold_;
     auto next = [&](std::size_t at, std::size_t& length) {
         const auto byte = static_cast<unsigned char>(data[at]);
@@ -195,6 +197,8 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
         return foldCase ? text::SimpleFold(c) : c;
     };
     if (s.mode_ == CompiledSearch::Mode::literal) {
+        // A literal holds no line end or zero byte (it never matches
+        // otherwise), so only its end can meet the window's.
         std::size_t at = position;
         for (const char32_t want : s.chars_) {
             if (at >= windowEnd) return 0;
@@ -203,6 +207,11 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
             if (at + length > windowEnd || c != want) return 0;
             at += length;
         }
+        // A line end among the window's characters cuts a trailing CR off.
+        if (s.chars_.back() == '\r' && s.chars_.size() < MaxWindow && at < block.length &&
+            data[at] == '\n') {
+            return 0;
+        }
         return at - position;
     }
     // Wildcards: the window's characters, and where each begins.
@@ -210,7 +219,12 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
     std::size_t starts[MaxWindow + 1];
     std::size_t count = 0;
     std::size_t at = position;
-    while (at < windowEnd) {
+    bool atLineEnd = false;
+    while (count < s.windowCharacters_ && at < windowEnd) {
+        if (data[at] == '\n' || data[at] == 0) {
+            atLineEnd = data[at] == '\n';
+            break;
+        }
         std::size_t length = 1;
         const char32_t c = next(at, length);
         if (at + length > windowEnd) break;
@@ -218,6 +232,8 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
         window[count++] = c;
         at += length;
     }
+    // A line end takes the carriage return before it (nothing else folds to one).
+    if (atLineEnd && count > 0 && window[count - 1] == '\r') at = starts[--count];
     starts[count] = at;
     if (count == 0) return 0;
     // The pattern begins with a character that is not '*', so a match takes
@@ -236,21 +252,11 @@ bool FileScanner::findUtf8InRange(FileResult& file, Block& block, std::size_t fr
             untilCancelCheck = CandidatesBetweenCancelChecks;
         }
         if (!IsUtf8CharacterStart(block.data, block.length, o)) return o + 1;
-        if (active_->mode_ == CompiledSearch::Mode::literal) {
-            // Most candidates fail on their first characters: the window is
-            // measured for a match only. A literal holds no line end or zero
-            // byte, so a match inside the window is one that fits it.
-            const std::size_t matched =
-                utf8MatchAt(block, o, std::min(MaxUtf8Window, block.length - o));
-            if (matched == 0) return o + 1;
-            const std::size_t length = windowLengthAt(block, o);
-            if (matched <= length) addHit(file, block, o, matched, length, context);
-            return o + 1;
-        }
-        const std::size_t length = windowLengthAt(block, o);
-        if (length == 0) return o + 1;
-        const std::size_t matched = utf8MatchAt(block, o, length);
-        if (matched > 0) addHit(file, block, o, matched, length, context);
+        const std::size_t matched = utf8MatchAt(block, o);
+        // The kept text reaches as far as for single bytes, and over the
+        // whole match when that is longer.
+        if (matched > 0)
+            addHit(file, block, o, matched, std::max(windowLengthAt(block, o), matched), context);
         return o + 1;
     };
     if (!active_->everyPosition_) return forEachCandidate(block, from, to, tryAt);
