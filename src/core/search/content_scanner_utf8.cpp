@@ -308,8 +308,9 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
     RangeOutcome outcome;
     if (active_ == nullptr || active_->neverMatches_) return outcome;
     const bool bigEndian = file.encoding == text::FileEncoding::Utf16Be;
-    // Every two bytes read give at most three of UTF-8.
-    const std::size_t capacity = BlockSize / 2 * 3 + MaxBack + MaxUtf8Window + 70;
+    // Every two bytes read give at most three of UTF-8, after the bytes kept
+    // from the block before (a kept text's start and a window).
+    const std::size_t capacity = BlockSize / 2 * 3 + MaxBack + MaxUtf8Window + 128;
     if (buffer_.size() < capacity) buffer_.resize(capacity);
     if (sourceOffsets_.size() < capacity) sourceOffsets_.resize(capacity);
     std::size_t held = raw_.size();  // bytes read and not yet turned into UTF-8
