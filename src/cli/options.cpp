@@ -1,6 +1,8 @@
 // Parsing of deltrove-find's command line.
 #include "cli/options.h"
 
+#include "core/search/parallel_search.h"
+
 namespace cli {
 
 std::string UsageText() {
@@ -38,7 +40,9 @@ Output:
                          terminal, and not when NO_COLOR is set), always, never
   -o, --output FILE      write to FILE instead of standard output; FILE is
                          replaced only when the search has ended and every
-                         byte is written, else it stays as it was
+                         byte is written, else it stays as it was; a
+                         symbolic link is followed to the file it names,
+                         which is made when missing
       --german           texts in German (default English)
 
 Result text file columns (all on by default):
@@ -51,10 +55,12 @@ Result text file columns (all on by default):
   -h, --help             show this text
 
 On a terminal the lines format shows control characters in names and texts
-as escapes (\x1b), and a backslash in a name as \\; to a pipe or a file
-every byte stays as it is. A file that cannot be read is reported on
-standard error and still counts as listed; so is a folder that cannot be
-opened, which leaves its files unsearched and makes the exit status 2.
+as escapes (\x1b), and so the bidirectional controls and the line and
+paragraph separators (\u202e, \u2028), and a backslash in a name as \\;
+to a pipe or a file every byte stays as it is. A file that cannot be read
+is reported on standard error and still counts as listed; so is a folder
+that cannot be opened, which leaves its files unsearched and makes the exit
+status 2.
 
 Exit status: 0 when at least one file was listed, 1 when none, 2 on an error
 (also a folder that could not be opened), 128 + the signal's number when
@@ -150,11 +156,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             } else {
                 count = arg.rfind("--threads=", 0) == 0 ? arg.substr(10) : arg.substr(2);
             }
-            const bool digits = !count.empty() && count.size() <= 3 &&
-                                count.find_first_not_of("0123456789") == std::string::npos;
-            const int n = digits ? std::stoi(count) : 0;
-            if (n < 1) {
-                error = "the number of threads must be 1 or more, not '" + count + "'";
+            // Digits only, compared as text first so that no count overflows.
+            const std::string range = "1 to " + std::to_string(search::MaxSearchThreads);
+            const std::size_t firstDigit = count.find_first_not_of('0');
+            const bool digits =
+                !count.empty() && count.find_first_not_of("0123456789") == std::string::npos;
+            const int n =
+                digits && firstDigit != std::string::npos && count.size() - firstDigit <= 3
+                    ? std::stoi(count.substr(firstDigit))
+                    : 0;
+            if (n < 1 || n > search::MaxSearchThreads) {
+                error = "the number of threads must be " + range + ", not '" + count + "'";
                 return false;
             }
             options.threads = n;

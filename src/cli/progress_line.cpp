@@ -1,6 +1,8 @@
 // ProgressLine: carriage return, the text cut to the terminal width, erase to end of line.
 #include "cli/progress_line.h"
 
+#include "cli/terminal_text.h"
+#include "core/base/unicode_text.h"
 #include "platform/clock.h"
 #include "platform/file_output.h"
 #include "platform/text_codec.h"
@@ -22,20 +24,21 @@ void ProgressLine::show(const std::string& status) {
     const std::int64_t now = platform::TickCountMs();
     if (shown_ && now - lastShownMs_ < MinIntervalMs) return;
     lastShownMs_ = now;
-    // Control characters in names (a newline, an escape) must not reach the terminal.
-    std::string text = platform::LenientUtf8(status);
+    // Control characters in names (a newline, an escape, a bidirectional
+    // override) must not reach the terminal.
+    const std::string text = platform::LenientUtf8(status);
+    const char* end = text.data() + text.size();
     std::string line = "\r";
     int shownColumns = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        // Stop at a character's first byte, never inside it.
-        if ((c & 0xC0) != 0x80 && shownColumns >= columns_ - 1) break;
-        if (c < 0x20 || c == 0x7f) {
+    for (std::size_t i = 0; i < text.size() && shownColumns < columns_ - 1;) {
+        std::size_t length = 1;
+        if (IsTerminalControl(text::DecodeUtf8(text.data() + i, end, length))) {
             line += '?';
         } else {
-            line += static_cast<char>(c);
+            line.append(text, i, length);
         }
-        if ((c & 0xC0) != 0x80) ++shownColumns;
+        i += length;
+        ++shownColumns;
     }
     line += "\x1b[K";
     platform::WriteAll(platform::StandardError, line);

@@ -15,6 +15,12 @@ void AppendHexByte(std::string& out, const char* prefix, unsigned char byte) {
     out += Hex[byte & 15];
 }
 
+// "\uHHHH" for a character of the Basic Multilingual Plane.
+void AppendCodePointEscape(std::string& out, char32_t c) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += Hex[(c >> shift) & 15];
+}
+
 // Appends `bytes`, escaping as AppendEscapedName does when `name`, else as
 // AppendEscapedText does.
 void AppendEscaped(std::string& out, std::string_view bytes, bool name) {
@@ -39,17 +45,28 @@ void AppendEscaped(std::string& out, std::string_view bytes, bool name) {
             // Not UTF-8: only a name keeps such bytes (text arrives decoded).
             AppendHexByte(out, "\\x", c);
             ++i;
-        } else if (length == 2 && c == 0xC2 && p[i + 1] < 0xA0) {
-            AppendHexByte(out, "\\u00", p[i + 1]);  // a C1 control, U+0080..U+009F
-            i += 2;
-        } else {
-            out.append(bytes.data() + i, static_cast<std::size_t>(length));
-            i += static_cast<std::size_t>(length);
+            continue;
         }
+        std::size_t decoded = 1;
+        const char32_t cp = text::DecodeUtf8(bytes.data() + i, bytes.data() + n, decoded);
+        if (IsTerminalControl(cp)) {
+            AppendCodePointEscape(out, cp);  // a C1 control, a bidirectional control
+        } else {
+            out.append(bytes.data() + i, decoded);
+        }
+        i += decoded;
     }
 }
 
 }  // namespace
+
+bool IsTerminalControl(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return true;
+    // Invisible marks, embeddings, overrides and isolates that reorder what a
+    // terminal shows after them, and the separators that break its line.
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
 
 void AppendEscapedName(std::string& out, std::string_view bytes) {
     AppendEscaped(out, bytes, true);

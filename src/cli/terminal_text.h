@@ -13,15 +13,21 @@ struct TerminalStyle {
     bool colour = false;  ///< colour the path, line, column and the hit
 };
 
+/// Whether a terminal would obey character `c` rather than show it: the C0
+/// and C1 controls and DEL, the bidirectional controls (U+061C, U+200E,
+/// U+200F, U+202A to U+202E, U+2066 to U+2069), which reorder what follows
+/// them on the screen, and the line and paragraph separators U+2028, U+2029.
+bool IsTerminalControl(char32_t c);
+
 /// Appends a file-system name (bytes) for a terminal: printable UTF-8 as it
-/// is; every other byte, and every control character (C0, DEL, C1),
-/// including tab and line feed, as "\xHH" (a C1 control as "\u00HH"); a
+/// is; every other byte, and every control character (IsTerminalControl),
+/// including tab and line feed, as "\xHH" (one beyond ASCII as "\uHHHH"); a
 /// backslash as "\\". Two different names so never look the same.
 void AppendEscapedName(std::string& out, std::string_view bytes);
 
 /// Appends UTF-8 text for a terminal: control characters other than tab
-/// (C0, DEL, C1) as "\xHH" or "\u00HH"; everything else, backslashes too, as
-/// it is. The text comes from a file and is shown, not reopened.
+/// (IsTerminalControl) as "\xHH" or "\uHHHH"; everything else, backslashes
+/// too, as it is. The text comes from a file and is shown, not reopened.
 void AppendEscapedText(std::string& out, std::string_view utf8);
 
 /// SGR sequences of the lines format.

@@ -18,13 +18,38 @@ namespace platform {
 
 namespace {
 
-// The file a path names once symbolic links are followed; the path itself
-// when it is no link or the link leads nowhere.
-std::string FileBehindLinks(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-    return real != nullptr ? std::string(real.get()) : path;
+std::string FolderOf(const std::string& path);
+
+// The file a path names once symbolic links are followed: the path itself
+// when it is no link. A link that leads to a name where nothing is yet
+// names that file, which is then created there, as a shell's '>' creates
+// it; the link stays. False with errno set for a loop of links.
+bool FileBehindLinks(const std::string& path, std::string& file) {
+    constexpr int MaxLinks = 40;  // the kernel's own limit for one lookup
+    file = path;
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (links == MaxLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string next(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+        const ssize_t length = readlink(file.c_str(), next.data(), next.size());
+        if (length <= 0) break;
+        next.resize(static_cast<std::size_t>(length));
+        // A relative link is taken from the folder that holds it.
+        file = next.front() == '/' ? next : FolderOf(file) + "/" + next;
+    }
+    if (file == path) return true;
+    // The file's folder named plainly, so that the new file beside it lands
+    // in the same folder whatever links the path passes through.
+    const std::string folder = FolderOf(file);
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
+    if (real == nullptr) return true;  // opening it reports why
+    const std::string name = file.substr(file.rfind('/') + 1);
+    file = std::string(real.get()) + (std::strcmp(real.get(), "/") == 0 ? "" : "/") + name;
+    return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -74,7 +99,7 @@ FileErrorCause ReplacingFile::open(const std::string& path, mode_t newFileMode,
                                    bool refuseReadOnly) {
     abandon();
     lastError_ = 0;
-    target_ = FileBehindLinks(path);
+    if (!FileBehindLinks(path, target_)) return failWith(errno);
     struct stat old;
     const bool exists = stat(target_.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {

@@ -15,7 +15,9 @@ namespace platform {
 /// A new file beside `path` that takes its place when committed. A file
 /// already at `path` lends the new one its permission bits; a new file gets
 /// `newFileMode` less the process's umask. A symbolic link at `path` keeps
-/// pointing where it did: the file it names is the one replaced. Until
+/// pointing where it did: the file it names is the one replaced, and
+/// created when the link leads to a name where nothing is yet (a loop of
+/// links fails with ELOOP). Until
 /// commit() succeeds, whatever is at `path` stays untouched, and the new
 /// file is removed by abandon() or the destructor. A target that exists but
 /// is no regular file (a device, a pipe) cannot be replaced: it is opened

@@ -282,6 +282,11 @@ char32_t AnsiToCodePoint(unsigned char byte) {
     return CodePointOfAnsi(byte);
 }
 
+bool AnsiByteOf(char32_t cp, unsigned char& byte) {
+    byte = AnsiOfCodePoint(cp);
+    return byte != 0 || cp == 0;
+}
+
 std::string AnsiToUtf8(std::string_view bytes) {
     const unsigned char* p = Bytes(bytes);
     const std::size_t n = bytes.size();

@@ -35,6 +35,10 @@ std::string AnsiToUtf8(std::string_view bytes);
 /// The Unicode code point that Windows-1252 byte `byte` stands for.
 char32_t AnsiToCodePoint(unsigned char byte);
 
+/// The Windows-1252 byte of character `cp` in `byte`; false when
+/// Windows-1252 has no such character.
+bool AnsiByteOf(char32_t cp, unsigned char& byte);
+
 /// Appends the UTF-8 form of the code point `cp` (below U+110000; a
 /// surrogate is written as its three bytes, as the file-name codec needs).
 void AppendUtf8(std::string& out, char32_t cp);

@@ -81,13 +81,13 @@ TEST(TextTable, GroupsAreContiguousInFixedOrderWithTheirCounts) {
     EXPECT_EQ(counts,
               (std::map<int, int>{{139, 8},
                                   {115, 12},
-                                  {MessageGroup, 47},
+                                  {MessageGroup, 49},  // with the two code page refusals,
                                   {ColorSlotGroup, 15},
                                   {125, 17},  // with the search threads and the text encoding
                                   {225, 9},
                                   {1162, 25},
                                   {3022, 11}}));
-    EXPECT_EQ(TextEntryCount(), 144u);
+    EXPECT_EQ(TextEntryCount(), 146u);
     for (int slot = 0; slot <= 14; ++slot) EXPECT_TRUE(HasText(ColorSlotGroup, slot)) << slot;
 }
 

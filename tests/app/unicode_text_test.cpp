@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/text_encoding.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -101,6 +102,24 @@ TEST(SimpleFold, GivesEveryVariantOfACharacter) {
     EXPECT_EQ(std::u32string(out, 2), U"ßẞ");
     ASSERT_EQ(text::FoldVariants(U'7', out), 1);
     EXPECT_EQ(out[0], U'7');
+}
+
+// A search text's character that Windows-1252 lacks is compared with
+// single-byte files through a case variant the code page holds; that finds
+// exactly its case variants only because, among the Windows-1252
+// characters, the Windows lower-casing pairs the same ones as simple case
+// folding (µ folds to Greek μ, outside the code page, and pairs with none).
+TEST(SimpleFold, PairsTheWindows1252CharactersAsTheirLowerCasingDoes) {
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const auto x = static_cast<unsigned char>(a);
+            const auto y = static_cast<unsigned char>(b);
+            const bool lowerAlike = platform::LowerAnsi(x) == platform::LowerAnsi(y);
+            const bool foldAlike = text::SimpleFold(platform::AnsiToCodePoint(x)) ==
+                                   text::SimpleFold(platform::AnsiToCodePoint(y));
+            EXPECT_EQ(lowerAlike, foldAlike) << a << ", " << b;
+        }
+    }
 }
 
 TEST(DetectFileEncoding, MarksThenValidityDecide) {

@@ -594,6 +594,79 @@ TEST(Encoding, AnUnknownNameIsAUsageError) {
               "deltrove-find: option --encoding needs a value\nTry 'deltrove-find --help'.\n");
 }
 
+// A text with a character that the chosen code page cannot hold, nor a case
+// variant of it, can never match: it is refused with status 2, never taken
+// as a '?' that matches every character.
+TEST(Encoding, ATextTheCodePageCannotHoldIsRefused) {
+    TestTree tree;
+    tree.file("ansi.txt",
+              "Stra\xDF"
+              "e k\n");
+    tree.file("utf8.txt", "日本 ς ǆ\n");
+    tree.file("dos.txt",
+              "Stra\xE1"
+              "e\n");  // ß in code page 850
+    const std::string windows =
+        "deltrove-find: The search text holds a character that Windows-1252 text cannot hold and "
+        "can never be found !\n";
+    const std::string dos =
+        "deltrove-find: The search text holds a character that files read as DOS text (code page "
+        "850) never show and can never be found !\n";
+    const struct Case {
+        std::vector<std::string> options;
+        std::string text;
+        std::string err;  // empty: found in the one file `found`
+        std::string found;
+    } cases[] = {
+        {{"--encoding", "windows-1252"}, "日本", windows, ""},
+        {{"--encoding", "dos"}, "日本", dos, ""},
+        {{"--oem"}, "ẞ", "", "dos.txt"},  // ß, which code page 850 holds too
+        {{"-c", "--encoding", "windows-1252"}, "ẞ", windows, ""},
+        {{"--encoding", "windows-1252"}, "straẞe", "", "ansi.txt"},
+        {{"--encoding", "windows-1252"}, "ς", windows, ""},
+        {{"--encoding", "windows-1252"}, "ǆ", windows, ""},
+        {{"--encoding", "windows-1252"}, "\u212A", "", "ansi.txt"},  // the Kelvin sign: k
+        {{"--encoding", "auto"}, "ǆ", "", "utf8.txt"},
+        {{"--encoding", "utf-8"}, "日本", "", "utf8.txt"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--names-only", "*", c.text, tree.root()});
+        const RunResult r = RunTool(args);
+        const std::string which = ::testing::PrintToString(args);
+        EXPECT_EQ(r.err, c.err) << which;
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.exitCode, 2) << which << ": " << r;
+            EXPECT_EQ(r.out, "") << which;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << which << ": " << r;
+        EXPECT_EQ(r.out, tree.path(c.found) + "\n") << which;
+    }
+}
+
+// A text of up to 256 characters matches, however many bytes a UTF-8 file
+// takes for them; one of 257 characters is refused.
+TEST(Encoding, UpTo256CharactersOfAnyWidthAreFound) {
+    TestTree tree;
+    std::string japanese;
+    for (int i = 0; i < 86; ++i) japanese += "日";  // 258 bytes
+    std::string greek;
+    for (int i = 0; i < 256; ++i) greek += "λ";  // 512 bytes
+    tree.file("jp.txt", "- " + japanese + " -\n");
+    tree.file("el.txt", "- " + greek + " -\n");
+    for (const std::string& text : {japanese, greek}) {
+        const RunResult r = RunTool({"--names-only", "*", text, tree.root()});
+        EXPECT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(r.out, tree.path(text == japanese ? "jp.txt" : "el.txt") + "\n");
+    }
+    const RunResult tooLong = RunTool({"*", greek + "λ", tree.root()});
+    EXPECT_EQ(tooLong.exitCode, 2) << tooLong;
+    EXPECT_EQ(tooLong.err,
+              "deltrove-find: The search text is longer than 256 characters and can never be "
+              "found !\n");
+}
+
 TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
     TestTree tree;
     tree.file("locked.txt", "hit\n");
@@ -710,6 +783,41 @@ TEST(LinesOutput, ControlCharactersReachATerminalOnlyAsEscapes) {
     // To a pipe a script gets the name's bytes.
     const RunResult piped = RunTool({"*", "hit", tree.root()});
     EXPECT_EQ(piped.out, tree.root() + name + ":1:1:hit \x1b]0;title\x07 \xe2\x80\xba\ttab\n");
+}
+
+// Bidirectional controls reorder what a terminal shows after them, and the
+// line and paragraph separators break its line: they are escaped as the
+// other controls are, in names and in texts.
+TEST(LinesOutput, BidirectionalControlsAndSeparatorsReachATerminalOnlyAsEscapes) {
+    const struct Case {
+        const char* character;
+        const char* escape;
+    } cases[] = {
+        {"\u202E", "\\u202e"}, {"\u202A", "\\u202a"}, {"\u202D", "\\u202d"}, {"\u2066", "\\u2066"},
+        {"\u2069", "\\u2069"}, {"\u200E", "\\u200e"}, {"\u200F", "\\u200f"}, {"\u061C", "\\u061c"},
+        {"\u2028", "\\u2028"}, {"\u2029", "\\u2029"},
+    };
+    RunOptions terminal;
+    terminal.stdoutTerminal = true;
+    terminal.environment = {"NO_COLOR=1"};
+    for (const Case& c : cases) {
+        TestTree tree;
+        const std::string name = std::string("a") + c.character + "txt.exe";
+        tree.file(name, std::string("hit ") + c.character + "gnp.exe\n");
+        const RunResult shown = RunTool({"*", "hit", tree.root()}, terminal);
+        ASSERT_EQ(shown.exitCode, 0) << shown;
+        EXPECT_EQ(shown.out,
+                  tree.root() + "a" + c.escape + "txt.exe:1:1:hit " + c.escape + "gnp.exe\n")
+            << c.escape;
+        // To a pipe the bytes stay as they are.
+        const RunResult piped = RunTool({"*", "hit", tree.root()});
+        EXPECT_EQ(piped.out, tree.path(name) + ":1:1:hit " + c.character + "gnp.exe\n");
+    }
+    // Characters beside them that only look unusual are shown as they are.
+    TestTree tree;
+    tree.file("\u05D0\u200D.txt", "hit \u0627\u00A0\n");
+    const RunResult shown = RunTool({"*", "hit", tree.root()}, terminal);
+    EXPECT_EQ(shown.out, tree.path("\u05D0\u200D.txt") + ":1:1:hit \u0627\u00A0\n");
 }
 
 // Every format gives the same bytes on one thread and on several: parts of
@@ -867,6 +975,39 @@ TEST(Columns, EveryFormatGivesTheHitsColumnInItsLine) {
     }
 }
 
+// A thread count outside 1 to 16 is a usage error that gives the range,
+// never a count quietly taken as another.
+TEST(Threads, ACountOutsideTheRangeIsAUsageErrorThatGivesIt) {
+    TestTree tree;
+    tree.file("a.txt", "hit\n");
+    const struct Case {
+        std::vector<std::string> option;
+        std::string given;  // empty: the count is taken
+    } cases[] = {
+        {{"-j", "64"}, "64"},       {{"-j", "17"}, "17"},
+        {{"--threads=0"}, "0"},     {{"-j", "99999999999999999999"}, "99999999999999999999"},
+        {{"-j", "-3"}, "-3"},       {{"-jx"}, "x"},
+        {{"-j", "16"}, ""},         {{"-j1"}, ""},
+        {{"--threads", "008"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.option;
+        args.insert(args.end(), {"*", "hit", tree.root()});
+        const RunResult r = RunTool(args);
+        const std::string which = ::testing::PrintToString(c.option);
+        if (c.given.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << which << ": " << r;
+            EXPECT_EQ(r.out, tree.path("a.txt") + ":1:1:hit\n") << which;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 2) << which << ": " << r;
+        EXPECT_EQ(r.out, "") << which;
+        EXPECT_EQ(r.err, "deltrove-find: the number of threads must be 1 to 16, not '" + c.given +
+                             "'\nTry 'deltrove-find --help'.\n")
+            << which;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Exit statuses and messages
 
@@ -1016,6 +1157,75 @@ TEST(OutputFile, IsReplacedOnlyWhenComplete) {
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file lends its permissions
+}
+
+// -o through a symbolic link writes the file the link names, as a shell's
+// '>' does, also when that file is not there yet; the link stays a link.
+TEST(OutputFile, ASymbolicLinkIsWrittenThroughToItsFileAlsoWhenThatIsMissing) {
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, where it points
+        std::string existing;                                    // a file there before, empty: none
+        std::string written;                                     // the file that gets the output
+    } cases[] = {
+        {"a live link", {{"out.txt", "real.txt"}}, "real.txt", "real.txt"},
+        {"a dangling link", {{"out.txt", "real.txt"}}, "", "real.txt"},
+        {"a dangling link into a folder", {{"out.txt", "sub/real.txt"}}, "", "sub/real.txt"},
+        {"a chain of links, the last dangling",
+         {{"out.txt", "hop.txt"}, {"hop.txt", "sub/real.txt"}},
+         "",
+         "sub/real.txt"},
+        {"an absolute dangling link", {{"out.txt", "/ABSOLUTE/sub/real.txt"}}, "", "sub/real.txt"},
+    };
+    for (const Case& c : cases) {
+        TestTree tree;
+        tree.file("in/a.txt", "hit\n");
+        tree.folder("sub");
+        if (!c.existing.empty()) tree.file(c.existing, "old contents\n");
+        for (const auto& [link, to] : c.links) {
+            std::string where = to;
+            if (where.rfind("/ABSOLUTE/", 0) == 0) where = tree.path(where.substr(10));
+            ASSERT_EQ(symlink(where.c_str(), tree.path(link).c_str()), 0) << link;
+        }
+        const RunResult r =
+            RunTool({"--no-head", "-o", tree.path("out.txt"), "*", "hit", tree.path("in")});
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r;
+        const std::string written = ReadWholeFile(tree.path(c.written));
+        EXPECT_NE(written.find("a.txt"), std::string::npos) << c.name << ": " << written;
+        for (const auto& [link, to] : c.links) {
+            struct stat st;
+            ASSERT_EQ(lstat(tree.path(link).c_str(), &st), 0) << c.name;
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name << ": " << link << " is no link any more";
+        }
+    }
+}
+
+// A link that leads nowhere a file can be made, or round in a loop, is an
+// error that names the file and leaves every link as it was.
+TEST(OutputFile, ALinkThatCannotBeWrittenThroughIsAnErrorAndStays) {
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::string reason;
+    } cases[] = {
+        {"into a missing folder", {{"out.txt", "nothere/real.txt"}}, std::strerror(ENOENT)},
+        {"a loop", {{"out.txt", "loop.txt"}, {"loop.txt", "out.txt"}}, std::strerror(ELOOP)},
+    };
+    for (const Case& c : cases) {
+        TestTree tree;
+        tree.file("in/a.txt", "hit\n");
+        for (const auto& [link, to] : c.links)
+            ASSERT_EQ(symlink(to.c_str(), tree.path(link).c_str()), 0) << link;
+        const std::string target = tree.path("out.txt");
+        const RunResult r = RunTool({"-o", target, "*", "hit", tree.path("in")});
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r;
+        EXPECT_NE(r.err.find("cannot write " + target + ": " + c.reason), std::string::npos)
+            << c.name << ": " << r.err;
+        for (const auto& [link, to] : c.links) {
+            std::error_code error;
+            EXPECT_EQ(std::filesystem::read_symlink(tree.path(link), error), to) << c.name;
+        }
+    }
 }
 
 // A file whose hits arrive in parts comes out the same on every kind of

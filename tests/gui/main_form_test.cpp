@@ -76,6 +76,8 @@ private slots:
     void aTenthSearchIsRefusedWithTheMessage();
     void aFailedPreparationShowsItsErrorAndOpensNoWindow_data();
     void aFailedPreparationShowsItsErrorAndOpensNoWindow();
+    void aTextTheCodePageCannotHoldIsRefusedWithAMessage_data();
+    void aTextTheCodePageCannotHoldIsRefusedWithAMessage();
     void historiesPutTheNewTextFirstAndReplaceItsOtherCase();
     void aFullHistoryDropsItsOldestEntry();
     void wholeComputerDisablesTheFolderControls();
@@ -232,6 +234,62 @@ void MainFormTest::aFailedPreparationShowsItsErrorAndOpensNoWindow() {
     QCOMPARE(message, expected);
     QCOMPARE(form.ResultWindowCount(), 0);
     QCOMPARE(form.Combo(app::FolderCombo).itemText(0), folder);
+}
+
+void MainFormTest::aTextTheCodePageCannotHoldIsRefusedWithAMessage_data() {
+    using text::EncodingChoice;
+    QTest::addColumn<EncodingChoice>("choice");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");  // empty: the search runs and finds its file
+    const QString windows = QStringLiteral(
+        "The search text holds a character that Windows-1252 text cannot hold and can never be "
+        "found !");
+    const QString dos = QStringLiteral(
+        "The search text holds a character that files read as DOS text (code page 850) never "
+        "show and can never be found !");
+    QTest::newRow("Japanese, Windows-1252")
+        << EncodingChoice::Windows1252 << QStringLiteral("日本") << windows;
+    QTest::newRow("final sigma, Windows-1252")
+        << EncodingChoice::Windows1252 << QStringLiteral("ς") << windows;
+    QTest::newRow("dz digraph, DOS") << EncodingChoice::Dos << QStringLiteral("ǆ") << dos;
+    QTest::newRow("the euro sign, DOS") << EncodingChoice::Dos << QStringLiteral("€") << dos;
+    // The capital sharp s folds to ß, which both code pages hold.
+    QTest::newRow("capital sharp s, Windows-1252")
+        << EncodingChoice::Windows1252 << QStringLiteral("STRAẞE") << QString();
+    QTest::newRow("Japanese, Automatic")
+        << EncodingChoice::Automatic << QStringLiteral("日本") << QString();
+}
+
+void MainFormTest::aTextTheCodePageCannotHoldIsRefusedWithAMessage() {
+    QFETCH(text::EncodingChoice, choice);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    tree_->file("src/utf8.c", "日本 STRASSE\n");
+    tree_->file("src/ansi.c",
+                "Stra\xDF"
+                "e\n");
+    config_->SetTextEncoding(choice);
+    app::CQsDialog form(*config_);
+    ShowForm(form);
+    FillForm(form, "*.c", text, QString::fromStdString(tree_->path("src")));
+    QString message;
+    if (!expected.isEmpty()) {
+        AnswerNextMessageBox(&message);
+        QVERIFY(form.StartSearch() == nullptr);
+        QCOMPARE(message, expected);
+        QCOMPARE(form.ResultWindowCount(), 0);
+        return;
+    }
+    results::CResultDialog* window = form.StartSearch();
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    // The folder heading and the one file that holds the text.
+    results::FileListModel& files = window->FileModel();
+    QCOMPARE(files.rowCount(), 2);
+    const QString name = files.data(files.index(1, 0)).toString();
+    QCOMPARE(name, choice == text::EncodingChoice::Automatic ? QStringLiteral("utf8.c")
+                                                             : QStringLiteral("ansi.c"));
+    QCOMPARE(files.data(files.index(1, 1)).toString(), QStringLiteral("1"));
 }
 
 void MainFormTest::historiesPutTheNewTextFirstAndReplaceItsOtherCase() {

@@ -82,6 +82,75 @@ TEST(PrepareJob, RefusesSearchTextsThatCanNeverMatch) {
     }
 }
 
+// A text with a character that no file of the encoding choice can hold is
+// refused when every file is read single-byte: it can never match there, and
+// its '?' must not stand for any character. A character counts as held when
+// the code page holds it or, ignoring case, one of its case variants (simple
+// case folding); a choice that may read UTF-8 holds every character.
+TEST(PrepareJob, RefusesTextsThatTheCodePageCannotHold) {
+    using text::EncodingChoice;
+    const std::string windows =
+        "The search text holds a character that Windows-1252 text cannot hold and can never be "
+        "found !";
+    const std::string dos =
+        "The search text holds a character that files read as DOS text (code page 850) never "
+        "show and can never be found !";
+    struct Case {
+        std::string text;
+        EncodingChoice choice;
+        bool caseSensitive;
+        std::string error;     // empty: the job is prepared
+        std::string prepared;  // the job's searchText when prepared
+    };
+    const std::vector<Case> cases = {
+        {"日本", EncodingChoice::Windows1252, false, windows, ""},
+        {"x日*", EncodingChoice::Windows1252, false, windows, ""},
+        {"日本", EncodingChoice::Dos, false, dos, ""},
+        {"日本", EncodingChoice::Automatic, false, "", "??"},
+        {"日本", EncodingChoice::Utf8, true, "", "??"},
+        {"ς", EncodingChoice::Windows1252, false, windows, ""},  // nor σ, Σ
+        {"ǆ", EncodingChoice::Windows1252, false, windows, ""},  // nor ǅ, Ǆ
+        {"ẞ", EncodingChoice::Windows1252, true, windows, ""},
+        {"GROẞ", EncodingChoice::Windows1252, false, "", "gro\xDF"},  // ß
+        {"ẞ", EncodingChoice::Dos, false, "", "\xDF"},                // code page 850 has ß
+        {"\u212A", EncodingChoice::Windows1252, false, "", "k"},      // the Kelvin sign
+        {"\u212A", EncodingChoice::Windows1252, true, windows, ""},
+        {"€", EncodingChoice::Windows1252, true, "", "\x80"},
+        {"€", EncodingChoice::Dos, false, dos, ""},  // read as DOS no byte is €
+        {"Ÿ", EncodingChoice::Dos, true, dos, ""},
+        {"Ÿ", EncodingChoice::Dos, false, "", "\xFF"},             // ÿ is in code page 850
+        {"═", EncodingChoice::Dos, false, dos, ""},                // read as its look-alike '-'
+        {"a?b*", EncodingChoice::Windows1252, true, "", "a?b**"},  // typed wildcards
+    };
+    TestTree tree;
+    for (const Case& c : cases) {
+        search::JobRequest request;
+        request.patternText = "*";
+        request.searchText = c.text;
+        request.encoding = c.choice;
+        request.caseSensitive = c.caseSensitive;
+        request.folderText = tree.root();
+        search::SearchJob job(request);
+        const bool prepared = search::PrepareJob(job);
+        EXPECT_EQ(job.errorText, c.error) << c.text << " as " << static_cast<int>(c.choice);
+        EXPECT_EQ(prepared, c.error.empty()) << c.text;
+        if (prepared) {
+            EXPECT_EQ(job.searchText, c.prepared) << c.text;
+        }
+    }
+    app::SetLanguage(app::German);
+    search::JobRequest request;
+    request.patternText = "*";
+    request.searchText = "日本";
+    request.encoding = EncodingChoice::Dos;
+    search::SearchJob job(request);
+    EXPECT_FALSE(search::PrepareJob(job));
+    app::SetLanguage(app::English);
+    EXPECT_EQ(job.errorText,
+              "Der Suchtext enthält ein Zeichen, das in als DOS-Text (Codepage 850) gelesenen "
+              "Dateien nie vorkommt, und kann nie gefunden werden !");
+}
+
 TEST(PrepareJob, RefusalSpeaksTheCurrentLanguage) {
     app::SetLanguage(app::German);
     search::JobRequest request;

@@ -9,6 +9,7 @@
 
 #include "core/base/unicode_text.h"
 #include "core/search/content_scanner.h"
+#include "core/search/folder_walk.h"
 #include "core/search/wildcard.h"
 #include "platform/text_codec.h"
 #include "search/column_cases.h"
@@ -126,6 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
           Utf8, {{40009, 3, 0, 3, "\xE9t\xE9"}}),
         C("Windows-1252 chosen reads UTF-8 as bytes", Grosse, "größe", false,
           EncodingChoice::Windows1252, Ansi, {}),
+        // A single-byte file matches a character by any of its case
+        // variants the code page holds; one with none matches nothing
+        // (such a text is refused before a search), never any character.
+        C("capital sharp s finds the sharp s of Windows-1252",
+          "Stra\xDF"
+          "e\n",
+          "STRAẞE", false, EncodingChoice::Windows1252, Ansi,
+          {{0, 1, 0, 6,
+            "Stra\xDF"
+            "e"}}),
+        C("capital sharp s finds the sharp s of a file Auto reads as Windows-1252",
+          "Stra\xDF"
+          "e\n",
+          "STRAẞE", false, Auto, Ansi,
+          {{0, 1, 0, 6,
+            "Stra\xDF"
+            "e"}}),
+        C("the Kelvin sign finds a k of DOS text", "kelvin\n", "\u212AELVIN", false,
+          EncodingChoice::Dos, FileEncoding::Dos, {{0, 1, 0, 6, "kelvin"}}),
+        C("a character Windows-1252 lacks is no wildcard", "abc\n", "\u65E5", false,
+          EncodingChoice::Windows1252, Ansi, {}),
+        C("final sigma is no wildcard in DOS text", "abc\n", "a\u03C2", false, EncodingChoice::Dos,
+          FileEncoding::Dos, {}),
         C("UTF-8 chosen reads a Windows-1252 file as UTF-8",
           "Gr\xF6\xDF"
           "e\n",
@@ -167,21 +191,19 @@ std::vector<Hit> Reference(const std::string& raw, const std::string& searchText
         i += length;
     }
     if (wildcards) needle = needle.substr(needle.find_first_not_of(U'*')) + U'*';
+    std::vector<std::size_t> characterAt(raw.size() + 1, 0);  // of each character's first byte
+    for (std::size_t k = 0; k < at.size(); ++k) characterAt[at[k]] = k;
     std::vector<Hit> hits;
-    std::size_t windowEnd = 0;  // the first character not in the window, as it only grows
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const std::size_t o = at[k];
-        // The window: at most 256 bytes, up to a zero byte or a line end
-        // (with a carriage return before it), of whole characters.
-        std::size_t wl = std::min<std::size_t>(256, nextStop[o] - o);
-        if (nextStop[o] < raw.size() && raw[nextStop[o]] == '\n' && wl == nextStop[o] - o &&
-            wl > 0 && raw[nextStop[o] - 1] == '\r') {
-            --wl;
+        // The window: at most 256 characters, up to a zero byte or a line
+        // end (with a carriage return before it) that lies among them.
+        const std::size_t stop = characterAt[nextStop[o]];
+        std::size_t last = std::min(k + 256, stop);
+        if (stop - k < 256 && nextStop[o] < raw.size() && raw[nextStop[o]] == '\n' && last > k &&
+            raw[nextStop[o] - 1] == '\r') {
+            --last;
         }
-        windowEnd = std::max(windowEnd, k);
-        while (windowEnd < chars.size() && at[windowEnd + 1] <= o + wl) ++windowEnd;
-        std::size_t last = windowEnd;
-        while (last > k && at[last] > o + wl) --last;
         const std::u32string_view window(chars.data() + k, last - k);
         std::size_t matched = 0;
         if (wildcards) {
@@ -201,7 +223,15 @@ std::vector<Hit> Reference(const std::string& raw, const std::string& searchText
         }
         if (cut)
             while (!isStart[lineStart]) ++lineStart;
-        std::size_t lineEnd = o + wl;
+        // The kept text: up to 256 bytes from the hit, up to a line end
+        // among them, and over the whole match when that is longer; whole
+        // characters.
+        std::size_t kept = std::min<std::size_t>(256, nextStop[o] - o);
+        if (nextStop[o] - o < 256 && raw[nextStop[o]] == '\n' && kept > 0 &&
+            raw[nextStop[o] - 1] == '\r') {
+            --kept;
+        }
+        std::size_t lineEnd = o + std::max(kept, at[k + matched] - o);
         while (!isStart[lineEnd]) --lineEnd;
         const std::string before = raw.substr(lineStart, o - lineStart);
         const int start = static_cast<int>(text::CountUtf8Characters(before));
@@ -488,14 +518,12 @@ TEST(EncodedFiles, EveryEncodingGivesTheHitsOfItsCharacters) {
                 const std::u32string& word = caseSensitive ? t.sameWord : t.otherWord;
                 std::string utf8;
                 for (const char32_t c : searched) text::AppendUtf8(utf8, c);
-                // Read as DOS alone, a character the file cannot hold stands
-                // for any, as it always did; that rule has tests of its own.
-                if (file.choice == EncodingChoice::Dos &&
-                    Encode(file, searched).size() < searched.size()) {
-                    continue;
-                }
+                // A character that DOS text cannot hold matches nothing there,
+                // never any character (such a text is refused before a search).
+                const bool unheld = file.choice == EncodingChoice::Dos &&
+                                    Encode(file, searched).size() < searched.size();
                 const std::size_t column = file.line.find(word);
-                const bool found = column != std::u32string::npos;
+                const bool found = column != std::u32string::npos && !unheld;
                 std::vector<Hit> expected;
                 if (found) {
                     const std::u32string lineText = file.line;
@@ -514,6 +542,103 @@ TEST(EncodedFiles, EveryEncodingGivesTheHitsOfItsCharacters) {
                 EXPECT_EQ(scan.encoding, file.encoding) << name;
                 EXPECT_EQ(scan.hits, expected)
                     << name << ", text " << utf8 << (caseSensitive ? ", case-sensitive" : "");
+            }
+        }
+    }
+}
+
+// A match must fit one window of 256 characters of the file in its own
+// encoding: 256 bytes of a single-byte file, 256 characters of a UTF-8 or
+// UTF-16 one, however many bytes they take. A text of 257 characters fits
+// none and is refused. Each text stands in the middle of a line, once at the
+// file's start and once across the end of the first block.
+TEST(SearchTextLength, UpTo256CharactersMatchInTheFilesOwnEncoding) {
+    struct Unit {
+        const char* name;
+        std::u32string character;
+        bool inWindows1252;
+    } const units[] = {
+        {"ASCII", U"x", true},
+        {"two-byte", U"\u00E4", true},
+        {"three-byte", U"\u65E5", false},
+        {"four-byte", U"\U0001F600", false},
+    };
+    struct File {
+        const char* name;
+        EncodingChoice choice;
+        FileEncoding encoding;
+        std::size_t unitBytes;  // of a character of the prefix line
+    } const files[] = {
+        {"UTF-8", EncodingChoice::Utf8, FileEncoding::Utf8, 1},
+        {"UTF-16LE", Auto, FileEncoding::Utf16Le, 2},
+        {"UTF-16BE", EncodingChoice::Utf8, FileEncoding::Utf16Be, 2},
+        {"Windows-1252", EncodingChoice::Windows1252, FileEncoding::Windows1252, 1},
+    };
+    const std::string tooLong =
+        "The search text is longer than 256 characters and can never be found !";
+    for (const Unit& unit : units) {
+        for (const std::size_t count : {85, 86, 128, 129, 255, 256, 257}) {
+            std::u32string text;
+            for (std::size_t i = 0; i < count; ++i) text += unit.character;
+            std::string utf8;
+            for (const char32_t c : text) text::AppendUtf8(utf8, c);
+            search::JobRequest request;
+            request.patternText = "*";
+            request.searchText = utf8;
+            for (const File& f : files) {
+                if (f.encoding == FileEncoding::Windows1252 && !unit.inWindows1252) continue;
+                request.encoding = f.choice;
+                search::SearchJob job(request);
+                const bool prepared = search::PrepareJob(job);
+                EXPECT_EQ(prepared, count <= 256) << unit.name << " x" << count << ", " << f.name;
+                if (!prepared) {
+                    EXPECT_EQ(job.errorText, tooLong);
+                }
+                for (const bool acrossBlockEnd : {false, true}) {
+                    const EncodedLine file{f.name, f.choice, f.encoding, {}};
+                    std::u32string before;
+                    if (acrossBlockEnd)
+                        before =
+                            std::u32string((search::BlockSize - 100) / f.unitBytes, U'z') + U"\n";
+                    const std::u32string line = U"- " + text + U" -";
+                    std::string bytes = Encode(file, before + line + U"\n");
+                    if (f.encoding == FileEncoding::Utf16Le) bytes.insert(0, "\xFF\xFE");
+                    if (f.encoding == FileEncoding::Utf16Be) bytes.insert(0, "\xFE\xFF");
+                    const std::size_t mark = f.unitBytes == 2 ? 2 : 0;
+                    std::vector<Hit> expected;
+                    if (count <= 256) {
+                        // The kept text: the line from its start to 256
+                        // bytes from the hit's start, whole characters, or
+                        // to the end of the match when that is longer.
+                        std::string keptBytes;
+                        if (f.encoding == FileEncoding::Windows1252) {
+                            keptBytes = Encode(file, line.substr(0, 2 + 256));
+                        } else {
+                            const std::size_t characters = 2 + count;
+                            std::string shown;
+                            for (const char32_t c : line) {
+                                std::string one;
+                                text::AppendUtf8(one, c);
+                                if (shown.size() + one.size() > 2 + 256) break;
+                                shown += one;
+                            }
+                            for (std::size_t i = 0; i < characters; ++i)
+                                text::AppendUtf8(keptBytes, line[i]);
+                            if (shown.size() > keptBytes.size()) keptBytes = shown;
+                        }
+                        const auto offset =
+                            static_cast<std::int64_t>(mark + Encode(file, before + U"- ").size());
+                        expected.push_back({offset, acrossBlockEnd ? 2 : 1, 2,
+                                            2 + static_cast<int>(count), keptBytes});
+                    }
+                    const Scan scan = ScanBytes(bytes, utf8, false, f.choice);
+                    if (prepared) {
+                        EXPECT_EQ(scan.encoding, f.encoding) << f.name;
+                    }
+                    EXPECT_EQ(scan.hits, expected)
+                        << unit.name << " x" << count << ", " << f.name
+                        << (acrossBlockEnd ? ", across a block end" : "");
+                }
             }
         }
     }

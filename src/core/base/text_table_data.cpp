@@ -80,6 +80,11 @@ constexpr TextEntry kEntries[] = {
      "The search text is longer than 256 characters and can never be found !"},
     {1136, 1258, "Der Suchtext enthält einen Zeilenumbruch und kann nie gefunden werden !",
      "The search text holds a line break and can never be found !"},
+    {1136, 1259,
+     "Der Suchtext enthält ein Zeichen, das es in Windows-1252-Text nicht gibt, und kann nie "
+     "gefunden werden !",
+     "The search text holds a character that Windows-1252 text cannot hold and can never be "
+     "found !"},
     {1136, 1260,
      "Im Verzeichnisfeld trennt ein Komma die Verzeichnisse; ein Ordner, dessen Pfad ein Komma "
      "enthält, kann dort nicht angegeben werden:",
@@ -105,6 +110,11 @@ constexpr TextEntry kEntries[] = {
     {1136, 1271, "Der Ordner %1 kann nicht geöffnet werden : %2", "Cannot open folder %1 : %2"},
     {1136, 1272, "Zugriff verweigert", "Permission denied"},
     {1136, 1273, "Nicht vorhanden", "No such file or directory"},
+    {1136, 1274,
+     "Der Suchtext enthält ein Zeichen, das in als DOS-Text (Codepage 850) gelesenen Dateien nie "
+     "vorkommt, und kann nie gefunden werden !",
+     "The search text holds a character that files read as DOS text (code page 850) never show "
+     "and can never be found !"},
 
     // 1139: colour slot names, by slot number
     {1139, 0, "Dateiliste : Dateien", "Filelist : Files"},

@@ -57,12 +57,10 @@ CompiledSearch::CompiledSearch(const SearchJob& job) : choice_(job.encoding) {
         mode_ = Mode::listFilesOnly;
         return;
     }
-    // A text with a character that Windows-1252 cannot hold became '?' for
-    // it: where a file may also be read as Unicode, such a text cannot match
-    // in a single-byte file. Read as Windows-1252 or DOS alone, files keep
-    // the rule they always had.
-    if (utf8_ != nullptr && std::count(job.searchText.begin(), job.searchText.end(), '?') >
-                                std::count(job.enteredText.begin(), job.enteredText.end(), '?')) {
+    // A text with a character that no single-byte file is read as (nor a
+    // case variant of it) holds a '?' for it: it matches no such file, which
+    // leaves it to the UTF-8 form (PrepareJob refuses it when there is none).
+    if (!job.textFitsCodePage) {
         neverMatches_ = true;
         return;
     }
@@ -156,8 +154,12 @@ void CompiledSearch::chooseAnchors(std::string_view text, std::size_t offset) {
     }
 }
 
+// The bytes a block keeps in hand beyond a read: the kept text's bytes
+// before the next candidate and the window of the last one (keepTail, scanHeld).
+constexpr std::size_t TailRoom = MaxBack + 3 + MaxUtf8Window + 3 + 64;  // bytes
+
 FileScanner::FileScanner(const CompiledSearch& search)
-    : search_(search), active_(&search), buffer_(BlockSize + 2 * MaxWindow + 64) {}
+    : search_(search), active_(&search), buffer_(BlockSize + TailRoom) {}
 
 std::size_t FileScanner::windowLengthAt(const Block& block, std::size_t position) const {
     const char* start = block.data + position;
@@ -512,12 +514,12 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
         return true;
     }
     context.fileDataKnown = true;
+    file.encoding = FixedEncoding(search_.choice_);
     const CompiledSearch* utf8 = search_.utf8();
     if (search_.neverMatches_ && (utf8 == nullptr || utf8->neverMatches_)) {
         platform::CloseFile(fd);
         return false;
     }
-    file.encoding = FixedEncoding(search_.choice_);
     active_ = &search_;
     bool detect = ChoiceDecides(search_.choice_);
 
@@ -561,7 +563,7 @@ bool FileScanner::scanHeld(FileResult& file, Block& block, std::size_t& scanned,
     // A candidate is examined once its whole window is in hand, or at the
     // end; for UTF-8 also the rest of a character the window cuts. Nothing
     // from `end` on is examined or counted.
-    const std::size_t reserve = active_->isUtf8_ ? MaxWindow + 3 : MaxWindow;
+    const std::size_t reserve = active_->isUtf8_ ? MaxUtf8Window + 3 : MaxWindow;
     std::size_t limit =
         last ? block.length : (block.length >= reserve ? block.length - reserve + 1 : 0);
     const std::int64_t endInBlock = end - block.fileOffset;

@@ -19,8 +19,12 @@ namespace search {
 
 /// Block size of the sequential reads, in bytes.
 inline constexpr std::size_t BlockSize = 32 * 1024;
-/// Most bytes of a window (the text compared at a candidate position).
+/// Most characters of a window (the text compared at a candidate position):
+/// bytes of a file read single-byte, characters of one read as UTF-8 or
+/// UTF-16.
 inline constexpr std::size_t MaxWindow = 256;
+/// Most bytes of a window of UTF-8: MaxWindow characters of up to four bytes.
+inline constexpr std::size_t MaxUtf8Window = 4 * MaxWindow;
 /// Most bytes a kept text holds before the hit.
 inline constexpr std::size_t MaxBack = 255;
 /// Wildcard candidates compared between two looks at the cancel flag inside
@@ -65,6 +69,10 @@ private:
     /// UTF-8 form: the search text as characters, folded unless case matters;
     /// for wildcards without leading '*' and with the '*' appended.
     std::u32string chars_;
+    /// UTF-8 form with wildcards: the characters of a window worth decoding.
+    /// Without a '*' before the appended one a match takes as many
+    /// characters as the pattern has, and one more shows a line end.
+    std::size_t windowCharacters_ = MaxWindow;
     /// UTF-8 form of a literal whose characters and all their case variants
     /// are ASCII: compared byte by byte through fold_, as a single-byte text.
     bool asciiBytes_ = false;
@@ -176,10 +184,10 @@ private:
     /// findInRange for the UTF-8 form, comparing characters.
     bool findUtf8InRange(FileResult& file, Block& block, std::size_t from, std::size_t to,
                          const std::atomic<int>& cancelFlag, ScanContext& context);
-    /// Bytes of the match of the UTF-8 form at `position` within a window of
-    /// `windowLength` bytes, or 0 when there is none.
-    std::size_t utf8MatchAt(const Block& block, std::size_t position,
-                            std::size_t windowLength) const;
+    /// Bytes of the match of the UTF-8 form at `position`, or 0 when there is
+    /// none. Its window is up to MaxWindow characters, ending before a zero
+    /// byte or a line end among them (and the carriage return before it).
+    std::size_t utf8MatchAt(const Block& block, std::size_t position) const;
     /// Turns the UTF-16 bytes raw[0, rawLength) into UTF-8 at block.data +
     /// block.length, with the file offset of each byte's character in
     /// sourceOffsets_, from file offset `rawOffset`; returns the raw bytes
@@ -189,6 +197,10 @@ private:
                              std::int64_t rawOffset, bool bigEndian, bool atEnd);
     void addHit(FileResult& file, Block& block, std::size_t position, std::size_t matchLength,
                 std::size_t windowLength, ScanContext& context);
+    /// Bytes of the window at `position`: up to MaxWindow bytes, ending
+    /// before a zero byte or a line end (and the carriage return before
+    /// it). A single-byte file's matches lie in it; a kept text reaches to
+    /// its end, or to the end of a longer match of UTF-8 text.
     std::size_t windowLengthAt(const Block& block, std::size_t position) const;
     /// Counts the line feeds of the bytes in hand up to `to` and notes where
     /// the last line begins.

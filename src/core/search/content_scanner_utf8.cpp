@@ -3,7 +3,6 @@
 // and UTF-16 files turned into UTF-8 block by block and searched as such.
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "core/base/unicode_text.h"
@@ -42,7 +41,6 @@ struct Forms {
     bool tooManyLeads = false;
     bool oneWidth = true;  ///< every form has the same number of bytes
     std::size_t width = 0;
-    std::size_t shortest = 0;
 };
 
 Forms FormsOf(char32_t c, bool foldCase) {
@@ -51,11 +49,9 @@ Forms FormsOf(char32_t c, bool foldCase) {
     variants[0] = c;
     if (foldCase) count = text::FoldVariants(c, variants);
     Forms forms;
-    forms.shortest = std::numeric_limits<std::size_t>::max();
     auto add = [&forms](unsigned char lead, std::size_t width) {
         if (forms.width == 0) forms.width = width;
         if (width != forms.width) forms.oneWidth = false;
-        forms.shortest = std::min(forms.shortest, width);
         for (int i = 0; i < forms.leads.count; ++i)
             if (forms.leads.bytes[i] == lead) return;
         if (forms.leads.count == 3) {
@@ -118,8 +114,12 @@ CompiledSearch::CompiledSearch(const SearchJob& job, Utf8Form)
     if (chars.find_first_of(U"*?") == std::u32string::npos) {
         mode_ = Mode::literal;
         chars_ = std::move(chars);
-        // A window never holds more than MaxWindow bytes, a zero byte or a line end.
-        std::size_t shortest = 0;
+        // A window never holds more than MaxWindow characters, a zero byte or
+        // a line end; every character of the text takes one of the file.
+        if (chars_.size() > MaxWindow) {
+            neverMatches_ = true;
+            return;
+        }
         bool ascii = true;
         for (const char32_t c : chars_) {
             if (c == '\n' || c == 0) {
@@ -127,13 +127,8 @@ CompiledSearch::CompiledSearch(const SearchJob& job, Utf8Form)
                 return;
             }
             const Forms forms = FormsOf(c, foldCase);
-            shortest += forms.shortest;
             if (c >= 0x80 || forms.width != 1 || !forms.oneWidth || forms.tooManyLeads)
                 ascii = false;
-        }
-        if (shortest > MaxWindow) {
-            neverMatches_ = true;
-            return;
         }
         asciiBytes_ = ascii;
         if (asciiBytes_) {
@@ -151,6 +146,8 @@ CompiledSearch::CompiledSearch(const SearchJob& job, Utf8Form)
     const std::size_t first = chars.find_first_not_of(U'*');
     chars_ = first == std::u32string::npos ? std::u32string() : chars.substr(first);
     chars_ += U'*';
+    if (chars_.find(U'*') == chars_.size() - 1)
+        windowCharacters_ = std::min(MaxWindow, chars_.size());
     const std::size_t literals = chars_.find_first_of(U"*?");
     chooseUtf8Anchors(literals);
 }
@@ -185,12 +182,12 @@ void CompiledSearch::chooseUtf8Anchors(std::size_t literalCount) {
     }
 }
 
-std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
-                                     std::size_t windowLength) const {
+std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position) const {
     const CompiledSearch& s = *active_;
     const char* data = block.data;
     const char* end = data + block.length;
-    const std::size_t windowEnd = position + windowLength;
+    // MaxWindow characters take at most MaxUtf8Window bytes.
+    const std::size_t windowEnd = position + std::min(MaxUtf8Window, block.length - position);
     const bool foldCase = !s.identityFold_;
     auto next = [&](std::size_t at, std::size_t& length) {
         const auto byte = static_cast<unsigned char>(data[at]);
@@ -200,6 +197,8 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
         return foldCase ? text::SimpleFold(c) : c;
     };
     if (s.mode_ == CompiledSearch::Mode::literal) {
+        // A literal holds no line end or zero byte (it never matches
+        // otherwise), so only its end can meet the window's.
         std::size_t at = position;
         for (const char32_t want : s.chars_) {
             if (at >= windowEnd) return 0;
@@ -208,6 +207,11 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
             if (at + length > windowEnd || c != want) return 0;
             at += length;
         }
+        // A line end among the window's characters cuts a trailing CR off.
+        if (s.chars_.back() == '\r' && s.chars_.size() < MaxWindow && at < block.length &&
+            data[at] == '\n') {
+            return 0;
+        }
         return at - position;
     }
     // Wildcards: the window's characters, and where each begins.
@@ -215,7 +219,12 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
     std::size_t starts[MaxWindow + 1];
     std::size_t count = 0;
     std::size_t at = position;
-    while (at < windowEnd) {
+    bool atLineEnd = false;
+    while (count < s.windowCharacters_ && at < windowEnd) {
+        if (data[at] == '\n' || data[at] == 0) {
+            atLineEnd = data[at] == '\n';
+            break;
+        }
         std::size_t length = 1;
         const char32_t c = next(at, length);
         if (at + length > windowEnd) break;
@@ -223,6 +232,8 @@ std::size_t FileScanner::utf8MatchAt(const Block& block, std::size_t position,
         window[count++] = c;
         at += length;
     }
+    // A line end takes the carriage return before it (nothing else folds to one).
+    if (atLineEnd && count > 0 && window[count - 1] == '\r') at = starts[--count];
     starts[count] = at;
     if (count == 0) return 0;
     // The pattern begins with a character that is not '*', so a match takes
@@ -241,10 +252,11 @@ bool FileScanner::findUtf8InRange(FileResult& file, Block& block, std::size_t fr
             untilCancelCheck = CandidatesBetweenCancelChecks;
         }
         if (!IsUtf8CharacterStart(block.data, block.length, o)) return o + 1;
-        const std::size_t length = windowLengthAt(block, o);
-        if (length == 0) return o + 1;
-        const std::size_t matched = utf8MatchAt(block, o, length);
-        if (matched > 0) addHit(file, block, o, matched, length, context);
+        const std::size_t matched = utf8MatchAt(block, o);
+        // The kept text reaches as far as for single bytes, and over the
+        // whole match when that is longer.
+        if (matched > 0)
+            addHit(file, block, o, matched, std::max(windowLengthAt(block, o), matched), context);
         return o + 1;
     };
     if (!active_->everyPosition_) return forEachCandidate(block, from, to, tryAt);
@@ -296,8 +308,9 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
     RangeOutcome outcome;
     if (active_ == nullptr || active_->neverMatches_) return outcome;
     const bool bigEndian = file.encoding == text::FileEncoding::Utf16Be;
-    // Every two bytes read give at most three of UTF-8.
-    const std::size_t capacity = BlockSize / 2 * 3 + 2 * MaxWindow + 64;
+    // Every two bytes read give at most three of UTF-8, after the bytes kept
+    // from the block before (a kept text's start and a window).
+    const std::size_t capacity = BlockSize / 2 * 3 + MaxBack + MaxUtf8Window + 128;
     if (buffer_.size() < capacity) buffer_.resize(capacity);
     if (sourceOffsets_.size() < capacity) sourceOffsets_.resize(capacity);
     std::size_t held = raw_.size();  // bytes read and not yet turned into UTF-8

@@ -17,10 +17,14 @@ constexpr int NoPatternText = 1250;
 constexpr int InvalidPathText = 1251;
 constexpr int TextTooLongText = 1257;
 constexpr int TextWithLineBreakText = 1258;
+constexpr int TextNotInCodePageText = 1259;
+constexpr int TextNotInDosText = 1274;
 
 // The message for a search text that no file can ever match, or nothing. A
-// match lies inside one window of at most MaxWindow bytes that ends at the
-// line end, and every byte of the text but a '*' takes one byte of it.
+// match lies inside one window of at most MaxWindow characters of the file
+// that ends at the line end: bytes of a single-byte file, characters of a
+// UTF-8 or UTF-16 one. Every character of the text but a '*' takes one
+// character of it in every encoding, and searchText holds one byte for each.
 std::string_view NeverMatchingText(const SearchJob& job) {
     if (job.listsFilesOnly()) return {};
     const std::string& text = job.searchText;
@@ -28,8 +32,16 @@ std::string_view NeverMatchingText(const SearchJob& job) {
         return app::Text(app::MessageGroup, TextWithLineBreakText);
     }
     const auto stars = static_cast<std::size_t>(std::count(text.begin(), text.end(), '*'));
-    const std::size_t bytesTaken = job.hasWildcards ? text.size() - stars : text.size();
-    if (bytesTaken > MaxWindow) return app::Text(app::MessageGroup, TextTooLongText);
+    const std::size_t charactersTaken = job.hasWildcards ? text.size() - stars : text.size();
+    if (charactersTaken > MaxWindow) return app::Text(app::MessageGroup, TextTooLongText);
+    // A choice that may read a file as UTF-8 finds every character there;
+    // one that reads every file single-byte finds only what its code page
+    // holds, and a '?' standing for another character would match any.
+    const bool singleByteOnly = job.encoding == text::EncodingChoice::Windows1252 ||
+                                job.encoding == text::EncodingChoice::Dos;
+    if (singleByteOnly && !job.textFitsCodePage) {
+        return app::Text(app::MessageGroup, job.oemText ? TextNotInDosText : TextNotInCodePageText);
+    }
     return {};
 }
 

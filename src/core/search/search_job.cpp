@@ -1,7 +1,10 @@
 // SearchJob construction: the prepared search text and the description.
 #include "core/search/search_job.h"
 
+#include <array>
+
 #include "core/base/text_table.h"
+#include "core/base/unicode_text.h"
 #include "platform/text_codec.h"
 
 namespace search {
@@ -11,6 +14,57 @@ constexpr int LookText = 1246;
 constexpr int ForFilesText = 1247;
 constexpr int ThatContainText = 1248;
 constexpr int EndText = 1249;
+
+// The search text as Windows-1252 bytes, one for each character, for the
+// comparison with single-byte files, which compares the file's bytes as the
+// Windows-1252 characters they are read as (a DOS byte through its table),
+// lower-cased unless case matters. `fits` tells whether every character can
+// be matched there. A character matches where the file holds one of its
+// forms: itself, and when case is ignored every character of its simple
+// case folding (so ẞ, which Windows-1252 lacks, is ß there, and the Kelvin
+// sign k). A character of which no form is a character such a file is read
+// as can never match: it becomes '?', and `fits` is false. A typed '*' or
+// '?' stays a wildcard.
+std::string SingleByteText(std::string_view utf8, bool oemText, bool caseSensitive, bool& fits) {
+    // The characters a single-byte file is read as, compared as the scanner
+    // compares them.
+    std::array<bool, 256> shown{};
+    for (int b = 0; b < 256; ++b) {
+        auto value = static_cast<unsigned char>(b);
+        if (oemText) value = platform::OemToAnsi(value);
+        if (!caseSensitive) value = platform::LowerAnsi(value);
+        shown[value] = true;
+    }
+    auto held = [&](char32_t c, unsigned char& byte) {
+        return platform::AnsiByteOf(c, byte) &&
+               shown[caseSensitive ? byte : platform::LowerAnsi(byte)];
+    };
+    std::string out;
+    out.reserve(utf8.size());
+    fits = true;
+    const char* p = utf8.data();
+    const char* end = p + utf8.size();
+    while (p < end) {
+        // An invalid byte is its Windows-1252 character, as everywhere.
+        std::size_t length = 1;
+        const char32_t c = text::DecodeUtf8(p, end, length);
+        p += length;
+        unsigned char byte = 0;
+        bool found = held(c, byte);
+        if (!found && !caseSensitive) {
+            char32_t variants[text::MaxFoldVariants];
+            const int count = text::FoldVariants(c, variants);
+            for (int i = 0; i < count && !found; ++i) found = held(variants[i], byte);
+        }
+        if (!found) {
+            fits = false;
+            byte = '?';
+        }
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
 }  // namespace
 
 SearchJob::SearchJob(const JobRequest& request)
@@ -23,8 +77,9 @@ SearchJob::SearchJob(const JobRequest& request)
       caseSensitive(request.caseSensitive),
       oemText(request.oemText || request.encoding == text::EncodingChoice::Dos),
       encoding(oemText ? text::EncodingChoice::Dos : request.encoding) {
-    searchText = platform::Utf8ToAnsi(request.searchText);
-    hasWildcards = searchText.find_first_of("*?") != std::string::npos;
+    searchText = SingleByteText(request.searchText, oemText, caseSensitive, textFitsCodePage);
+    // The wildcards are those typed, never a '?' that stands for a character.
+    hasWildcards = enteredText.find_first_of("*?") != std::string::npos;
     // The appended '*' turns the comparison into a prefix match that ends
     // where the entered pattern ends.
     if (hasWildcards) searchText += '*';

@@ -41,8 +41,9 @@ public:
 
     std::string patternText;  ///< as entered; unchanged for the job's life
     std::string enteredText;  ///< the search text as typed (UTF-8), quoted by the description
-    /// The search text as prepared for matching: Windows-1252 bytes, with '*'
-    /// appended when it holds wildcards, lower-cased unless case-sensitive.
+    /// The search text as prepared for matching: Windows-1252 bytes, one per
+    /// character (see textFitsCodePage), with '*' appended when it holds
+    /// wildcards, lower-cased unless case-sensitive.
     std::string searchText;
     std::string folderText;
     std::string description;  ///< one sentence; the result window's caption
@@ -58,7 +59,13 @@ public:
     app::PtrList<std::string> folders;
     std::string errorText;
 
-    bool hasWildcards = false;
+    bool hasWildcards = false;  ///< the text as typed holds '*' or '?'
+    /// Every character of the search text can match in a single-byte file
+    /// (Windows-1252, or DOS text when `oemText`): it, or when case is
+    /// ignored one of its case variants, is a character such a file is read
+    /// as. When false, searchText holds '?' for each that cannot, and no
+    /// single-byte file can ever match.
+    bool textFitsCodePage = true;
     std::size_t searchLength = 0;
     bool caseSensitive = false;
     bool oemText = false;  ///< set exactly when `encoding` is Dos
