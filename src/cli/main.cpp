@@ -49,7 +49,6 @@ public:
                 if (result.folderError) {
                     // A folder that could not be opened: an error, no file listed.
                     ++counts_.errors;
-                    ++unopenedFolders_;
                 } else if (result.isFile) {
                     // A file's error hit, if any, is the last hit of its last record.
                     const search::SearchHit* last = result.hits.last();
@@ -83,8 +82,6 @@ public:
 
     const std::string& lastStatus() const { return lastStatus_; }
     const cli::SearchCounts& counts() const { return counts_; }
-    /// Folders whose files could not be searched, as they could not be opened.
-    std::int64_t unopenedFolders() const { return unopenedFolders_; }
 
 private:
     cli::RecordWriter& writer_;
@@ -93,7 +90,6 @@ private:
     std::atomic<int>* cancelFlag_ = nullptr;
     std::string lastStatus_;
     cli::SearchCounts counts_;
-    std::int64_t unopenedFolders_ = 0;
 };
 
 // The NO_COLOR convention: set to anything but the empty text, it turns
@@ -264,7 +260,8 @@ int main(int argc, char** argv) {
         PrintError(sink.error());
         return 2;
     }
-    // A folder left unsearched makes the search incomplete, whatever it found.
-    if (target.unopenedFolders() > 0) return 2;
+    // A file that could not be read or a folder left unsearched makes the
+    // search incomplete, whatever it found.
+    if (target.counts().errors > 0) return 2;
     return target.counts().files > 0 ? 0 : 1;
 }

@@ -59,11 +59,12 @@ as escapes (\x1b), and so the bidirectional controls and the line and
 paragraph separators (\u202e, \u2028), and a backslash in a name as \\;
 to a pipe or a file every byte stays as it is. A file that cannot be read
 is reported on standard error and still counts as listed; so is a folder
-that cannot be opened, which leaves its files unsearched and makes the exit
-status 2.
+that cannot be opened, which leaves its files unsearched. Either makes the
+exit status 2.
 
 Exit status: 0 when at least one file was listed, 1 when none, 2 on an error
-(also a folder that could not be opened), 128 + the signal's number when
+(also a file that could not be read or a folder that could not be opened),
+128 + the signal's number when
 Ctrl+C (130) or SIGTERM (143) stopped the search.
 )";
 }

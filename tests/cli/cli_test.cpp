@@ -667,7 +667,7 @@ TEST(Encoding, UpTo256CharactersOfAnyWidthAreFound) {
               "found !\n");
 }
 
-TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
+TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndEndsWithStatusTwo) {
     TestTree tree;
     tree.file("locked.txt", "hit\n");
     ASSERT_EQ(chmod(tree.path("locked.txt").c_str(), 0), 0);
@@ -675,7 +675,7 @@ TEST(LinesOutput, AFileThatCannotBeReadIsReportedOnStandardErrorAndCounts) {
     const std::string reason = UnprivilegedPrefix(tree, options.prefix);
     if (!reason.empty()) GTEST_SKIP() << reason;
     const RunResult r = RunTool({"*", "hit", tree.root()}, options);
-    EXPECT_EQ(r.exitCode, 0) << r;  // the file still counts as listed
+    EXPECT_EQ(r.exitCode, 2) << r;  // listed, but the search is incomplete
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "deltrove-find: " + tree.path("locked.txt") + ": Error during Reading !\n");
 }
@@ -1434,7 +1434,7 @@ TEST(JsonlOutput, EndRecordCountsErrorHitsApart) {
     const std::string reason = UnprivilegedPrefix(tree, options.prefix);
     if (!reason.empty()) GTEST_SKIP() << reason;
     const RunResult r = RunTool({"--format", "jsonl", "*", "hit", tree.root()}, options);
-    ASSERT_EQ(r.exitCode, 0) << r;
+    ASSERT_EQ(r.exitCode, 2) << r;  // the unread file leaves the search incomplete
     EXPECT_NE(r.out.find("\"text\":\"Error during Reading !\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(",\"files\":2,\"hits\":2,\"errors\":1}\n"), std::string::npos) << r.out;
 }
