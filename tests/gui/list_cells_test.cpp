@@ -156,6 +156,11 @@ void ListCellsTest::hitsBeyondTheListsEdgeAreMarkedInView() {
         // Some of the text before the hit shows between "…" and the mark.
         QVERIFY2(spans[0].first - ellipsisCell.right() > 3 * hitWidth, qPrintable(where));
     }
+
+    // A list too narrow for any of the line keeps painting its rows.
+    view.resize(lineLeft / 2, 200);
+    QVERIFY(QTest::qWaitFor([&] { return view.viewport()->width() < lineLeft; }));
+    QVERIFY(!view.viewport()->grab().isNull());
 }
 
 void ListCellsTest::longNamesAndFoldersEndInAnEllipsisAndHaveTheirTooltip() {

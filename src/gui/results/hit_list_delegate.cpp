@@ -33,7 +33,7 @@ struct LineStart {
 LineStart StartShowing(const viewer::PaintedLine& line, qsizetype start, qsizetype end,
                        const QFontMetricsF& metrics, qreal room) {
     end = std::min(end, line.Characters());
-    if (start <= 0 || end <= start) return {};
+    if (start <= 0 || end <= start || room <= 0) return {};
     const QString& text = line.Text();
     const qreal hitEnd = metrics.horizontalAdvance(text.left(line.TextPlace(end)));
     if (hitEnd <= room) return {};
