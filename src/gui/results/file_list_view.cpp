@@ -3,12 +3,15 @@
 #include "gui/results/file_list_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <algorithm>
 
 #include "core/base/text_table.h"
 #include "core/results/compare_rows.h"
+#include "core/search/file_result.h"
 #include "gui/base/font_glue.h"
-#include "gui/results/file_list_delegate.h"
 #include "gui/results/file_list_model.h"
 #include "gui/results/list_menus.h"
 
@@ -24,8 +27,15 @@ FileListView::FileListView(settings::CQsConfig& config, FileListModel& model, QW
     setModel(&model_);
     // The widest usual values: a 6-digit count, a 10-digit size, a date and time.
     const QString dateTime = QStringLiteral("88.88.8888,88:88");
-    takeColumnWidths(
+    const bool measured = takeColumnWidths(
         {QString(), QStringLiteral("888888"), QStringLiteral("8888888888"), dateTime, dateTime});
+    if (measured) {
+        firstNameFloor_ = header()->sectionSize(0);
+        firstNameWidth_ = std::max(
+            firstNameFloor_, FileListDelegate::NameColumnWidth(QFontMetrics(font()), UsualName()));
+        header()->resizeSection(0, firstNameWidth_);
+        storeColumnWidths();
+    }
     header()->setSectionsClickable(true);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         const int command = SortCommandForColumn(column);
@@ -36,6 +46,21 @@ FileListView::FileListView(settings::CQsConfig& config, FileListModel& model, QW
     // Every sort ends in layoutChanged, whoever asked for it.
     connect(&model_, &QAbstractItemModel::layoutChanged, this, &FileListView::showSortIndicator);
     showSortIndicator();
+}
+
+QString FileListView::UsualName() {
+    return QStringLiteral("stock_report_helpers.cpp");
+}
+
+void FileListView::showEvent(QShowEvent* event) {
+    ReportListView::showEvent(event);
+    if (firstNameWidth_ == 0) return;
+    // The first time the list shows at a first start: a usual name, when the
+    // list has room for it beside the hit count.
+    const int room = viewport()->width() - header()->sectionSize(1);
+    header()->resizeSection(0, std::clamp(room, firstNameFloor_, firstNameWidth_));
+    firstNameWidth_ = 0;
+    storeColumnWidths();
 }
 
 int FileListView::SortColumn(int command) {
@@ -57,20 +82,46 @@ void FileListView::ApplyFont() {
     viewport()->update();
 }
 
+FileRowGeometry FileListView::rowGeometry(int top, int height) const {
+    FileRowGeometry geometry;
+    geometry.rect = QRect(0, top, viewport()->width(), height);
+    geometry.left = header()->sectionViewportPosition(0);
+    for (int column = 0; column < FileListModel::ColumnCount; ++column)
+        geometry.columnWidths[static_cast<std::size_t>(column)] = header()->sectionSize(column);
+    return geometry;
+}
+
 void FileListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     const search::FileResult* record = model_.RecordAt(index.row());
     if (record == nullptr) return;
-    FileRowGeometry geometry;
-    geometry.rect = QRect(0, option.rect.top(), viewport()->width(), option.rect.height());
-    geometry.left = header()->sectionViewportPosition(0);
-    for (int column = 0; column < FileListModel::ColumnCount; ++column)
-        geometry.columnWidths[static_cast<std::size_t>(column)] = header()->sectionSize(column);
+    const FileRowGeometry geometry = rowGeometry(option.rect.top(), option.rect.height());
     RowPaintState state;
     state.selected = selectionModel() != nullptr && selectionModel()->isRowSelected(index.row());
     state.focusRect = hasFocus() && currentIndex().row() == index.row();
     state.focused = paintsFocused();
     delegate_->paintRow(*painter, QFontMetrics(font()), geometry, *record, state, this);
+}
+
+bool FileListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return ReportListView::viewportEvent(event);
+    // A shortened cell's tooltip gives its whole text; a cell shown whole has none.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const search::FileResult* record = model_.RecordAt(index.row());
+    if (record != nullptr) {
+        const QRect band = visualRect(index);
+        const int column = record->isFile ? header()->logicalIndexAt(help->pos().x()) : 0;
+        const FileCell cell = FileListDelegate::Cell(
+            QFontMetrics(font()), rowGeometry(band.top(), band.height()), *record, column);
+        if (cell.cut && cell.rect.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), cell.whole, viewport(), cell.rect);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void FileListView::RunMenuCommand(int command) {

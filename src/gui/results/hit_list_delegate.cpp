@@ -1,6 +1,7 @@
 // The painting of a hit-list row.
 #include "gui/results/hit_list_delegate.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <span>
@@ -12,6 +13,47 @@
 #include "gui/viewer/line_painter.h"
 
 namespace results {
+
+namespace {
+
+constexpr int LineSpare = 4;  // pixels between a line's shown end and the list's right edge
+const QChar Ellipsis(0x2026);
+
+/// From where a line is shown: from its start, or from a character after "…".
+struct LineStart {
+    qsizetype character = 0;  ///< the first character shown
+    qreal shift = 0;          ///< how far the line moves right (negative: left) to show it so
+    qreal ellipsisWidth = 0;  ///< 0 when the line is shown from its start
+};
+
+/// Where `line` must start so that its characters [start, end) end within
+/// `room` pixels: from its start when they do so already; else from a little
+/// before them, up to a third of the room, after "…". A hit wider than the
+/// room starts right after "…".
+LineStart StartShowing(const viewer::PaintedLine& line, qsizetype start, qsizetype end,
+                       const QFontMetricsF& metrics, qreal room) {
+    end = std::min(end, line.Characters());
+    if (start <= 0 || end <= start || room <= 0) return {};
+    const QString& text = line.Text();
+    const qreal hitEnd = metrics.horizontalAdvance(text.left(line.TextPlace(end)));
+    if (hitEnd <= room) return {};
+    const qreal hitStart = metrics.horizontalAdvance(text.left(line.TextPlace(start)));
+    const qreal ellipsis = metrics.horizontalAdvance(Ellipsis);
+    const qreal lead = std::clamp(room - ellipsis - (hitEnd - hitStart), 0.0, room / 3);
+    qsizetype first = start;
+    qreal before = 0;
+    while (first > 0) {
+        const qreal width = metrics.horizontalAdvance(line.Mid(first - 1, first));
+        if (before + width > lead) break;
+        before += width;
+        --first;
+    }
+    if (first == 0) return {};
+    const qreal shownFrom = metrics.horizontalAdvance(text.left(line.TextPlace(first)));
+    return {first, ellipsis - shownFrom, ellipsis};
+}
+
+}  // namespace
 
 HitListDelegate::HitListDelegate(const settings::CQsConfig& config, QObject* parent)
     : QStyledItemDelegate(parent), config_(config) {}
@@ -47,6 +89,20 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
 
     // The line: its columns count its characters, so they index the painted line.
     const viewer::PaintedLine line = HitLine(hit, record.encoding, config_.ShowASCII() != 0);
+    // A hit beyond the list's right edge is brought into view: the line is
+    // shown from a little before it, after "…".
+    const LineStart shown =
+        StartShowing(line, hit.startColumn, hit.endColumn, QFontMetricsF(painter.font()),
+                     row.right() + 1 - lineLeft - LineSpare);
+    painter.save();
+    if (shown.character > 0) {
+        painter.setPen(SlotForeground(config_, settings::HitTextSlot));
+        DrawTextAt(painter, metrics, lineLeft, row.top(), QString(Ellipsis));
+        const qreal textLeft = lineLeft + shown.ellipsisWidth;
+        painter.setClipRect(QRectF(textLeft, row.top(), row.right() + 1 - textLeft, row.height()),
+                            Qt::IntersectClip);
+        painter.translate(shown.shift, 0);
+    }
     const viewer::HilightRuleSet* rules = record.ruleSet;
     viewer::LinePainter linePainter(painter, metrics, config_, state.focused);
     const viewer::LinePlace place{lineLeft, row.top(), row.height()};
@@ -65,6 +121,7 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
     linePainter.PaintMark(line, hit.startColumn, hit.endColumn,
                           state.selected ? settings::CurrentHitMarkSlot : settings::HitMarkSlot,
                           true, place);
+    painter.restore();
 
     if (state.focusRect) DrawFocusRect(painter, row, widget);
     painter.restore();

@@ -31,7 +31,9 @@ public:
     /// Paints the row of `hit`, a hit of `record`: the Row and Column numbers
     /// right-aligned in their columns, then the line from the left edge of the
     /// third column, in syntax colours when UseHilighting is on and the file
-    /// has a rule set, and the hit over it in the hit colours.
+    /// has a rule set, and the hit over it in the hit colours. When the hit
+    /// would end beyond the row's right edge, the line is shown from a little
+    /// before the hit, after "…", so that the hit is in view.
     void paintRow(QPainter& painter, const QFontMetrics& metrics, const HitRowGeometry& geometry,
                   const search::FileResult& record, const search::SearchHit& hit,
                   RowPaintState state, const QWidget* widget) const;

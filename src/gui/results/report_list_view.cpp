@@ -47,7 +47,7 @@ ReportListView::~ReportListView() {
     storeColumnWidths();
 }
 
-void ReportListView::takeColumnWidths(const QStringList& usualValues) {
+bool ReportListView::takeColumnWidths(const QStringList& usualValues) {
     QHeaderView* heading = header();
     heading->setSectionsMovable(false);
     heading->setStretchLastSection(false);
@@ -63,7 +63,7 @@ void ReportListView::takeColumnWidths(const QStringList& usualValues) {
         for (int column = 0; column < columnCount_; ++column)
             heading->resizeSection(column,
                                    widths[firstWidthEntry_ + static_cast<std::size_t>(column)]);
-        return;
+        return false;
     }
     // The stored defaults are pixel widths for a small font; at a first start
     // the columns are measured in the list's own font instead.
@@ -86,6 +86,7 @@ void ReportListView::takeColumnWidths(const QStringList& usualValues) {
         heading->resizeSection(column, width);
     }
     storeColumnWidths();
+    return true;
 }
 
 void ReportListView::storeColumnWidths() const {

@@ -52,8 +52,8 @@ protected:
     /// gets the width of its heading or of `usualValues[column]` in the list's
     /// font, whichever is wider, plus the cell's margins, and ColumnSettings
     /// takes these widths; a column whose usual value is empty keeps at least
-    /// its built-in width.
-    void takeColumnWidths(const QStringList& usualValues);
+    /// its built-in width. Returns whether the widths were measured.
+    bool takeColumnWidths(const QStringList& usualValues);
     /// A new context menu (deleted when closed) with its commands' actions.
     virtual QMenu* makeMenu() = 0;
 
