@@ -102,6 +102,9 @@ void ListCellsTest::hitsBeyondTheListsEdgeAreMarkedInView() {
     const int columns[] = {5, 212, 218, 224, 250};
     for (int column : columns)
         file->addHit(LineWithHitAt(column), 10000 + column, column, column + 6, column);
+    // The kept end of a longer line, its hit 5 characters into what is kept
+    // and 1005 into the line: in view, after "…".
+    file->addHit(LineWithHitAt(5), 20000, 5, 11, 300, 1005);
     results::HitListModel model(*config);
     model.ShowHits(file.get());
     results::HitListView view(*config, model);
@@ -129,7 +132,8 @@ void ListCellsTest::hitsBeyondTheListsEdgeAreMarkedInView() {
         // The line column's visible part holds the whole mark, and only it.
         const QRect line(lineLeft, band.top(), width - lineLeft, band.height());
         const auto spans = SpansOf(image, line, mark);
-        const QString where = QStringLiteral("hit at column %1").arg(columns[row]);
+        const bool cutLine = row == std::ssize(columns);
+        const QString where = QStringLiteral("hit at column %1").arg(cutLine ? 1005 : columns[row]);
         QVERIFY2(spans.size() == 1, qPrintable(where));
         QVERIFY2(std::abs(spans[0].second - spans[0].first - hitWidth) <= 2, qPrintable(where));
         QVERIFY2(spans[0].second <= width - 4, qPrintable(where));
@@ -153,6 +157,15 @@ void ListCellsTest::hitsBeyondTheListsEdgeAreMarkedInView() {
                          Ellipsis);
         painter.end();
         QVERIFY2(expected.copy(ellipsisCell) == image.copy(ellipsisCell), qPrintable(where));
+        if (cutLine) {
+            // The kept text follows "…" from its start.
+            const qreal at =
+                metrics.horizontalAdvance(QString::fromStdString(LineWithHitAt(5)).left(5));
+            QVERIFY2(
+                std::abs(spans[0].first - ellipsisCell.left() - ellipsisCell.width() - at) <= 1,
+                qPrintable(where));
+            continue;
+        }
         // Some of the text before the hit shows between "…" and the mark.
         QVERIFY2(spans[0].first - ellipsisCell.right() > 3 * hitWidth, qPrintable(where));
     }

@@ -29,16 +29,19 @@ struct LineStart {
 /// Where `line` must start so that its characters [start, end) end within
 /// `room` pixels: from its start when they do so already; else from a little
 /// before them, up to a third of the room, after "…". A hit wider than the
-/// room starts right after "…".
+/// room starts right after "…". A line that is the end of a longer one
+/// (`cutBefore`: its kept text starts inside the file's line) is shown after
+/// "…" from its start too.
 LineStart StartShowing(const viewer::PaintedLine& line, qsizetype start, qsizetype end,
-                       const QFontMetricsF& metrics, qreal room) {
+                       const QFontMetricsF& metrics, qreal room, bool cutBefore) {
+    const qreal ellipsis = metrics.horizontalAdvance(Ellipsis);
+    const LineStart whole = cutBefore ? LineStart{0, ellipsis, ellipsis} : LineStart{};
     end = std::min(end, line.Characters());
-    if (start <= 0 || end <= start || room <= 0) return {};
+    if (start <= 0 || end <= start || room <= 0) return whole;
     const QString& text = line.Text();
     const qreal hitEnd = metrics.horizontalAdvance(text.left(line.TextPlace(end)));
-    if (hitEnd <= room) return {};
+    if (hitEnd + whole.shift <= room) return whole;
     const qreal hitStart = metrics.horizontalAdvance(text.left(line.TextPlace(start)));
-    const qreal ellipsis = metrics.horizontalAdvance(Ellipsis);
     const qreal lead = std::clamp(room - ellipsis - (hitEnd - hitStart), 0.0, room / 3);
     qsizetype first = start;
     qreal before = 0;
@@ -48,7 +51,7 @@ LineStart StartShowing(const viewer::PaintedLine& line, qsizetype start, qsizety
         before += width;
         --first;
     }
-    if (first == 0) return {};
+    if (first == 0) return whole;
     const qreal shownFrom = metrics.horizontalAdvance(text.left(line.TextPlace(first)));
     return {first, ellipsis - shownFrom, ellipsis};
 }
@@ -90,12 +93,13 @@ void HitListDelegate::paintRow(QPainter& painter, const QFontMetrics& metrics,
     // The line: its columns count its characters, so they index the painted line.
     const viewer::PaintedLine line = HitLine(hit, record.encoding, config_.ShowASCII() != 0);
     // A hit beyond the list's right edge is brought into view: the line is
-    // shown from a little before it, after "…".
+    // shown from a little before it, after "…". So is a kept text that
+    // starts inside its line, whose hit's column lies beyond its own.
     const LineStart shown =
         StartShowing(line, hit.startColumn, hit.endColumn, QFontMetricsF(painter.font()),
-                     row.right() + 1 - lineLeft - LineSpare);
+                     row.right() + 1 - lineLeft - LineSpare, hit.column() > hit.startColumn);
     painter.save();
-    if (shown.character > 0) {
+    if (shown.ellipsisWidth > 0) {
         painter.setPen(SlotForeground(config_, settings::HitTextSlot));
         DrawTextAt(painter, metrics, lineLeft, row.top(), QString(Ellipsis));
         const qreal textLeft = lineLeft + shown.ellipsisWidth;
