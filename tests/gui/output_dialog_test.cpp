@@ -1,7 +1,8 @@
 // Saving and printing the results of a result window: the output dialog's
 // defaults and rules, the question before a file is overwritten, the text
 // file as the result text writer writes it, failures, and printed pages
-// (to PDF, looked at as images).
+// (to PDF, looked at as images and read back as text), their columns fitted
+// to the page.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,7 @@
 #include "gui/results/result_dialog.h"
 #include "gui/results/result_output.h"
 #include "gui/results/result_printer.h"
+#include "gui/viewer/painted_line.h"
 #include "gui/window_fixtures.h"
 #include "platform/file_system.h"
 #include "platform/whole_file.h"
@@ -166,6 +169,10 @@ private slots:
     void savedFilesHoldWhatTheWriterWritesForTheListsRows();
     void aFailedSaveSaysWhyAndAFolderKeepsTheDialogOpen();
     void aListOfThreePagesPrintsThreePagesWithHeadsAndGreyMarks();
+    void aLongRowPrintsEveryChosenColumnInsideThePage_data();
+    void aLongRowPrintsEveryChosenColumnInsideThePage();
+    void aHitLineShortenedToItsWidthKeepsItsHit_data();
+    void aHitLineShortenedToItsWidthKeepsItsHit();
     void thePrintButtonPrintsTheWindowsListToPdf();
     void aCancelledPrintLeavesTheOldPdfAsItWas();
 
@@ -488,6 +495,181 @@ void OutputDialogTest::aListOfThreePagesPrintsThreePagesWithHeadsAndGreyMarks() 
     for (const char* page : {"Page 1", "Page 2", "Page 3"}) QVERIFY(text.contains(page));
     QCOMPARE(text.count("Deltrove results"), 3);
     QCOMPARE(text.count("main.c"), 1);  // the file line is not repeated on the next pages
+}
+
+void OutputDialogTest::aLongRowPrintsEveryChosenColumnInsideThePage_data() {
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<bool>("withPath");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("A4, every column") << int(QPageSize::A4) << true << app::English << false;
+    QTest::newRow("A6, turned to landscape") << int(QPageSize::A6) << true << app::English << true;
+    QTest::newRow("Letter, names without path, German")
+        << int(QPageSize::Letter) << false << app::German << false;
+}
+
+void OutputDialogTest::aLongRowPrintsEveryChosenColumnInsideThePage() {
+    QFETCH(int, pageSize);
+    QFETCH(bool, withPath);
+    QFETCH(int, language);
+    QFETCH(bool, landscape);
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    app::SetLanguage(language);
+    const QString pdf = path("long.pdf");
+    std::unique_ptr<QPrinter> printer = results::MakeDefaultPrinter(pdf.toStdString());
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    printer->setResolution(300);
+    printer->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(pageSize)));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    constexpr qreal Margin = 18;  // points: a quarter inch
+    printer->setPageMargins(QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point);
+
+    const std::string folder =
+        "/demo/a_folder_whose_name_goes_on_and_on/into_sub_folders_of_its_own/and_deeper_"
+        "still/where_the_headers_live/include";
+    const std::string name = "a_name_much_longer_than_thirty_characters_of_a_header_tail.h";
+    std::vector<std::unique_ptr<search::FileResult>> owned;
+    owned.emplace_back(search::FileResult::NewHeading(folder));
+    owned.emplace_back(search::FileResult::NewFile(folder, name));
+    search::FileResult& file = *owned.back();
+    file.setDirectoryData(876713040, 0, 854791200, 123456789);
+    // A hit at a short line's start, one far right in a long line, one in
+    // the middle of a line as long as a kept line gets, and an error hit.
+    file.addHit("needle_start(x);", 0, 0, 12, 7);
+    file.addHit(std::string(200, 'x') + " needle_far_right(" + std::string(40, 'y') + ");", 0, 201,
+                217, 4321);
+    file.addHit(std::string(140, 'a') + " needle_middle " + std::string(140, 'b'), 0, 141, 154,
+                123456);
+    file.addErrorHit();
+    file.makeHitCountText();
+    const std::vector<const search::FileResult*> rows{owned[0].get(), owned[1].get()};
+    search::JobRequest request;
+    request.folderText = folder;
+    request.patternText = "*.h";
+    request.searchText = "needle";
+    const search::SearchJob job(request);
+    results::OutputOptions options;
+    options.withPath = withPath;
+    QCOMPARE(results::PrintResults(nullptr, *printer, *config_, job, rows, options,
+                                   config_->DateiFont()),
+             results::PrintOutcome::printed);
+
+    const QString text = RunTool(pdftotext, {"-layout", pdf, "-"});
+    const auto table = [](int item) {
+        return QString::fromUtf8(app::Text(app::MessageGroup, item).data());
+    };
+    for (const int heading : {1216, 1217, 1218, 1219})
+        QVERIFY2(text.contains(table(heading)), qPrintable(table(heading)));
+    QVERIFY(text.contains(" # "));
+    // The file line holds every column, and the name shortened in its middle
+    // still shows how it begins and ends.
+    const QString lastWrite = QString::fromLatin1(file.lastWriteText.str());
+    const QStringList lines = text.split('\n');
+    const auto lineWith = [&lines](const QString& part) {
+        for (const QString& line : lines)
+            if (line.contains(part)) return line;
+        return QString();
+    };
+    const QString fileLine = lineWith(lastWrite);
+    QVERIFY2(!fileLine.isEmpty(), qPrintable(text));
+    for (const std::string& value :
+         {file.hitCountText.str(), file.sizeText.str(), file.creationText.str()})
+        QVERIFY2(fileLine.contains(QString::fromStdString(value)), qPrintable(fileLine));
+    QVERIFY2(fileLine.startsWith(withPath ? "/demo/" : "a_name_much"), qPrintable(fileLine));
+    QVERIFY2(fileLine.contains(QChar(0x2026)), qPrintable(fileLine));
+    QVERIFY2(fileLine.contains("tail.h"), qPrintable(fileLine));
+    if (!withPath) {
+        const QString folderLine = lineWith("/demo/a_folder");
+        QVERIFY2(folderLine.contains(QChar(0x2026)) && folderLine.contains("/include"),
+                 qPrintable(folderLine));
+    }
+    // Each hit line shows its numbers and its hit.
+    for (const char* hit : {"7 1 needle_start", "4321 202 ", "123456 142 "})
+        QVERIFY2(text.simplified().contains(hit), hit);
+    for (const char* hit : {"needle_far_right(", " needle_middle "})
+        QVERIFY2(text.contains(hit), hit);
+    // The error hit's message is Windows-1252 text, as the records keep it.
+    const std::string_view error = file.hits.at(4)->lineText();
+    QVERIFY(text.contains(QString::fromLatin1(error.data(), static_cast<qsizetype>(error.size()))));
+
+    // Every word lies inside the printable area, on a page turned only when
+    // the columns need it.
+    const QString boxes = RunTool(pdftotext, {"-bbox", pdf, "-"});
+    const QRegularExpressionMatch page =
+        QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)")re").match(boxes);
+    QVERIFY(page.hasMatch());
+    const qreal width = page.captured(1).toDouble();
+    const qreal height = page.captured(2).toDouble();
+    QCOMPARE(width > height, landscape);
+    constexpr qreal Slack = 0.5;  // points
+    int words = 0;
+    QRegularExpressionMatchIterator word =
+        QRegularExpression(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re")
+            .globalMatch(boxes);
+    while (word.hasNext()) {
+        const QRegularExpressionMatch box = word.next();
+        ++words;
+        const QString what = box.captured(5);
+        QVERIFY2(box.captured(1).toDouble() >= Margin - Slack, qPrintable(what));
+        QVERIFY2(box.captured(3).toDouble() <= width - Margin + Slack, qPrintable(what));
+        QVERIFY2(box.captured(4).toDouble() <= height - Margin + Slack, qPrintable(what));
+    }
+    QVERIFY(words > 20);
+}
+
+void OutputDialogTest::aHitLineShortenedToItsWidthKeepsItsHit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("cutBefore");
+    QTest::addColumn<bool>("cutAfter");
+    const QByteArray x(150, 'x');
+    const QByteArray y(150, 'y');
+    QTest::newRow("fits") << QByteArray("short needle line") << 6 << 12 << false << false;
+    QTest::newRow("hit at the start") << "needle" + x + y << 0 << 6 << false << true;
+    QTest::newRow("hit near the end") << x + y + "needle;" << 300 << 306 << true << false;
+    QTest::newRow("hit in the middle") << x + "needle" + y << 150 << 156 << true << true;
+    QTest::newRow("hit wider than the line's room")
+        << "(" + x + y + ")" << 1 << 301 << true << true;
+    QTest::newRow("error hit keeps the start") << x + y << -1 << -1 << false << true;
+    // Characters beyond U+FFFF take two places of the text each.
+    const QByteArray faces = QString(80, QChar(u'x')).replace("x", "\U0001F600").toUtf8();
+    QTest::newRow("wide characters before the hit")
+        << faces + " needle " + faces << 81 << 87 << true << true;
+}
+
+void OutputDialogTest::aHitLineShortenedToItsWidthKeepsItsHit() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(bool, cutBefore);
+    QFETCH(bool, cutAfter);
+    const viewer::PaintedLine line = viewer::PaintedLine::FromUtf8(bytes.toStdString());
+    const QFontMetricsF metrics(results::PrintOutputFont(config_->DateiFont(), 300));
+    const qreal width = 60 * metrics.averageCharWidth();
+    const results::FittedHitLine fitted = results::FitHitLine(line, start, end, width, metrics);
+    const QString shown = fitted.line.Text();
+    QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+    const QString ellipsis(QChar(0x2026));
+    QCOMPARE(shown.startsWith(ellipsis), cutBefore);
+    QCOMPARE(shown.endsWith(ellipsis), cutAfter);
+    if (start < 0) {
+        QCOMPARE(fitted.start, -1);
+        QVERIFY(shown.startsWith(line.Mid(0, 10)));
+        return;
+    }
+    // The hit's characters in the shortened line are the hit's, or as much
+    // of it as the width takes.
+    const QString hit = fitted.line.Mid(fitted.start, fitted.end);
+    QVERIFY(!hit.isEmpty());
+    QVERIFY2(line.Mid(start, end).startsWith(hit), qPrintable(shown));
+    if (end - start < 50) QCOMPARE(hit, line.Mid(start, end));
+    // Cut on both sides, the text before the hit keeps a third of the width at most.
+    if (cutBefore && cutAfter && end - start < 50)
+        QVERIFY(metrics.horizontalAdvance(fitted.line.Mid(0, fitted.start)) <= width / 3);
 }
 
 void OutputDialogTest::thePrintButtonPrintsTheWindowsListToPdf() {

@@ -1,10 +1,12 @@
 // The printed pages without drawing: page breaks, the places of the texts of
-// a row and the column widths measured over the rows.
+// a row, the column widths measured over the rows and fitted to the page.
 #include "core/results/print_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/search/file_result.h"
@@ -27,8 +29,8 @@ struct Rows {
         owned.emplace_back(search::FileResult::NewHeading(folder));
         rows.push_back(owned.back().get());
     }
-    void file(const std::string& name, int hits) {
-        owned.emplace_back(search::FileResult::NewFile("/f", name));
+    void file(const std::string& name, int hits, const std::string& folder = "/f") {
+        owned.emplace_back(search::FileResult::NewFile(folder, name));
         for (int i = 0; i < hits; ++i) owned.back()->addHit("a hit here", i, 2, 5, i + 1);
         rows.push_back(owned.back().get());
     }
@@ -204,6 +206,171 @@ TEST(PrintColumns, TheWidestTextOfEachKindPlusTheGapAndNoFolderRows) {
     columns.addHeadings();
     EXPECT_EQ(columns.columns().size, 4 * 10 + 6);  // "Size"
     EXPECT_EQ(columns.columns().name, 47 * 10 + 6);
+}
+
+// Every character 23 units wide, as 10 points are at 300 dots per inch; the
+// gap is two characters.
+constexpr int CharWidth = 23;  // device units
+int Measure(results::PrintText, std::string_view text) {
+    return static_cast<int>(text.size()) * CharWidth;
+}
+
+struct ColumnChoice {
+    const char* name;
+    OutputOptions options;
+    bool turnsNarrowPage;  // too wide for A6 upright
+};
+
+OutputOptions Choose(void (*change)(OutputOptions&)) {
+    OutputOptions options;
+    change(options);
+    return options;
+}
+
+struct Span {
+    int left = 0;
+    int right = 0;
+};
+
+// Where a placed text of `width` lies, shortened to its width limit.
+Span SpanOf(const results::PlacedText& text, int width) {
+    const int shown = std::min(width, text.maxWidth);
+    return text.rightAligned ? Span{text.x - shown, text.x} : Span{text.x, text.x + shown};
+}
+
+// Each span inside [left, right), and each ending before the next begins.
+void ExpectSideBySide(std::vector<Span> spans, int left, int right) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i].left, left) << "text " << i;
+        EXPECT_LE(spans[i].right, right) << "text " << i;
+        if (i > 0) {
+            EXPECT_LE(spans[i - 1].right, spans[i].left) << "text " << i;
+        }
+    }
+}
+
+TEST(PrintFit, EveryChosenColumnAndHeadingStaysInsideThePrintableArea) {
+    const ColumnChoice choices[] = {
+        {"every column", OutputOptions{}, true},
+        {"names without path", Choose([](OutputOptions& o) { o.withPath = false; }), true},
+        {"names only, without head", Choose([](OutputOptions& o) {
+             o.namesOnly = true;
+             o.withHead = false;
+         }),
+         true},
+        {"name and dates, line text alone", Choose([](OutputOptions& o) {
+             o.showHitCount = o.showSize = o.showRow = o.showColumn = false;
+         }),
+         true},
+        {"no file-row columns, numbers without text", Choose([](OutputOptions& o) {
+             o.showHitCount = o.showSize = o.showLastWrite = o.showCreation = o.showLine = false;
+         }),
+         false},
+    };
+    struct Names {
+        const char* name;
+        std::string folder;
+        std::string file;
+    };
+    const std::string deep = "/usr/include/" + std::string(140, 'd') + "/bits";
+    const Names names[] = {
+        {"short", "/src", "main.c"},
+        {"long folder", deep, "stl_algo.h"},
+        {"long folder and name", deep, std::string(90, 'n') + ".h"},
+    };
+    struct PageSize {
+        const char* name;
+        int width;
+        int height;
+        bool narrow;
+    };
+    // Printable areas at 300 dots per inch with margins of a quarter inch.
+    const PageSize pages[] = {
+        {"A4", 2331, 3358, false},
+        {"Letter", 2400, 3150, false},
+        {"A6", 1090, 1599, true},
+    };
+    for (const ColumnChoice& choice : choices) {
+        for (const Names& name : names) {
+            for (const PageSize& size : pages) {
+                SCOPED_TRACE(std::string(choice.name) + ", " + name.name + ", " + size.name);
+                Rows rows;
+                rows.heading(name.folder);
+                rows.file(name.file, 2, name.folder);
+                rows.owned.back()->setDirectoryData(876713040, 0, 854791200, 123456789);
+                rows.owned.back()->makeHitCountText();
+                rows.owned.back()->hits.at(2)->line = 1234567;
+                const OutputOptions& options = choice.options;
+                results::ColumnMeasure measure(options, 2 * CharWidth, Measure);
+                for (const search::FileResult* row : rows.rows) measure.add(*row);
+                if (options.withHead) measure.addHeadings();
+                const results::PrintColumns measured = measure.columns();
+
+                // The page turns only when its own width cannot take the columns.
+                PrintMetrics metrics{42, 2 * CharWidth, size.width, size.height};
+                const bool fitsUpright = results::PrintColumnsFit(measured, options, metrics);
+                const bool needsTurn = size.narrow && choice.turnsNarrowPage;
+                EXPECT_EQ(fitsUpright, !needsTurn);
+                if (!fitsUpright) metrics = {42, 2 * CharWidth, size.height, size.width};
+                ASSERT_TRUE(results::PrintColumnsFit(measured, options, metrics));
+                const results::PrintColumns columns =
+                    results::FitPrintColumns(measured, options, metrics);
+                const int left = results::PrintLeftMargin;
+                const int right = results::PrintRightEdge(metrics);
+                EXPECT_EQ(right, metrics.width - 5);
+
+                const search::FileResult& file = *rows.rows[1];
+                const auto texts = results::FileRowTexts(file, 100, options, columns, metrics);
+                const std::size_t chosen = 1u + options.showHitCount + options.showSize +
+                                           options.showLastWrite + options.showCreation;
+                ASSERT_EQ(texts.size(), chosen);
+                std::vector<Span> spans;
+                for (const auto& text : texts)
+                    spans.push_back(SpanOf(text, Measure(results::PrintText::name, text.text)));
+                ExpectSideBySide(spans, left, right);
+                // A name that fits is printed in full, one that does not as
+                // wide as its least.
+                const int nameWidth = Measure(results::PrintText::name, texts[0].text);
+                if (std::string(name.name) == "short") {
+                    EXPECT_GE(texts[0].maxWidth, nameWidth);
+                }
+                EXPECT_GE(std::min(texts[0].maxWidth, nameWidth),
+                          std::min(nameWidth, (results::LeastNameGaps - 1) * 2 * CharWidth));
+
+                if (options.withHead) {
+                    const results::PageHead head =
+                        results::PrintPageHead(1, options, columns, metrics);
+                    ASSERT_EQ(head.headings.size(), chosen);
+                    spans.clear();
+                    for (const auto& heading : head.headings)
+                        spans.push_back(SpanOf(heading, Measure({}, heading.text)));
+                    ExpectSideBySide(spans, left, right);
+                    EXPECT_EQ(head.searchLine.x + head.searchLine.maxWidth, right);
+                    EXPECT_LE(head.pageNumber.x, right);
+                }
+                const results::PlacedText folder =
+                    results::FolderRowText(*rows.rows[0], 100, options, metrics);
+                if (options.withPath) {
+                    EXPECT_TRUE(folder.text.empty());
+                } else {
+                    EXPECT_EQ(folder.text, name.folder);
+                    ExpectSideBySide({SpanOf(folder, Measure({}, folder.text))}, left, right);
+                }
+
+                for (const search::SearchHit* hit : file.hits) {
+                    const auto place = results::HitRowTexts(*hit, 100, options, columns, metrics);
+                    spans.clear();
+                    for (const auto& number : place.numbers)
+                        spans.push_back(SpanOf(number, Measure({}, number.text)));
+                    if (options.showLine) {
+                        spans.push_back({place.textX, place.textX + place.textWidth});
+                        EXPECT_GE(place.textWidth, results::LeastLineTextGaps * 2 * CharWidth);
+                    }
+                    ExpectSideBySide(spans, left, right);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

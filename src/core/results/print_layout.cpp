@@ -1,4 +1,5 @@
-// Column widths, text places and page breaks of the printed results.
+// Column widths fitted to the page, text places and page breaks of the
+// printed results.
 #include "core/results/print_layout.h"
 
 #include <algorithm>
@@ -57,11 +58,56 @@ void ColumnMeasure::add(const search::FileResult& row) {
 }
 
 void ColumnMeasure::addHeadings() {
+    widen(columns_.fileHeading, PrintText::heading, TableText(app::MessageGroup, FileHeading));
     widen(columns_.name, PrintText::heading, TableText(app::MessageGroup, FileHeading));
     widen(columns_.hitCount, PrintText::heading, "#");
     widen(columns_.size, PrintText::heading, TableText(app::MessageGroup, SizeHeading));
     widen(columns_.lastWrite, PrintText::heading, TableText(app::MessageGroup, LastWriteHeading));
     widen(columns_.creation, PrintText::heading, TableText(app::MessageGroup, CreationHeading));
+}
+
+namespace {
+
+// The chosen file-row columns right of the name.
+int FollowingColumns(const PrintColumns& columns, const OutputOptions& options) {
+    return (options.showHitCount ? columns.hitCount : 0) + (options.showSize ? columns.size : 0) +
+           (options.showLastWrite ? columns.lastWrite : 0) +
+           (options.showCreation ? columns.creation : 0);
+}
+
+// The narrowest the name column is shortened to while the page still fits.
+int LeastName(const PrintColumns& columns, int gap) {
+    return std::min(columns.name, std::max(LeastNameGaps * gap, columns.fileHeading));
+}
+
+}  // namespace
+
+int PrintRightEdge(const PrintMetrics& metrics) {
+    return metrics.width - PageNumberRightGap;
+}
+
+bool PrintColumnsFit(const PrintColumns& measured, const OutputOptions& options,
+                     const PrintMetrics& metrics) {
+    const int room = PrintRightEdge(metrics) - PrintLeftMargin;
+    if (LeastName(measured, metrics.gap) + FollowingColumns(measured, options) > room) return false;
+    if (options.namesOnly) return true;
+    const int numbers =
+        (options.showRow ? measured.row : 0) + (options.showColumn ? measured.column : 0);
+    const int text = options.showLine ? metrics.gap + LeastLineTextGaps * metrics.gap : 0;
+    return numbers + text <= room;
+}
+
+PrintColumns FitPrintColumns(const PrintColumns& measured, const OutputOptions& options,
+                             const PrintMetrics& metrics) {
+    PrintColumns fitted = measured;
+    const int following = FollowingColumns(measured, options);
+    if (following == 0) return fitted;  // the name may take the whole line
+    const int room = PrintRightEdge(metrics) - PrintLeftMargin - following;
+    // On a page too narrow even for that, the name keeps its heading and a
+    // few characters; the columns after it then run over the edge.
+    const int floor = std::max(measured.fileHeading, 2 * metrics.gap);
+    fitted.name = std::min(measured.name, std::max(room, floor));
+    return fitted;
 }
 
 std::vector<std::string> SearchLineParts(const search::SearchJob& job) {
@@ -82,7 +128,7 @@ PageHead PrintPageHead(int page, const OutputOptions& options, const PrintColumn
     head.title = {x0, 0, false, TableText(app::MessageGroup, TitleText)};
     head.pageNumber = {metrics.width - PageNumberRightGap, 0, true,
                        TableText(app::MessageGroup, PageText) + std::to_string(page)};
-    head.searchLine = {x0, tm, false, {}};
+    head.searchLine = {x0, tm, false, {}, PrintRightEdge(metrics) - x0};
 
     const int y = 2 * tm + 2;
     head.headings.push_back({x0, y, false, TableText(app::MessageGroup, FileHeading)});
@@ -115,7 +161,10 @@ std::vector<PlacedText> FileRowTexts(const search::FileResult& file, int y,
                                      const PrintMetrics& metrics) {
     std::vector<PlacedText> texts;
     const int x0 = PrintLeftMargin;
-    texts.push_back({x0, y, false, options.withPath ? file.path : std::string(file.name())});
+    const int nameWidth = FollowingColumns(columns, options) > 0 ? columns.name - metrics.gap
+                                                                 : PrintRightEdge(metrics) - x0;
+    texts.push_back(
+        {x0, y, false, options.withPath ? file.path : std::string(file.name()), nameWidth});
     int x = x0 + columns.name;
     if (options.showHitCount) {
         texts.push_back({x + columns.hitCount, y, true, file.hitCountText.str()});
@@ -133,6 +182,13 @@ std::vector<PlacedText> FileRowTexts(const search::FileResult& file, int y,
     return texts;
 }
 
+PlacedText FolderRowText(const search::FileResult& folder, int y, const OutputOptions& options,
+                         const PrintMetrics& metrics) {
+    const int x0 = PrintLeftMargin;
+    if (options.withPath) return {x0, y, false, {}, 0};
+    return {x0, y, false, std::string(folder.folder()), PrintRightEdge(metrics) - x0};
+}
+
 HitRowPlace HitRowTexts(const search::SearchHit& hit, int y, const OutputOptions& options,
                         const PrintColumns& columns, const PrintMetrics& metrics) {
     HitRowPlace place;
@@ -146,6 +202,7 @@ HitRowPlace HitRowTexts(const search::SearchHit& hit, int y, const OutputOptions
         place.numbers.push_back({x, y, true, PrintNumberText(hit.column() + 1)});
     }
     place.textX = x + metrics.gap;
+    place.textWidth = std::max(0, PrintRightEdge(metrics) - place.textX);
     return place;
 }
 

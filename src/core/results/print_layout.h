@@ -1,13 +1,15 @@
 // The printed pages of the results without any drawing: the column widths
-// measured over the rows, where each text of the page head, of a file row and
-// of a hit line stands, and which lines go on which page. Every position is
-// in the printer's device units; the caller measures the texts in the
-// printer's font and draws what this plans.
+// measured over the rows and fitted to the page, where each text of the page
+// head, of a file row and of a hit line stands and how wide it may be drawn,
+// and which lines go on which page. Every position is in the printer's device
+// units; the caller measures the texts in the printer's font and draws what
+// this plans, shortening a text to its width.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +24,13 @@ namespace results {
 inline constexpr int PrintLeftMargin = 50;  // device units
 /// Gap between the right end of the page number and the printable area's right edge.
 inline constexpr int PageNumberRightGap = 5;  // device units
+/// What fitting the columns to the page leaves at the least, in gaps (twice
+/// the average character width): of a name that has to be shortened, and of
+/// a hit's line text beside its numbers.
+inline constexpr int LeastNameGaps = 8;       // gaps: 16 average characters
+inline constexpr int LeastLineTextGaps = 12;  // gaps: 24 average characters
+/// The width of a text that may be drawn as wide as it is.
+inline constexpr int NoWidthLimit = std::numeric_limits<int>::max();
 
 /// What the page layout needs of the output font and the page: `tm` is the
 /// font's character height, `gap` twice its average character width, the
@@ -54,6 +63,9 @@ struct PrintColumns {
     int creation = 0;   ///< W4
     int row = 0;        ///< W5: the line numbers of all hits
     int column = 0;     ///< W6: every column() + 1
+    /// The heading "File" plus the gap, with a head: the narrowest the name
+    /// column is ever fitted to, so that the headings never run into each other.
+    int fileHeading = 0;
 };
 
 /// Measures the columns row by row, so that a long list can be measured in
@@ -78,20 +90,39 @@ private:
     PrintColumns columns_;
 };
 
+/// The right end of the texts of a page: where the page number ends.
+int PrintRightEdge(const PrintMetrics& metrics);
+
+/// Whether the chosen columns fit the printable width, with a name column
+/// shortened to no less than LeastNameGaps gaps (its heading, or a narrower
+/// measured name) and a hit's line text given at least LeastLineTextGaps
+/// gaps: what decides to print on the page turned to landscape.
+bool PrintColumnsFit(const PrintColumns& measured, const OutputOptions& options,
+                     const PrintMetrics& metrics);
+
+/// The measured columns fitted to the printable width: the name column is
+/// shortened to what the other chosen file-row columns leave, down to at
+/// least its heading, so that every chosen column and heading ends before
+/// PrintRightEdge; the other columns keep their measured widths. Columns
+/// that fit stay as measured.
+PrintColumns FitPrintColumns(const PrintColumns& measured, const OutputOptions& options,
+                             const PrintMetrics& metrics);
+
 /// A text of the page at (x, y), its top-left corner; `rightAligned` texts
-/// end at x instead.
+/// end at x instead. A text wider than `maxWidth` is drawn shortened to it.
 struct PlacedText {
     int x = 0;
     int y = 0;
     bool rightAligned = false;
     std::string text;  ///< as the row or job holds it
+    int maxWidth = NoWidthLimit;
 };
 
 /// The texts of the page head and the black bar under them.
 struct PageHead {
     PlacedText title;       ///< text (1136, 1233)
     PlacedText pageNumber;  ///< right-aligned: "Page " and the number
-    PlacedText searchLine;  ///< its place; its pieces are SearchLineParts (text empty)
+    PlacedText searchLine;  ///< its place and width; its pieces are SearchLineParts (text empty)
     std::vector<PlacedText> headings;
     int ruleLeft = 0, ruleTop = 0, ruleRight = 0,
         ruleBottom = 0;  ///< [left, right) x [top, bottom)
@@ -110,16 +141,24 @@ PageHead PrintPageHead(int page, const OutputOptions& options, const PrintColumn
 std::vector<std::string> SearchLineParts(const search::SearchJob& job);
 
 /// Where the texts of a file row stand at y; fields not chosen are left out.
+/// The name may be as wide as its column leaves before the next one (the
+/// rest of the line when no column follows).
 std::vector<PlacedText> FileRowTexts(const search::FileResult& file, int y,
                                      const OutputOptions& options, const PrintColumns& columns,
                                      const PrintMetrics& metrics);
 
+/// A folder row's text at y: its folder at the left margin, as wide as the
+/// line; empty with withPath (the row is an empty line).
+PlacedText FolderRowText(const search::FileResult& folder, int y, const OutputOptions& options,
+                         const PrintMetrics& metrics);
+
 /// Where the numbers of a hit line stand at y, and the x of its line text
-/// (where its mark starts counting); the line text itself is drawn only
-/// with showLine.
+/// (where its mark starts counting) and how wide it may be drawn, up to
+/// PrintRightEdge; the line text itself is drawn only with showLine.
 struct HitRowPlace {
     std::vector<PlacedText> numbers;
     int textX = 0;
+    int textWidth = 0;
 };
 HitRowPlace HitRowTexts(const search::SearchHit& hit, int y, const OutputOptions& options,
                         const PrintColumns& columns, const PrintMetrics& metrics);

@@ -62,6 +62,7 @@ PrintOutcome RunSteps(QWidget* parent, ResultPrinter& printer) {
             return PrintOutcome::cancelled;
         }
     }
+    if (printer.notStarted()) return PrintOutcome::notStarted;
     return printer.finished() ? PrintOutcome::printed : PrintOutcome::failed;
 }
 
@@ -89,11 +90,12 @@ PrintOutcome PrintToPdf(QWidget* parent, QPrinter& printer, const settings::CQsC
         writer.setTitle(QString::fromLatin1(PrintDocumentName));
         writer.setCreator(QString::fromLatin1(gui::ApplicationName));
         ResultPrinter pages(writer, config, job, rows, options, printFont);
-        if (!pages.begin()) {
+        pages.begin();
+        outcome = RunSteps(parent, pages);
+        if (outcome == PrintOutcome::notStarted) {
             ReportFileError(parent, EIO, path);
             return PrintOutcome::failed;
         }
-        outcome = RunSteps(parent, pages);
         errno = 0;
         if (outcome == PrintOutcome::printed &&
             (!output.flush() || output.error() != QFileDevice::NoError))
@@ -135,7 +137,7 @@ PrintOutcome PrintResults(QWidget* parent, QPrinter& printer, const settings::CQ
     printer.setDocName(QString::fromLatin1(PrintDocumentName));
     ResultPrinter pages(printer, config, job, rows, options, printFont,
                         [&printer] { printer.abort(); });
-    if (!pages.begin()) return PrintOutcome::notStarted;
+    pages.begin();
     return RunSteps(parent, pages);
 }
 

@@ -1,7 +1,8 @@
 // Printing the results on a paged device (a printer or a PDF file): the
-// columns measured in the printer's font, then page by page the head, the
-// rows and the hit lines with their marks, in steps short enough to keep the
-// window answering between them.
+// columns measured in the printer's font and fitted to the page (turned to
+// landscape when they need it), then page by page the head, the rows and the
+// hit lines with their marks, in steps short enough to keep the window
+// answering between them.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -19,6 +20,7 @@
 #include "core/settings/settings_record.h"
 #include "gui/viewer/painted_line.h"
 
+class QFontMetricsF;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -44,6 +46,32 @@ viewer::PaintedLine PrintedHitLine(const search::SearchHit& hit, text::FileEncod
 /// 10 × dotsPerInchY ÷ 72 pixels, cut to a whole number.
 QFont PrintOutputFont(const settings::LogFont& printFont, int dotsPerInchY);
 
+/// How a text too wide for its place is shortened: characters taken out of
+/// its middle (a name or folder, whose start and end both tell) or off its end.
+enum class Elide { middle, end };
+
+/// `text` shortened to at most `width` in `metrics`, an ellipsis standing
+/// for what is left out; unchanged when it fits. Never parts a surrogate pair.
+QString ElideText(const QString& text, qreal width, const QFontMetricsF& metrics, Elide where);
+
+/// A hit's printed line fitted to a width: the line, and the hit's
+/// characters [start, end) in it.
+struct FittedHitLine {
+    viewer::PaintedLine line;
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+/// `line` with its hit at characters [start, end) shortened to at most
+/// `width` around the hit, so that the hit stays in view: an ellipsis
+/// stands for the characters left out before and after, the text before
+/// the hit keeps at most a third of the width when the line has to be cut
+/// on both sides, and what the line's end leaves goes to the text before.
+/// A hit too wide itself begins the line and is cut at its end. A line
+/// without a hit in it (an error hit) keeps its start. Unchanged when it fits.
+FittedHitLine FitHitLine(const viewer::PaintedLine& line, qsizetype start, qsizetype end,
+                         qreal width, const QFontMetricsF& metrics);
+
 class ResultPrinter {
 public:
     /// Prints `rows` (not owned; they must stay until the end) of `job` on
@@ -57,17 +85,21 @@ public:
     ResultPrinter(const ResultPrinter&) = delete;
     ResultPrinter& operator=(const ResultPrinter&) = delete;
 
-    /// Starts the document and selects the output font; false when the
-    /// device refuses to start it: then nothing is printed.
-    bool begin();
-    /// Measures, then prints, until `deadline` has passed (a page is never
-    /// left half drawn). True while there is more to do.
+    /// Chooses the output font and starts measuring the columns.
+    void begin();
+    /// Measures, then starts the document and prints, until `deadline` has
+    /// passed (a page is never left half drawn). The document starts once
+    /// the columns are measured: on the page turned to landscape when they
+    /// do not fit its width and the turned page is wider. True while there
+    /// is more to do.
     bool step(const QDeadlineTimer& deadline);
     /// Stops printing and aborts the document.
     void abort();
 
     bool finished() const { return state_ == State::finished; }
-    bool failed() const { return state_ == State::failed; }
+    bool failed() const { return state_ == State::failed || state_ == State::notStarted; }
+    /// The device refused to start the document: nothing is printed.
+    bool notStarted() const { return state_ == State::notStarted; }
     /// Work done and work in all, in units of rows measured plus lines printed.
     std::size_t progress() const;
     std::size_t progressTotal() const;
@@ -81,8 +113,11 @@ public:
     const PrintColumns& columns() const { return columns_; }
 
 private:
-    enum class State { idle, measuring, printing, finished, failed };
+    enum class State { idle, measuring, printing, finished, failed, notStarted };
 
+    /// Fits the measured columns to the page, turning it when that helps,
+    /// and starts the document; false when the device refuses it.
+    bool startDocument();
     void printPage(const PrintPage& page);
     void drawText(const PlacedText& text, const QString& shown);
     void drawFileRow(const search::FileResult& row, int y);
