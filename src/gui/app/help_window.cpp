@@ -34,6 +34,16 @@ QWidget* MainForm() {
     return nullptr;
 }
 
+// The nearest shown modal window from `widget` up through the owners, or
+// nullptr: the dialog a help window must belong to in order to take input.
+QWidget* ModalWindowFrom(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        widget = widget->window();
+        if (widget->isVisible() && widget->isModal()) return widget;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QRect HelpWindowPlace(const QRect& form, const QRect& screen) {
@@ -109,8 +119,32 @@ void HelpWindow::placeBesideMainForm() {
     move(frame.topLeft());
 }
 
+void HelpWindow::setOwner(QWidget* owner) {
+    if (owner == parentWidget()) return;
+    if (parentWidget() != nullptr) parentWidget()->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    // A child window of the modal dialog: Qt lets its input through, and the
+    // window manager keeps it in front of the dialog. A window of its own
+    // otherwise, so that it outlives the dialog.
+    setParent(owner, Qt::Window);
+    if (owner != nullptr) owner->installEventFilter(this);
+    if (!shown) return;
+    setGeometry(place);
+    show();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog closes (a dialog also hides on its way out): the window goes
+    // to the modal dialog below it, if one runs still, else stands alone.
+    if (event->type() == QEvent::Hide && watched == parentWidget())
+        setOwner(ModalWindowFrom(parentWidget()->parentWidget()));
+    return QTextBrowser::eventFilter(watched, event);
+}
+
 bool HelpWindow::ShowContext(const QString& path, int context) {
     if (!load(path)) return false;
+    setOwner(ModalWindowFrom(QApplication::activeModalWidget()));
     anchor_ =
         context != 0 && HelpHasContext(std::string_view(html_.constData(),
                                                         static_cast<std::size_t>(html_.size())),
