@@ -358,6 +358,22 @@ void ProgramTest::helpAskedInAModalDialogTakesInputInFrontOfIt() {
         {"options from a result window, Help button",
          [&] { window->RunCommand(results::OptionsCommand); }, clickHelpButton, "ctx-125"},
         {"output dialog, F1", [&] { window->RunCommand(results::SaveCommand); }, pressF1, ""},
+        // The sheet's own buttons have help of their own on each page.
+        {"options, F1 on OK of the Fonts page", [&] { form->RunCommand(app::OptionsButton); },
+         [](QDialog& dialog) {
+             auto& sheet = static_cast<options::CPSOption&>(dialog);
+             sheet.Tabs().setCurrentIndex(options::FontsPage);
+             sheet.Button(options::OkButton).setFocus();
+             QTest::keyClick(&sheet.Button(options::OkButton), Qt::Key_F1);
+         },
+         "w225-1"},
+        {"directory picker, F1 on Cancel", [&] { form->RunCommand(app::BrowseButton); },
+         [](QDialog& dialog) {
+             QWidget* cancel = gui::FindControl(&dialog, 2);
+             cancel->setFocus();
+             QTest::keyClick(cancel, Qt::Key_F1);
+         },
+         "w139-2"},
     };
     for (const Case& test : cases) {
         bool reached = false;
@@ -510,8 +526,11 @@ void ProgramTest::theHelpHoldsNoNoteOfAMissingFeature() {
         const QString html = QString::fromUtf8(file.readAll());
         for (const Feature& feature : features) {
             for (const int context : feature.contexts) {
-                const qsizetype start =
-                    html.indexOf(QStringLiteral("<section id=\"ctx-%1\"").arg(context));
+                // The topic that holds the context's anchor.
+                const qsizetype anchor =
+                    html.indexOf(QStringLiteral(" id=\"ctx-%1\"").arg(context));
+                QVERIFY(anchor >= 0);
+                const qsizetype start = html.lastIndexOf(QStringLiteral("<section"), anchor);
                 QVERIFY(start >= 0);
                 const QString topic = html.mid(start, html.indexOf("</section>", start) - start);
                 QVERIFY2(topic.contains(QString::fromUtf8(phrase)) == !feature.available,

@@ -18,7 +18,6 @@ namespace {
 
 constexpr qint64 MaxHelpFileSize = 16 * 1024 * 1024;
 constexpr int Gap = 8;  // pixels between the form and the help window
-const QString ContentsAnchor = QStringLiteral("contents");
 
 // `start` moved as little as needed so that [start, start + length) lies in
 // [low, high); `low` when it cannot.
@@ -142,15 +141,12 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
     return QTextBrowser::eventFilter(watched, event);
 }
 
-bool HelpWindow::ShowContext(const QString& path, int context) {
+bool HelpWindow::ShowContext(const QString& path, int context, int window) {
     if (!load(path)) return false;
     setOwner(ModalWindowFrom(QApplication::activeModalWidget()));
-    anchor_ =
-        context != 0 && HelpHasContext(std::string_view(html_.constData(),
-                                                        static_cast<std::size_t>(html_.size())),
-                                       context)
-            ? QString::fromStdString(HelpAnchorFor(context))
-            : ContentsAnchor;
+    anchor_ = QString::fromStdString(
+        HelpAnchorIn(std::string_view(html_.constData(), static_cast<std::size_t>(html_.size())),
+                     window, context));
     const bool place = !isVisible();
     if (place) placeBesideMainForm();
     show();

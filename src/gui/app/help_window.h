@@ -31,12 +31,13 @@ class HelpWindow : public QTextBrowser {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    /// Opens `path` at the anchor of `context`, or at the contents for
-    /// context 0 or a context the file lacks. False, with nothing shown, when
+    /// Opens `path` at the help of `context` asked for in the window or page
+    /// numbered `window` (0 when unknown), as HelpAnchorIn chooses: the
+    /// contents for context 0 or a context the file lacks. False, with nothing shown, when
     /// the file cannot be read. A window that was hidden is first placed
     /// beside the main form; one already shown keeps the place the user gave it.
     /// While a modal dialog runs, the window belongs to it until it closes.
-    bool ShowContext(const QString& path, int context);
+    bool ShowContext(const QString& path, int context, int window = 0);
     bool ShowContents(const QString& path);
 
     QString ShownFile() const { return file_; }
