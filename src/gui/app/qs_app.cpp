@@ -158,7 +158,7 @@ int CQsApp::HelpWindowOfWidget(const QWidget* widget) {
     const QWidget* window = widget->window();
     for (const QWidget* part : window->findChildren<QWidget*>()) {
         const int number = NumberAfter(part->objectName(), QStringLiteral("dlg_"));
-        if (number != 0 && part->isVisibleTo(window)) return number;
+        if (number != 0 && part->window() == window && part->isVisibleTo(window)) return number;
     }
     return 0;
 }
