@@ -289,6 +289,32 @@ TEST(HelpFile, HasContextFindsOnlyWholeAnchors) {
     EXPECT_FALSE(HelpHasContext("", 12));
 }
 
+TEST(HelpFile, AnchorInTheWindowsOwnHelpFirst) {
+    const std::string html =
+        "<section id=\"ctx-115\"></section><section id=\"ctx-2\"></section>"
+        "<section id=\"ctx-139\"></section><section id=\"w139-2\"></section>"
+        "<section id=\"ctx-144\"></section><section id=\"ctx-225\"></section>";
+    struct Case {
+        int window;
+        int context;
+        const char* anchor;
+    };
+    const Case cases[] = {
+        {139, 2, "w139-2"},     // a number two windows share: this window's entry
+        {115, 2, "ctx-2"},      // the window without an entry of its own
+        {0, 2, "ctx-2"},        // no window known
+        {139, 144, "ctx-144"},  // a number only one window has
+        {225, 1, "ctx-225"},    // no entry for the control: the window's help
+        {139, 139, "ctx-139"},  // the window itself
+        {0, 7, "contents"},     // nothing of it in the file
+        {139, 0, "contents"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(HelpAnchorIn(html, test.window, test.context), test.anchor)
+            << test.window << " " << test.context;
+    EXPECT_EQ(HelpControlAnchor(1162, 1), "w1162-1");
+}
+
 TEST(HelpFile, ContextIsLowBitsOfHelpIdElseControlNumber) {
     EXPECT_EQ(HelpContextOf(0, 105), 105);
     EXPECT_EQ(HelpContextOf(0x00020000, 105), 105);  // only high bits set

@@ -10,9 +10,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <functional>
 
 #include "core/app/help_file.h"
 #include "core/base/text_table.h"
@@ -27,11 +34,64 @@
 #include "gui/results/hit_list_view.h"
 #include "gui/results/list_menus.h"
 #include "gui/results/result_dialog.h"
+#include "gui/settings/option_sheet.h"
 #include "gui/viewer/show_text.h"
 #include "gui/window_fixtures.h"
 #include "search/test_tree.h"
 
 namespace gui_tests {
+
+namespace {
+
+// Calls `act` once with the modal dialog as soon as one shows; the command
+// that opens it returns only after `act` has closed it.
+void OnModalDialog(std::function<void(QDialog&)> act) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+    });
+    timer->start();
+}
+
+// Whether a modal dialog blocks the input of the widget it watches, as the
+// widget was last told.
+class BlockWatch : public QObject {
+public:
+    explicit BlockWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) blocked = true;
+        if (event->type() == QEvent::WindowUnblocked) blocked = false;
+        return false;
+    }
+};
+
+// A turn of the mouse wheel over `widget`, delivered to its window.
+void TurnWheel(QWidget* widget, int notches) {
+    const QPoint inWidget = widget->rect().center();
+    QWheelEvent event(widget->mapTo(widget->window(), inWidget), widget->mapToGlobal(inWidget),
+                      QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget->window()->windowHandle(), &event);
+}
+
+// The point of the viewport of `help` on the link whose text is `text`.
+QPoint LinkPoint(app::HelpWindow& help, const QString& text) {
+    const QTextCursor found = help.document()->find(text);
+    if (found.isNull()) return {};
+    QTextCursor middle(found);
+    middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+    return help.cursorRect(middle).center();
+}
+
+}  // namespace
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -55,6 +115,7 @@ private slots:
     void theHelpButtonOpensTheContents();
     void everyControlHasHelpInBothLanguages();
     void escapeClosesTheHelp();
+    void helpAskedInAModalDialogTakesInputInFrontOfIt();
     void theHelpOpensBesideTheFormOnTheScreenAtAReadableSize();
     void helpPlace_data();
     void helpPlace();
@@ -262,6 +323,109 @@ void ProgramTest::escapeClosesTheHelp() {
     program.ExitInstance();
 }
 
+void ProgramTest::helpAskedInAModalDialogTakesInputInFrontOfIt() {
+    testing_support::TestTree tree;
+    tree.file("a.c", "needle\n");
+    app::CQsApp program(environment());
+    QVERIFY(program.InitInstance());
+    app::CQsDialog* form = program.MainForm();
+    FillForm(*form, "*.c", "needle", QString::fromStdString(tree.root()));
+    results::CResultDialog* window = form->StartSearch();
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    // The help is open already, behind, for one of the dialogs.
+    program.HelpContents();
+    BlockWatch watch(program.Help());
+    const auto clickHelpButton = [](QDialog& dialog) {
+        QTest::mouseClick(
+            qobject_cast<QPushButton*>(gui::FindControl(&dialog, options::HelpButton)),
+            Qt::LeftButton);
+    };
+    const auto pressF1 = [](QDialog& dialog) {
+        QWidget* focus = dialog.focusWidget();
+        QVERIFY(focus != nullptr);
+        QTest::keyClick(focus, Qt::Key_F1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void(QDialog&)> askHelp;
+        QString anchor;
+    };
+    const std::vector<Case> cases = {
+        {"options from the form, Help button", [&] { form->RunCommand(app::OptionsButton); },
+         clickHelpButton, "ctx-125"},
+        {"options from a result window, Help button",
+         [&] { window->RunCommand(results::OptionsCommand); }, clickHelpButton, "ctx-125"},
+        {"output dialog, F1", [&] { window->RunCommand(results::SaveCommand); }, pressF1, ""},
+        // The sheet's own buttons have help of their own on each page.
+        {"options, F1 on OK of the Fonts page", [&] { form->RunCommand(app::OptionsButton); },
+         [](QDialog& dialog) {
+             auto& sheet = static_cast<options::CPSOption&>(dialog);
+             sheet.Tabs().setCurrentIndex(options::FontsPage);
+             sheet.Button(options::OkButton).setFocus();
+             QTest::keyClick(&sheet.Button(options::OkButton), Qt::Key_F1);
+         },
+         "w225-1"},
+        {"directory picker, F1 on Cancel", [&] { form->RunCommand(app::BrowseButton); },
+         [](QDialog& dialog) {
+             QWidget* cancel = gui::FindControl(&dialog, 2);
+             cancel->setFocus();
+             QTest::keyClick(cancel, Qt::Key_F1);
+         },
+         "w139-2"},
+    };
+    for (const Case& test : cases) {
+        bool reached = false;
+        OnModalDialog([&](QDialog& dialog) {
+            reached = true;
+            [&] {
+                dialog.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                test.askHelp(dialog);
+                app::HelpWindow* help = program.Help();
+                QVERIFY2(help != nullptr && help->isVisible(), test.name);
+                if (!test.anchor.isEmpty()) QCOMPARE(help->ShownAnchor(), test.anchor);
+                QVERIFY2(!watch.blocked, test.name);
+                // In front of the dialog, with the keyboard.
+                QTRY_COMPARE(QApplication::activeWindow(), help);
+                QScrollBar* scroll = help->verticalScrollBar();
+                // The wheel scrolls it.
+                scroll->setValue(0);
+                TurnWheel(help->viewport(), 2);
+                QVERIFY2(scroll->value() > 0, test.name);
+                // Keys scroll it.
+                const int wheeled = scroll->value();
+                QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+                QVERIFY2(scroll->value() > wheeled, test.name);
+                // A click follows a link.
+                scroll->setValue(0);
+                QSignalSpy followed(help, &QTextBrowser::anchorClicked);
+                const QPoint link = LinkPoint(*help, QStringLiteral("Keys"));
+                QTest::mouseClick(help->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  help->viewport()->mapTo(help, link));
+                QCOMPARE(followed.size(), 1);
+                QCOMPARE(followed.first().first().toUrl().fragment(), QStringLiteral("topic-keys"));
+                QVERIFY2(scroll->value() > 0, test.name);
+                // Escape closes the help and nothing else.
+                QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+                QVERIFY2(help->isHidden(), test.name);
+                QVERIFY2(dialog.isVisible(), test.name);
+                QCOMPARE(QApplication::activeModalWidget(), &dialog);
+            }();
+            dialog.reject();
+        });
+        test.open();
+        QVERIFY2(reached, test.name);
+        // The help outlives the dialog, and opens as a window of its own again.
+        QVERIFY2(program.Help() != nullptr, test.name);
+        program.HelpContents();
+        QVERIFY2(program.Help()->isVisible(), test.name);
+        QVERIFY2(program.Help()->parentWidget() == nullptr, test.name);
+    }
+    program.ExitInstance();
+}
+
 void ProgramTest::theHelpOpensBesideTheFormOnTheScreenAtAReadableSize() {
     app::CQsApp program(environment());
     QVERIFY(program.InitInstance());
@@ -362,8 +526,11 @@ void ProgramTest::theHelpHoldsNoNoteOfAMissingFeature() {
         const QString html = QString::fromUtf8(file.readAll());
         for (const Feature& feature : features) {
             for (const int context : feature.contexts) {
-                const qsizetype start =
-                    html.indexOf(QStringLiteral("<section id=\"ctx-%1\"").arg(context));
+                // The topic that holds the context's anchor.
+                const qsizetype anchor =
+                    html.indexOf(QStringLiteral(" id=\"ctx-%1\"").arg(context));
+                QVERIFY(anchor >= 0);
+                const qsizetype start = html.lastIndexOf(QStringLiteral("<section"), anchor);
                 QVERIFY(start >= 0);
                 const QString topic = html.mid(start, html.indexOf("</section>", start) - start);
                 QVERIFY2(topic.contains(QString::fromUtf8(phrase)) == !feature.available,

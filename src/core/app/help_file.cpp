@@ -18,10 +18,20 @@ std::string HelpAnchorFor(int context) {
     return "ctx-" + std::to_string(context);
 }
 
-bool HelpHasContext(std::string_view html, int context) {
-    const std::string anchor = HelpAnchorFor(context);
+std::string HelpControlAnchor(int window, int control) {
+    std::string anchor = "w";
+    anchor += std::to_string(window);
+    anchor += '-';
+    anchor += std::to_string(control);
+    return anchor;
+}
+
+bool HelpHasAnchor(std::string_view html, std::string_view anchor) {
     for (const char quote : {'"', '\''}) {
-        const std::string attribute = std::string("id=") + quote + anchor + quote;
+        std::string attribute = "id=";
+        attribute += quote;
+        attribute += anchor;
+        attribute += quote;
         std::size_t at = html.find(attribute);
         while (at != std::string_view::npos) {
             // The attribute must stand on its own, not end a longer name such as data-id.
@@ -31,6 +41,21 @@ bool HelpHasContext(std::string_view html, int context) {
         }
     }
     return false;
+}
+
+bool HelpHasContext(std::string_view html, int context) {
+    return HelpHasAnchor(html, HelpAnchorFor(context));
+}
+
+std::string HelpAnchorIn(std::string_view html, int window, int context) {
+    if (context == 0) return "contents";
+    if (window != 0 && window != context) {
+        std::string own = HelpControlAnchor(window, context);
+        if (HelpHasAnchor(html, own)) return own;
+    }
+    if (HelpHasContext(html, context)) return HelpAnchorFor(context);
+    if (window != 0 && HelpHasContext(html, window)) return HelpAnchorFor(window);
+    return "contents";
 }
 
 int HelpContextOf(int helpId, int controlNumber) {

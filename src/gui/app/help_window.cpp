@@ -18,7 +18,6 @@ namespace {
 
 constexpr qint64 MaxHelpFileSize = 16 * 1024 * 1024;
 constexpr int Gap = 8;  // pixels between the form and the help window
-const QString ContentsAnchor = QStringLiteral("contents");
 
 // `start` moved as little as needed so that [start, start + length) lies in
 // [low, high); `low` when it cannot.
@@ -30,6 +29,16 @@ int Clamp(int start, int length, int low, int high) {
 QWidget* MainForm() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<CQsDialog*>(widget) != nullptr && widget->isVisible()) return widget;
+    }
+    return nullptr;
+}
+
+// The nearest shown modal window from `widget` up through the owners, or
+// nullptr: the dialog a help window must belong to in order to take input.
+QWidget* ModalWindowFrom(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        widget = widget->window();
+        if (widget->isVisible() && widget->isModal()) return widget;
     }
     return nullptr;
 }
@@ -109,14 +118,35 @@ void HelpWindow::placeBesideMainForm() {
     move(frame.topLeft());
 }
 
-bool HelpWindow::ShowContext(const QString& path, int context) {
+void HelpWindow::setOwner(QWidget* owner) {
+    if (owner == parentWidget()) return;
+    if (parentWidget() != nullptr) parentWidget()->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    // A child window of the modal dialog: Qt lets its input through, and the
+    // window manager keeps it in front of the dialog. A window of its own
+    // otherwise, so that it outlives the dialog.
+    setParent(owner, Qt::Window);
+    if (owner != nullptr) owner->installEventFilter(this);
+    if (!shown) return;
+    setGeometry(place);
+    show();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog closes (a dialog also hides on its way out): the window goes
+    // to the modal dialog below it, if one runs still, else stands alone.
+    if (event->type() == QEvent::Hide && watched == parentWidget())
+        setOwner(ModalWindowFrom(parentWidget()->parentWidget()));
+    return QTextBrowser::eventFilter(watched, event);
+}
+
+bool HelpWindow::ShowContext(const QString& path, int context, int window) {
     if (!load(path)) return false;
-    anchor_ =
-        context != 0 && HelpHasContext(std::string_view(html_.constData(),
-                                                        static_cast<std::size_t>(html_.size())),
-                                       context)
-            ? QString::fromStdString(HelpAnchorFor(context))
-            : ContentsAnchor;
+    setOwner(ModalWindowFrom(QApplication::activeModalWidget()));
+    anchor_ = QString::fromStdString(
+        HelpAnchorIn(std::string_view(html_.constData(), static_cast<std::size_t>(html_.size())),
+                     window, context));
     const bool place = !isVisible();
     if (place) placeBesideMainForm();
     show();

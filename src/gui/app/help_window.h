@@ -1,5 +1,7 @@
 // The help window: shows a help file of the program at one of its contexts
-// or at its contents, beside the main form, and closes with Escape.
+// or at its contents, beside the main form, and closes with Escape. Asked for
+// while a modal dialog runs, it is that dialog's window, in front of it and
+// taking input while the dialog blocks every other window.
 #pragma once
 
 #include <QRect>
@@ -29,11 +31,13 @@ class HelpWindow : public QTextBrowser {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
-    /// Opens `path` at the anchor of `context`, or at the contents for
-    /// context 0 or a context the file lacks. False, with nothing shown, when
+    /// Opens `path` at the help of `context` asked for in the window or page
+    /// numbered `window` (0 when unknown), as HelpAnchorIn chooses: the
+    /// contents for context 0 or a context the file lacks. False, with nothing shown, when
     /// the file cannot be read. A window that was hidden is first placed
     /// beside the main form; one already shown keeps the place the user gave it.
-    bool ShowContext(const QString& path, int context);
+    /// While a modal dialog runs, the window belongs to it until it closes.
+    bool ShowContext(const QString& path, int context, int window = 0);
     bool ShowContents(const QString& path);
 
     QString ShownFile() const { return file_; }
@@ -41,10 +45,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool load(const QString& path);
     void placeBesideMainForm();
+    /// Makes `owner` the window's parent (none for nullptr), keeping whether
+    /// and where the window shows.
+    void setOwner(QWidget* owner);
 
     QString file_;
     QString anchor_;

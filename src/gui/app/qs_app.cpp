@@ -148,22 +148,37 @@ int CQsApp::HelpContextOfWidget(const QWidget* widget) {
     return 0;
 }
 
+int CQsApp::HelpWindowOfWidget(const QWidget* widget) {
+    if (widget == nullptr) return 0;
+    for (const QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
+        if (const int window = NumberAfter(up->objectName(), QStringLiteral("dlg_")); window != 0)
+            return window;
+        if (up->isWindow()) break;
+    }
+    const QWidget* window = widget->window();
+    for (const QWidget* part : window->findChildren<QWidget*>()) {
+        const int number = NumberAfter(part->objectName(), QStringLiteral("dlg_"));
+        if (number != 0 && part->window() == window && part->isVisibleTo(window)) return number;
+    }
+    return 0;
+}
+
 void CQsApp::ContextHelp(QWidget* focus) {
     if (focus == nullptr) return;
     const int context = HelpContextOfWidget(focus);
-    if (context != 0) showHelp(context);
+    if (context != 0) showHelp(context, HelpWindowOfWidget(focus));
 }
 
 void CQsApp::HelpContents() {
     showHelp(0);
 }
 
-bool CQsApp::showHelp(int context) {
+bool CQsApp::showHelp(int context, int window) {
     if (help_ == nullptr) help_ = new HelpWindow();
     help_->setWindowTitle(
         QString::fromUtf8(Language() == German ? "Deltrove V2.0 Hilfe" : "Deltrove V2.0 Help"));
     const QString path = QString::fromStdString(helpFile_);
-    if (help_->ShowContext(path, context)) return true;
+    if (help_->ShowContext(path, context, window)) return true;
     const std::string message = Language() == German
                                     ? "Die Hilfedatei " + helpFile_ + " kann nicht geöffnet werden."
                                     : "Cannot open the help file " + helpFile_ + ".";

@@ -64,6 +64,10 @@ public:
     /// The help context of a widget: the control or window number of the
     /// nearest widget, from `widget` up, that has one; 0 for none.
     static int HelpContextOfWidget(const QWidget* widget);
+    /// The number of the window or page whose help holds `widget`'s: the
+    /// nearest numbered window or page from `widget` up; for a window without
+    /// a number (the options sheet) its numbered page on view; 0 for none.
+    static int HelpWindowOfWidget(const QWidget* widget);
 
 signals:
     /// The main form has closed: the event loop ends.
@@ -71,7 +75,7 @@ signals:
 
 private:
     void report(const std::string& message) const;
-    bool showHelp(int context);
+    bool showHelp(int context, int window = 0);
     /// Makes Qt's own dialogs and buttons speak the program's language: for
     /// German, Qt's German catalogue from Qt's translations folder when it is
     /// installed; English needs none.
