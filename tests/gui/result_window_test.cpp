@@ -94,6 +94,8 @@ private slots:
 
     void panesFollowTheSplittersOnEveryResize();
     void draggingTheSplittersIsClampedAndMovesOnlyTheBands();
+    void aSmallWindowShowsEveryPaneWithItsSplitters_data();
+    void aSmallWindowShowsEveryPaneWithItsSplitters();
     void cursorsShowWhichSplitterIsUnderTheMouse();
     void theMaximisedViewerCoversThePanes();
     void escapeAbortsARunningSearchAndASecondEscapeCloses();
@@ -137,14 +139,20 @@ void ResultWindowTest::panesFollowTheSplittersOnEveryResize() {
     QCOMPARE(window->HitList().geometry(), QRect(253, 29, 775 - 253, 197 - 29));
     QCOMPARE(window->Viewer().geometry(), QRect(253, 203, 775 - 253, 600 - tm - 10 - 203));
     QCOMPARE(window->StatusBar().geometry(), QRect(3, 600 - tm - 5, 776, tm + 4));
-    QCOMPARE(window->StatusBar().PaneWidth(0), 560);
+    // Pane 0 takes what panes 1 and 2 and 20 pixels beside them leave, at
+    // least a quarter of the width.
+    const results::ResultStatusBar& bar = window->StatusBar();
+    const int fixed = bar.PaneWidth(1) + bar.PaneWidth(2) + 20;
+    QCOMPARE(bar.PaneWidth(0), 780 - fixed);
     window->resize(500, 400);
     QTRY_COMPARE(window->HitList().geometry().right(), 494);
-    QCOMPARE(window->StatusBar().PaneWidth(0), 280);
+    QCOMPARE(bar.PaneWidth(0), std::max(500 - fixed, 500 / 4));
+    // The window never becomes smaller than its minimum, where every pane of
+    // the status bar still lies inside it.
     window->resize(300, 250);
-    QTRY_COMPARE(window->StatusBar().PaneWidth(0), 80);
-    // The window never becomes smaller than 300 x 200.
-    QCOMPARE(window->minimumSize(), QSize(300, 200));
+    QTRY_COMPARE(window->size(), QSize(window->minimumWidth(), 250));
+    QVERIFY(window->minimumWidth() > 300);
+    QVERIFY(bar.PaneWidth(0) + bar.PaneWidth(1) + bar.PaneWidth(2) + 2 <= bar.width());
 }
 
 void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
@@ -152,7 +160,12 @@ void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
     QVERIFY(window != nullptr);
     QVERIFY(WaitForSearchEnd(*window));
     const int tm = window->TextHeight();
+    const QSize least = window->PaneMinimum();
     const QRect hitListBefore = window->HitList().geometry();
+    // A splitter stops where the panes on either side keep their least size.
+    const int leftmost = 5 + least.width() + 3;
+    const int rightmost = 780 - 5 - least.width() - 3;
+    const int topmost = 29 + least.height() + 3;
 
     // Both at once where they cross, dragged beyond the top left.
     SendMouse(window, QEvent::MouseButtonPress, QPoint(251, 201), Qt::LeftButton);
@@ -160,27 +173,106 @@ void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
     QCOMPARE(window->Bands().VerticalBand(), QRect(249, tm + 3, 4, 600 - 2 * tm - 6));
     QCOMPARE(window->Bands().HorizontalBand(), QRect(4, 199, 774, 4));
     SendMouse(window, QEvent::MouseMove, QPoint(-40, -40), Qt::LeftButton);
-    QCOMPARE(window->Bands().VerticalBand().left(), 4 - 2);
-    QCOMPARE(window->Bands().HorizontalBand().top(), tm + 4 - 2);
+    QCOMPARE(window->Bands().VerticalBand().left(), leftmost - 2);
+    QCOMPARE(window->Bands().HorizontalBand().top(), topmost - 2);
     QCOMPARE(window->HitList().geometry(), hitListBefore);
     SendMouse(window, QEvent::MouseButtonRelease, QPoint(-40, -40), Qt::NoButton);
     QVERIFY(!window->Dragging());
-    QCOMPARE(window->SplitX(), 4);
-    QCOMPARE(window->SplitY(), tm + 4);
+    QCOMPARE(window->SplitX(), leftmost);
+    QCOMPARE(window->SplitY(), topmost);
     QVERIFY(window->Bands().isHidden());
-    QCOMPARE(window->HitList().geometry().left(), 7);
+    QCOMPARE(window->HitList().geometry().left(), leftmost + 3);
+    QCOMPARE(window->FileList().width(), least.width());
+    QCOMPARE(window->HitList().height(), least.height());
 
     // The vertical one alone, beyond the right edge.
-    SendMouse(window, QEvent::MouseButtonPress, QPoint(4, 300), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(leftmost, 300), Qt::LeftButton);
     SendMouse(window, QEvent::MouseMove, QPoint(2000, 900), Qt::LeftButton);
     QVERIFY(window->Bands().HorizontalBand().isNull());
     SendMouse(window, QEvent::MouseButtonRelease, QPoint(2000, 900), Qt::NoButton);
-    QCOMPARE(window->SplitX(), 780 - 5);
-    QCOMPARE(window->SplitY(), tm + 4);
+    QCOMPARE(window->SplitX(), rightmost);
+    QCOMPARE(window->SplitY(), topmost);
+    QCOMPARE(window->HitList().width(), least.width());
+    QCOMPARE(window->Viewer().width(), least.width());
 
     // A press away from both splitters starts nothing.
     SendMouse(window, QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton);
     QVERIFY(!window->Dragging());
+}
+
+void ResultWindowTest::aSmallWindowShowsEveryPaneWithItsSplitters_data() {
+    // The client size asked for (the window never becomes smaller than its
+    // minimum) and the stored splitters, from a wider or a narrower window.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<int>("horizontal");
+    QTest::newRow("420 x 300, splitters far right and down") << QSize(420, 300) << 2000 << 2000;
+    QTest::newRow("420 x 300, splitters at the top left") << QSize(420, 300) << 0 << 0;
+    QTest::newRow("smallest, splitters far right and down") << QSize(1, 1) << 2000 << 2000;
+    QTest::newRow("smallest, splitters at the top left") << QSize(1, 1) << -50 << -50;
+}
+
+void ResultWindowTest::aSmallWindowShowsEveryPaneWithItsSplitters() {
+    QFETCH(QSize, size);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    config_->SetVertical(vertical);
+    config_->SetHorizontal(horizontal);
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size.expandedTo(window->minimumSize()));
+    QVERIFY(window->minimumWidth() >= 300 && window->minimumHeight() >= 200);
+    const QSize least = window->PaneMinimum();
+    // A pane of its least size still shows two lines of text beside its
+    // scroll bars and a few characters across.
+    QVERIFY(least.height() >= 4 * window->TextHeight());
+    QVERIFY(least.width() >= 10 * window->fontMetrics().averageCharWidth());
+
+    for (QWidget* pane :
+         {static_cast<QWidget*>(&window->FileList()), static_cast<QWidget*>(&window->HitList()),
+          static_cast<QWidget*>(&window->Viewer())}) {
+        const QRect place = pane->geometry();
+        QVERIFY2(Within(window->size(), place), qPrintable(pane->objectName()));
+        QVERIFY2(place.width() >= least.width() && place.height() >= least.height(),
+                 qPrintable(QStringLiteral("%1: %2 x %3")
+                                .arg(pane->objectName())
+                                .arg(place.width())
+                                .arg(place.height())));
+        QVERIFY(pane->isVisible());
+    }
+    // Every button of the row across the top lies inside the window.
+    QVERIFY(Within(window->size(), window->WindowButton(9).geometry()));
+    for (int pane = 0; pane < results::ResultStatusBar::PaneCount; ++pane)
+        QVERIFY(window->StatusBar().PaneWidth(pane) > 0);
+
+    // Between the panes the window itself shows each splitter, which the
+    // mouse can take and drag.
+    const QRect files = window->FileList().geometry();
+    const QRect hits = window->HitList().geometry();
+    const QRect shown = window->Viewer().geometry();
+    const QPoint onVertical((files.right() + hits.left()) / 2, files.top() + 5);
+    const QPoint onHorizontal(hits.center().x(), (hits.bottom() + shown.top()) / 2);
+    for (const auto& [point, shape] :
+         {std::pair{onVertical, Qt::SizeHorCursor}, std::pair{onHorizontal, Qt::SizeVerCursor}}) {
+        QVERIFY(window->rect().contains(point));
+        QCOMPARE(window->childAt(point), nullptr);
+        SendMouse(window, QEvent::MouseMove, point, Qt::NoButton);
+        QCOMPARE(window->cursor().shape(), shape);
+        SendMouse(window, QEvent::MouseButtonPress, point, Qt::LeftButton);
+        QVERIFY(window->Dragging());
+        SendMouse(window, QEvent::MouseButtonRelease, point, Qt::NoButton);
+        QVERIFY(!window->Dragging());
+    }
+    // Widened again, the splitter follows the drag.
+    window->resize(window->width() + 200, window->height() + 200);
+    QTRY_COMPARE(window->width(), size.expandedTo(window->minimumSize()).width() + 200);
+    const int x = window->HitList().x() - 3;
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(x, files.top() + 5), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseMove, QPoint(x + 60, files.top() + 5), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseButtonRelease, QPoint(x + 60, files.top() + 5), Qt::NoButton);
+    QCOMPARE(window->HitList().x() - 3, std::min(x + 60, window->width() - 8 - least.width()));
 }
 
 void ResultWindowTest::cursorsShowWhichSplitterIsUnderTheMouse() {
@@ -312,7 +404,7 @@ void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
 void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow_data() {
     // The stored rectangle is the window's frame: a corner on the screen stays,
     // one off it is moved back onto it (300 pixels from the far edge). The
-    // client area is at least the window's minimum of 300 x 200; an outer size
+    // client area is at least the window's minimum; an outer size
     // beyond the screen's becomes the screen's, which a width or height of 0
     // below stands for.
     QTest::addColumn<settings::Rect>("stored");
@@ -362,7 +454,7 @@ void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
     const QRect outer = window->frameGeometry();
     QCOMPARE(outer.topLeft(), cornerKept ? QPoint(stored.left, stored.top) : frameCorner);
     if (smallest) {
-        QCOMPARE(window->size(), QSize(300, 200));
+        QCOMPARE(window->size(), window->minimumSize());
     } else {
         QCOMPARE(outer.size(), QSize(outerSize.width() > 0 ? outerSize.width() : area.width(),
                                      outerSize.height() > 0 ? outerSize.height() : area.height()));

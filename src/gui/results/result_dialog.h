@@ -125,6 +125,10 @@ public:
     int SplitY() const { return splitY_; }
     bool ViewerMaximised() const { return viewerMaximised_ != 0; }
     int TextHeight() const { return textHeight_; }
+    /// The least width and height the file list, the hit list and the viewer
+    /// each keep while the viewer is not maximised; the window's minimum
+    /// size and the splitters' bounds follow from it.
+    QSize PaneMinimum() const { return paneMinimum_; }
     bool Dragging() const { return draggingX_ || draggingY_; }
     const SplitterBand& Bands() const { return *band_; }
 
@@ -148,6 +152,11 @@ private:
     void searchEnded();
     void showStatus(const QString& text);
     void layoutPanes();
+    /// The bottom edge of the panes (outside them), above the status bar.
+    int panesBottom() const;
+    /// The window's minimum size: every pane at its least, both splitters
+    /// between them, the whole row of buttons and the status bar's panes.
+    QSize smallestSize() const;
     void fileSelectionChanged();
     void hitSelectionChanged();
     /// Shows the hits of `record` and reads its file into the viewer.
@@ -165,8 +174,9 @@ private:
     void setViewerButtons(bool enabled);
     void changeListFont(bool fileList);
 
-    // The splitters where the panes meet: the stored positions, kept within
-    // the client area as dragging keeps them. The stored ones stay as they are.
+    // The splitters where the panes meet: the stored positions, kept where
+    // every pane has its least size, as dragging keeps them. The stored ones
+    // stay as they are.
     int shownSplitX() const;
     int shownSplitY() const;
     bool onVerticalSplitter(int x) const;
@@ -198,6 +208,7 @@ private:
     std::array<gui::CIconButton*, 9> windowButtons_{};
 
     int textHeight_ = 0;
+    QSize paneMinimum_;
     std::optional<QString> savedCaption_;
     // Status pane 0 takes a new text at most every StatusIntervalMs: a search
     // reports every file it reads, far more often than anyone can read.

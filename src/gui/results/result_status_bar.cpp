@@ -7,6 +7,13 @@
 
 namespace results {
 
+namespace {
+
+// Beside panes 1 and 2: their gaps, and room at the bar's right end.
+constexpr int FixedPanesRoom = 20;
+
+}  // namespace
+
 ResultStatusBar::ResultStatusBar(QWidget* parent) : QWidget(parent) {
     for (int pane = 0; pane < PaneCount; ++pane) {
         auto* label = new QLabel(this);
@@ -38,6 +45,10 @@ void ResultStatusBar::SetFirstPaneWidth(int width) {
 int ResultStatusBar::PaneWidth(int pane) const {
     if (pane < 0 || pane >= PaneCount) return 0;
     return widths_[static_cast<std::size_t>(pane)];
+}
+
+int ResultStatusBar::FixedPanesWidth() const {
+    return widths_[1] + widths_[2] + FixedPanesRoom;
 }
 
 void ResultStatusBar::resizeEvent(QResizeEvent*) {

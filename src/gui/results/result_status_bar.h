@@ -26,6 +26,9 @@ public:
     /// Pane 0's width; the other panes keep theirs and follow it.
     void SetFirstPaneWidth(int width);
     int PaneWidth(int pane) const;
+    /// What panes 1 and 2 take of the bar's width, with the room left beside
+    /// them at its right end: the window's width less this is pane 0's.
+    int FixedPanesWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
