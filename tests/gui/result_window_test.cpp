@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -101,6 +102,8 @@ private slots:
     void escapeAbortsARunningSearchAndASecondEscapeCloses();
     void statusTextsBecomeTheCaptionWhileMinimised();
     void theWindowStoresItsPlaceAndSplittersWhenDestroyed();
+    void windowsOpenedWhileOthersShowStepDownAndRight_data();
+    void windowsOpenedWhileOthersShowStepDownAndRight();
     void extremeStoredPlacesGiveAVisibleUsableWindow_data();
     void extremeStoredPlacesGiveAVisibleUsableWindow();
     void toolButtonsHaveTheirTipsAndStates();
@@ -398,6 +401,90 @@ void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
     QCOMPARE(next->geometry(), QRect(40, 50, 700, 500));
     QCOMPARE(next->SplitX(), 300);
     QCOMPARE(next->FileList().header()->sectionSize(0), 123);
+    QVERIFY(WaitForSearchEnd(*next));
+}
+
+void ResultWindowTest::windowsOpenedWhileOthersShowStepDownAndRight_data() {
+    // Where the first window's frame stands (its size is the stored one),
+    // in steps of a title bar's height from the work area's edges; and
+    // whether the second window must be made shorter or wrap to the far
+    // side of the screen.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("room for all three") << QStringLiteral("room");
+    QTest::newRow("as wide and as tall as the screen") << QStringLiteral("whole");
+    QTest::newRow("smallest, in the far corner") << QStringLiteral("corner");
+}
+
+void ResultWindowTest::windowsOpenedWhileOthersShowStepDownAndRight() {
+    QFETCH(QString, where);
+    const QRect area = WorkArea();
+    const auto windowAt = [this](const settings::Rect& stored) {
+        config_->SetResult(stored);
+        return search("needle");
+    };
+    // The minimum size of a result window, from one opened on its own first.
+    results::CResultDialog* probe = windowAt({0, 0, 0, 0});
+    QVERIFY(probe != nullptr);
+    const QMargins frame = gui::FrameMargins(*probe);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize least = probe->minimumSize() + frameSize;
+    // The height of the title bar, or the style's where no window manager draws one.
+    const int step = frame.top() > frame.left()
+                         ? frame.top()
+                         : probe->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, probe);
+    QVERIFY(step > 0);
+    QVERIFY(WaitForSearchEnd(*probe));
+    QVERIFY(probe->close());
+    QTRY_COMPARE(form_->ResultWindowCount(), 0);
+
+    QRect first;
+    if (where == "room") first = QRect(area.topLeft() + QPoint(30, 40), least + QSize(20, 10));
+    if (where == "whole") first = area;
+    if (where == "corner")
+        first =
+            QRect(area.bottomRight() - QPoint(least.width(), least.height()) + QPoint(1, 1), least);
+    const settings::Rect stored = gui::OuterRect(first.marginsRemoved(frame), frame);
+    std::vector<QPointer<results::CResultDialog>> windows;
+    for (int k = 0; k < 3; ++k) {
+        windows.emplace_back(windowAt(stored));
+        QVERIFY(windows.back() != nullptr);
+    }
+    // The first goes where the place stored says.
+    QCOMPARE(windows[0]->frameGeometry(), first);
+    QRect second = first.translated(step, step);
+    QRect third = first.translated(2 * step, 2 * step);
+    if (where == "whole") {
+        // Made shorter to end at the screen's edges.
+        second.setBottomRight(area.bottomRight());
+        third.setBottomRight(area.bottomRight());
+    } else if (where == "corner") {
+        // No room beyond the far corner: back to the screen's near edges.
+        second = QRect(area.topLeft(), least);
+        third = second.translated(step, step);
+    }
+    QCOMPARE(windows[1]->frameGeometry(), second);
+    QCOMPARE(windows[2]->frameGeometry(), third);
+    for (const auto& window : windows) QVERIFY(area.contains(window->frameGeometry()));
+
+    // Closing the last one: the next steps from the one that is now last.
+    QVERIFY(WaitForSearchEnd(*windows[2]));
+    QVERIFY(windows[2]->close());
+    QTRY_VERIFY(windows[2].isNull());
+    results::CResultDialog* again = windowAt(stored);
+    QVERIFY(again != nullptr);
+    QCOMPARE(again->frameGeometry(), third);
+
+    // Windows that stood where they were put leave the stored place as it
+    // was, which the next first window takes again.
+    for (results::CResultDialog* window : {windows[0].data(), windows[1].data(), again}) {
+        QVERIFY(WaitForSearchEnd(*window));
+        QVERIFY(window->close());
+    }
+    QTRY_COMPARE(form_->ResultWindowCount(), 0);
+    QCOMPARE(config_->Result(), stored);
+    results::CResultDialog* next = windowAt(stored);
+    QVERIFY(next != nullptr);
+    QCOMPARE(next->frameGeometry(), first);
     QVERIFY(WaitForSearchEnd(*next));
 }
 

@@ -198,9 +198,11 @@ CResultDialog::~CResultDialog() {
     if (worker_ != nullptr) CancelSearch();
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     if (isVisible()) frame_ = gui::FrameMargins(*this);
-    // A window that was neither moved nor resized keeps its place as it was stored,
-    // even where that place had to be brought onto the screen.
-    config_.SetResult(normal == placedAt_ ? storedPlace_ : gui::OuterRect(normal, frame_));
+    // A window that was neither moved nor resized leaves the stored place as
+    // it is: where that place had to be brought onto the screen, where the
+    // window stood beside another, or where another window stored its place
+    // meanwhile.
+    if (normal != placedAt_) config_.SetResult(gui::OuterRect(normal, frame_));
     config_.SetHorizontal(splitY_);
     config_.SetVertical(splitX_);
     // The lists save their column widths as they go; they, their models and
@@ -281,8 +283,29 @@ void CResultDialog::Create() {
         config_.SetResult(gui::PlaceBelow(form->frameGeometry()));
     storedPlace_ = config_.Result();
     placedAt_ = gui::PlaceOnScreen(storedPlace_, minimumSize(), frame_);
+    if (const CResultDialog* last = lastOtherWindow(); last != nullptr) {
+        // Each window opened while others show goes a title bar's height
+        // below and beside the one opened last, so that none hides another.
+        if (const QMargins frame = gui::FrameMargins(*last); !frame.isNull()) frame_ = frame;
+        const QRect lastClient =
+            last->normalGeometry().isValid() ? last->normalGeometry() : last->geometry();
+        const QRect lastOuter = lastClient.marginsAdded(frame_);
+        const QSize frameSize(frame_.left() + frame_.right(), frame_.top() + frame_.bottom());
+        const QRect outer = gui::CascadeBelow(
+            lastOuter, placedAt_.size() + frameSize, gui::TitleBarStep(*last, frame_),
+            gui::DesktopAt(lastOuter.center()), minimumSize() + frameSize);
+        placedAt_ = outer.marginsRemoved(frame_);
+    }
     setGeometry(placedAt_);
     showNormal();
+}
+
+const CResultDialog* CResultDialog::lastOtherWindow() const {
+    for (int position = host_.ResultWindowCount(); position >= 1; --position) {
+        const CResultDialog* window = host_.ResultWindow(position);
+        if (window != nullptr && window != this && window->isVisible()) return window;
+    }
+    return nullptr;
 }
 
 gui::CIconButton& CResultDialog::ToolButton(int command) const {

@@ -71,7 +71,8 @@ public:
     /// window is a top-level window of `owner`. Nothing runs until Create().
     CResultDialog(settings::CQsConfig& config, ResultWindowHost& host,
                   std::unique_ptr<search::SearchJob> job, QWidget* owner);
-    /// Stores the normal rectangle and the splitters, frees the records, and
+    /// Stores the normal rectangle (when the window was moved or resized) and
+    /// the splitters, frees the records, and
     /// unregisters from the host. The worker has ended by then (a running one
     /// is cancelled first).
     ~CResultDialog() override;
@@ -79,7 +80,9 @@ public:
     /// Starts the worker with the settings' priority and shows the window with
     /// its frame at the `Result` rectangle, brought onto the screen at a usable
     /// size (gui::PlaceOnScreen); the setting itself is not changed, unless no
-    /// place was stored yet: then the window goes below the main form.
+    /// place was stored yet: then the window goes below the main form. While
+    /// other result windows show, the window goes a title bar's height below
+    /// and beside the one opened last instead (gui::CascadeBelow).
     void Create();
 
     search::SearchJob& Job() const { return *job_; }
@@ -147,6 +150,8 @@ protected:
 private:
     void createButtons();
     void createShortcuts();
+    /// The window opened last of the others that show, or nullptr.
+    const CResultDialog* lastOtherWindow() const;
     void handleMessage(search::Message& message);
     void addResult(std::unique_ptr<search::FileResult> record);
     void searchEnded();
