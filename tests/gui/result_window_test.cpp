@@ -9,6 +9,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -98,6 +99,8 @@ private slots:
     void aSmallWindowShowsEveryPaneWithItsSplitters_data();
     void aSmallWindowShowsEveryPaneWithItsSplitters();
     void cursorsShowWhichSplitterIsUnderTheMouse();
+    void theRowAndColumnPanesHoldTenDigits_data();
+    void theRowAndColumnPanesHoldTenDigits();
     void theMaximisedViewerCoversThePanes();
     void escapeAbortsARunningSearchAndASecondEscapeCloses();
     void statusTextsBecomeTheCaptionWhileMinimised();
@@ -296,6 +299,48 @@ void ResultWindowTest::cursorsShowWhichSplitterIsUnderTheMouse() {
         QCOMPARE(window->cursor().shape(), probe.shape);
     }
     QCOMPARE(window->FileList().cursor().shape(), Qt::ArrowCursor);
+}
+
+void ResultWindowTest::theRowAndColumnPanesHoldTenDigits_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << app::English;
+    QTest::newRow("German") << app::German;
+}
+
+void ResultWindowTest::theRowAndColumnPanesHoldTenDigits() {
+    QFETCH(int, language);
+    app::SetLanguage(language);
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QTRY_VERIFY(!window->Loading());
+    // Also in the smallest window.
+    window->resize(1, 1);
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    results::ResultStatusBar& bar = window->StatusBar();
+    for (int pane : {1, 2}) {
+        const auto* label = bar.findChild<QLabel*>(QStringLiteral("pane_%1").arg(pane));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->width(), bar.PaneWidth(pane));
+        QVERIFY(label->geometry().right() < bar.width());
+        const QFontMetrics metrics(label->font());
+        // Every digit ten times, and the line of the report that showed it cut.
+        std::vector<std::int64_t> numbers{26576313};
+        for (std::int64_t digit = 1; digit <= 9; ++digit) numbers.push_back(digit * 1111111111);
+        for (const std::int64_t number : numbers) {
+            const QString text = QString::fromStdString(pane == 1 ? viewer::RowPaneText(number)
+                                                                  : viewer::ColumnPaneText(number));
+            QVERIFY2(text.endsWith(QLatin1Char(' ') + QString::number(number)), qPrintable(text));
+            bar.SetPaneText(pane, text);
+            QCOMPARE(label->text(), text);
+            QVERIFY2(
+                metrics.horizontalAdvance(text) <= label->contentsRect().width() - label->indent(),
+                qPrintable(QStringLiteral("%1 in %2 pixels")
+                               .arg(text)
+                               .arg(label->contentsRect().width())));
+        }
+    }
+    app::SetLanguage(app::English);
 }
 
 void ResultWindowTest::theMaximisedViewerCoversThePanes() {

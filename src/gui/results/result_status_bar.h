@@ -15,7 +15,8 @@ class ResultStatusBar : public QWidget {
 
 public:
     static constexpr int PaneCount = 3;
-    /// Widths of the panes when the bar is created; pane 0 follows the window's width.
+    /// The least widths of the panes; pane 0 follows the window's width, and
+    /// panes 1 and 2 are as wide as their texts need in the bar's font.
     static constexpr std::array<int, PaneCount> InitialWidths{120, 100, 100};
 
     explicit ResultStatusBar(QWidget* parent = nullptr);
@@ -34,6 +35,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// Widens panes 1 and 2 to what their widest texts need.
+    void fitNumberPanes();
     void placePanes();
 
     std::array<QLabel*, PaneCount> panes_{};
