@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <array>
 #include <climits>
 #include <fstream>
@@ -103,6 +104,7 @@ private slots:
     void theRowAndColumnPanesHoldTenDigits();
     void theMaximisedViewerCoversThePanes();
     void escapeAbortsARunningSearchAndASecondEscapeCloses();
+    void closingDuringASearchStopsItAndClosesTheWindow();
     void statusTextsBecomeTheCaptionWhileMinimised();
     void theWindowStoresItsPlaceAndSplittersWhenDestroyed();
     void windowsOpenedWhileOthersShowStepDownAndRight_data();
@@ -385,6 +387,22 @@ void ResultWindowTest::escapeAbortsARunningSearchAndASecondEscapeCloses() {
     // The files found before the stop stay listed.
     QVERIFY(window->FileModel().rowCount() >= 2);
     QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(alive.isNull());
+    QCOMPARE(form_->ResultWindowCount(), 0);
+}
+
+void ResultWindowTest::closingDuringASearchStopsItAndClosesTheWindow() {
+    MakeSlowFile(tree_->path("b/slow.c"));
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QPointer<results::CResultDialog> alive = window;
+    QSignalSpy ended(window, &results::CResultDialog::searchDone);
+    QTRY_VERIFY(window->StatusBar().PaneText(0).endsWith(QStringLiteral("slow.c")));
+    QVERIFY(window->SearchRunning());
+    // As the title bar's close button asks: the window system's close request.
+    QVERIFY(window->windowHandle()->close());
+    // The worker had ended by then, its end handled before the window went.
+    QCOMPARE(ended.count(), 1);
     QTRY_VERIFY(alive.isNull());
     QCOMPARE(form_->ResultWindowCount(), 0);
 }

@@ -269,7 +269,15 @@ void CResultDialog::createShortcuts() {
     add(QKeySequence(Qt::CTRL | Qt::Key_Insert), ViewerCopyCommand);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { close(); });
+    // Escape first stops a running search and keeps the window with its
+    // results; once the search has ended it closes the window.
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (SearchRunning()) {
+            CancelSearch();
+        } else {
+            close();
+        }
+    });
     gui::AddHelpKeys(this);
 }
 
@@ -616,12 +624,9 @@ void CResultDialog::changeEvent(QEvent* event) {
 }
 
 void CResultDialog::closeEvent(QCloseEvent* event) {
-    if (SearchRunning()) {
-        // The first close stops the search; the window stays for its results.
-        CancelSearch();
-        event->ignore();
-        return;
-    }
+    // Closing (the title bar's close button, the window menu) stops a running
+    // search, waits for its worker, and closes the window.
+    if (SearchRunning()) CancelSearch();
     // The frame is known only while the window shows; its place is stored with it.
     frame_ = gui::FrameMargins(*this);
     event->accept();
