@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <array>
@@ -105,6 +106,7 @@ private slots:
     void theMaximisedViewerCoversThePanes();
     void escapeAbortsARunningSearchAndASecondEscapeCloses();
     void closingDuringASearchStopsItAndClosesTheWindow();
+    void theNoFilesRowShowsOnlyOnceASearchHasEndedWithoutFiles();
     void statusTextsBecomeTheCaptionWhileMinimised();
     void theWindowStoresItsPlaceAndSplittersWhenDestroyed();
     void windowsOpenedWhileOthersShowStepDownAndRight_data();
@@ -405,6 +407,48 @@ void ResultWindowTest::closingDuringASearchStopsItAndClosesTheWindow() {
     QCOMPARE(ended.count(), 1);
     QTRY_VERIFY(alive.isNull());
     QCOMPARE(form_->ResultWindowCount(), 0);
+}
+
+void ResultWindowTest::theNoFilesRowShowsOnlyOnceASearchHasEndedWithoutFiles() {
+    const QString noFiles = QStringLiteral("< No Files found ! >");
+    const auto rows = [](results::CResultDialog& window) {
+        QStringList texts;
+        const QAbstractItemModel* model = window.FileList().model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->data(model->index(row, 0)).toString();
+        return texts;
+    };
+    // A search that runs long without finding anything, stopped.
+    MakeSlowFile(tree_->path("b/slow.c"));
+    results::CResultDialog* slow = search("found nowhere");
+    QVERIFY(slow != nullptr);
+    QTRY_VERIFY(slow->StatusBar().PaneText(0).endsWith(QStringLiteral("slow.c")));
+    QVERIFY(slow->SearchRunning());
+    QCOMPARE(rows(*slow), QStringList());
+    QTest::mouseClick(&slow->ToolButton(results::AbortCommand), Qt::LeftButton);
+    QVERIFY(WaitForSearchEnd(*slow));
+    QCOMPARE(rows(*slow), QStringList{noFiles});
+
+    // One that ends by itself.
+    FillForm(*form_, "*.c", "found nowhere", QString::fromStdString(tree_->path("a")));
+    results::CResultDialog* quick = form_->StartSearch();
+    QVERIFY(quick != nullptr);
+    QVERIFY(WaitForSearchEnd(*quick));
+    QCOMPARE(rows(*quick), QStringList{noFiles});
+
+    // Stopped while the files it found still wait to be handed over: they
+    // come after the stop's end and take the place of the row.
+    tree_->file("first.c", "needle\n");
+    FillForm(*form_, "*.c", "needle", QString::fromStdString(tree_->root()));
+    results::CResultDialog* stopped = form_->StartSearch();
+    QVERIFY(stopped != nullptr);
+    // The root's own files come before its folders, so the first is found by then.
+    QThread::msleep(300);
+    stopped->CancelSearch();
+    QVERIFY(WaitForSearchEnd(*stopped));
+    QTRY_VERIFY(rows(*stopped).size() >= 2);
+    QVERIFY(!rows(*stopped).contains(noFiles));
+    QVERIFY(rows(*stopped).at(1).endsWith(QStringLiteral("first.c")));
 }
 
 void ResultWindowTest::statusTextsBecomeTheCaptionWhileMinimised() {

@@ -169,11 +169,6 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
     connect(hitList_, &HitListView::menuCommand, this,
             [this](int command) { RunCommand(command); });
 
-    // Until the first result arrives the list shows that nothing was found.
-    records_.emplace_back(search::FileResult::NewHeading(
-        gui::TableText(app::MessageGroup, PlaceholderItem).toStdString()));
-    fileModel_->AddResult(records_.back().get());
-
     band_ = new SplitterBand(this);
     setMinimumSize(smallestSize());
 
@@ -450,6 +445,8 @@ void CResultDialog::showStatus(const QString& text) {
 
 void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
     if (!firstResultSeen_) {
+        // A file found before a stop can come after the stop's end: it takes
+        // the place of the row that said none was found.
         firstResultSeen_ = true;
         fileModel_->Clear();
         hitModel_->ShowHits(nullptr);
@@ -469,6 +466,13 @@ void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
 
 void CResultDialog::searchEnded() {
     searchEnded_ = true;
+    if (!firstResultSeen_) {
+        // A search that has ended without a file says so in the list; while
+        // it runs, an empty list says nothing yet.
+        records_.emplace_back(search::FileResult::NewHeading(
+            gui::TableText(app::MessageGroup, PlaceholderItem).toStdString()));
+        fileModel_->AddResult(records_.back().get());
+    }
     // Every file found is listed by the time the search reports its end.
     fileModel_->FlushPending();
     if (savedCaption_) {
