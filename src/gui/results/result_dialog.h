@@ -72,9 +72,8 @@ public:
     CResultDialog(settings::CQsConfig& config, ResultWindowHost& host,
                   std::unique_ptr<search::SearchJob> job, QWidget* owner);
     /// Stores the normal rectangle (when the window was moved or resized) and
-    /// the splitters, frees the records, and
-    /// unregisters from the host. The worker has ended by then (a running one
-    /// is cancelled first).
+    /// the splitters, frees the records, and unregisters from the host. The
+    /// worker has ended by then (a running one is cancelled first).
     ~CResultDialog() override;
 
     /// Starts the worker with the settings' priority and shows the window with

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "core/base/text_table.h"
 #include "core/viewer/viewer_text.h"
