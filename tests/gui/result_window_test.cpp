@@ -442,7 +442,7 @@ void ResultWindowTest::theNoFilesRowShowsOnlyOnceASearchHasEndedWithoutFiles() {
     FillForm(*form_, "*.c", "needle", QString::fromStdString(tree_->root()));
     results::CResultDialog* stopped = form_->StartSearch();
     QVERIFY(stopped != nullptr);
-    // The root's own files come before its folders, so the first is found by then.
+    // The root's own files come before its folders: the first is found by then.
     QThread::msleep(300);
     stopped->CancelSearch();
     QVERIFY(WaitForSearchEnd(*stopped));
