@@ -217,7 +217,7 @@ private slots:
         // The caret on the hit, its column in characters.
         QCOMPARE(viewer.LineCount(), 2);
         QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 4}));
-        QCOMPARE(panes[2], QStringLiteral("Column       5"));
+        QCOMPARE(panes[2], QStringLiteral("Column          5"));
 
         // The first line as shown: the decoded text, no mark character, painted as
         // the text would be by itself.
@@ -258,7 +258,7 @@ private slots:
         QTest::keyClick(&viewer, Qt::Key_Right);
         QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 2}));
         QCOMPARE(viewer.CaretPoint().x(), Advance(font, SecondLine.left(3)));
-        QCOMPARE(panes[2], QStringLiteral("Column       3"));
+        QCOMPARE(panes[2], QStringLiteral("Column          3"));
         QTest::keyClick(&viewer, Qt::Key_Left);
         QCOMPARE(viewer.CaretPoint().x(), Advance(font, SecondLine.left(1)));
         QTest::keyClick(&viewer, Qt::Key_End);

@@ -110,6 +110,7 @@ private slots:
     void theFirstStartAsksForTheLanguageAndUsesEnglishHelp();
     void aSavedGermanLanguageAsksNothingAndUsesGermanHelp();
     void theSettingsWrittenAtExitComeBackAtTheNextStart();
+    void windowsLeftWhereTheyWerePutKeepTheMovedWindowsPlace();
     void aMissingRuleFileIsReportedAndTheStartGoesOn();
     void f1OpensTheHelpAtTheFocusedControl();
     void theHelpButtonOpensTheContents();
@@ -224,6 +225,49 @@ void ProgramTest::theSettingsWrittenAtExitComeBackAtTheNextStart() {
     results::CResultDialog* window = form->StartSearch();
     QVERIFY(window != nullptr);
     QCOMPARE(window->frameGeometry(), QRect(60, 70, 640, 480));
+    QVERIFY(WaitForSearchEnd(*window));
+    again.ExitInstance();
+}
+
+void ProgramTest::windowsLeftWhereTheyWerePutKeepTheMovedWindowsPlace() {
+    testing_support::TestTree tree;
+    tree.file("a.c", "needle\n");
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("QSCONFIG\r\nVersion=2\r\nLanguage=1\r\nResult=40,50,520,420\r\n");
+    file.close();
+    QRect moved;
+    {
+        app::CQsApp program(environment());
+        QVERIFY(program.InitInstance());
+        app::CQsDialog* form = program.MainForm();
+        FillForm(*form, "*.c", "needle", QString::fromStdString(tree.root()));
+        results::CResultDialog* first = form->StartSearch();
+        results::CResultDialog* second = form->StartSearch();
+        results::CResultDialog* third = form->StartSearch();
+        QVERIFY(first != nullptr && second != nullptr && third != nullptr);
+        QCOMPARE(first->frameGeometry(), QRect(40, 50, 480, 370));
+        QVERIFY(second->frameGeometry().topLeft() != first->frameGeometry().topLeft());
+        for (results::CResultDialog* window : {first, second, third})
+            QVERIFY(WaitForSearchEnd(*window));
+        // The second is moved and closed; the others stay where they were put
+        // and close with the form, after it.
+        second->move(90, 80);
+        moved = second->frameGeometry();
+        QVERIFY(second->close());
+        QTRY_COMPARE(form->ResultWindowCount(), 2);
+        form->CloseForm();
+        QCOMPARE(program.ExitInstance(), 0);
+    }
+    app::CQsApp again(environment());
+    QVERIFY(again.InitInstance());
+    QCOMPARE(again.Config().Result(),
+             (settings::Rect{moved.left(), moved.top(), moved.left() + moved.width(),
+                             moved.top() + moved.height()}));
+    FillForm(*again.MainForm(), "*.c", "needle", QString::fromStdString(tree.root()));
+    results::CResultDialog* window = again.MainForm()->StartSearch();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->frameGeometry(), moved);
     QVERIFY(WaitForSearchEnd(*window));
     again.ExitInstance();
 }

@@ -11,12 +11,16 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <array>
 #include <climits>
 #include <fstream>
@@ -125,11 +129,19 @@ private slots:
 
     void panesFollowTheSplittersOnEveryResize();
     void draggingTheSplittersIsClampedAndMovesOnlyTheBands();
+    void aSmallWindowShowsEveryPaneWithItsSplitters_data();
+    void aSmallWindowShowsEveryPaneWithItsSplitters();
     void cursorsShowWhichSplitterIsUnderTheMouse();
+    void theRowAndColumnPanesHoldTenDigits_data();
+    void theRowAndColumnPanesHoldTenDigits();
     void theMaximisedViewerCoversThePanes();
     void escapeAbortsARunningSearchAndASecondEscapeCloses();
+    void closingDuringASearchStopsItAndClosesTheWindow();
+    void theNoFilesRowShowsOnlyOnceASearchHasEndedWithoutFiles();
     void statusTextsBecomeTheCaptionWhileMinimised();
     void theWindowStoresItsPlaceAndSplittersWhenDestroyed();
+    void windowsOpenedWhileOthersShowStepDownAndRight_data();
+    void windowsOpenedWhileOthersShowStepDownAndRight();
     void extremeStoredPlacesGiveAVisibleUsableWindow_data();
     void extremeStoredPlacesGiveAVisibleUsableWindow();
     void toolButtonsHaveTheirTipsAndStates();
@@ -170,14 +182,20 @@ void ResultWindowTest::panesFollowTheSplittersOnEveryResize() {
     QCOMPARE(window->HitList().geometry(), QRect(253, 29, 775 - 253, 197 - 29));
     QCOMPARE(window->Viewer().geometry(), QRect(253, 203, 775 - 253, 600 - tm - 10 - 203));
     QCOMPARE(window->StatusBar().geometry(), QRect(3, 600 - tm - 5, 776, tm + 4));
-    QCOMPARE(window->StatusBar().PaneWidth(0), 560);
+    // Pane 0 takes what panes 1 and 2 and 20 pixels beside them leave, at
+    // least a quarter of the width.
+    const results::ResultStatusBar& bar = window->StatusBar();
+    const int fixed = bar.PaneWidth(1) + bar.PaneWidth(2) + 20;
+    QCOMPARE(bar.PaneWidth(0), 780 - fixed);
     window->resize(500, 400);
     QTRY_COMPARE(window->HitList().geometry().right(), 494);
-    QCOMPARE(window->StatusBar().PaneWidth(0), 280);
+    QCOMPARE(bar.PaneWidth(0), std::max(500 - fixed, 500 / 4));
+    // The window never becomes smaller than its minimum, where every pane of
+    // the status bar still lies inside it.
     window->resize(300, 250);
-    QTRY_COMPARE(window->StatusBar().PaneWidth(0), 80);
-    // The window never becomes smaller than 300 x 200.
-    QCOMPARE(window->minimumSize(), QSize(300, 200));
+    QTRY_COMPARE(window->size(), QSize(window->minimumWidth(), 250));
+    QVERIFY(window->minimumWidth() > 300);
+    QVERIFY(bar.PaneWidth(0) + bar.PaneWidth(1) + bar.PaneWidth(2) + 2 <= bar.width());
 }
 
 void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
@@ -185,7 +203,12 @@ void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
     QVERIFY(window != nullptr);
     QVERIFY(WaitForSearchEnd(*window));
     const int tm = window->TextHeight();
+    const QSize least = window->PaneMinimum();
     const QRect hitListBefore = window->HitList().geometry();
+    // A splitter stops where the panes on either side keep their least size.
+    const int leftmost = 5 + least.width() + 3;
+    const int rightmost = 780 - 5 - least.width() - 3;
+    const int topmost = 29 + least.height() + 3;
 
     // Both at once where they cross, dragged beyond the top left.
     SendMouse(window, QEvent::MouseButtonPress, QPoint(251, 201), Qt::LeftButton);
@@ -193,27 +216,106 @@ void ResultWindowTest::draggingTheSplittersIsClampedAndMovesOnlyTheBands() {
     QCOMPARE(window->Bands().VerticalBand(), QRect(249, tm + 3, 4, 600 - 2 * tm - 6));
     QCOMPARE(window->Bands().HorizontalBand(), QRect(4, 199, 774, 4));
     SendMouse(window, QEvent::MouseMove, QPoint(-40, -40), Qt::LeftButton);
-    QCOMPARE(window->Bands().VerticalBand().left(), 4 - 2);
-    QCOMPARE(window->Bands().HorizontalBand().top(), tm + 4 - 2);
+    QCOMPARE(window->Bands().VerticalBand().left(), leftmost - 2);
+    QCOMPARE(window->Bands().HorizontalBand().top(), topmost - 2);
     QCOMPARE(window->HitList().geometry(), hitListBefore);
     SendMouse(window, QEvent::MouseButtonRelease, QPoint(-40, -40), Qt::NoButton);
     QVERIFY(!window->Dragging());
-    QCOMPARE(window->SplitX(), 4);
-    QCOMPARE(window->SplitY(), tm + 4);
+    QCOMPARE(window->SplitX(), leftmost);
+    QCOMPARE(window->SplitY(), topmost);
     QVERIFY(window->Bands().isHidden());
-    QCOMPARE(window->HitList().geometry().left(), 7);
+    QCOMPARE(window->HitList().geometry().left(), leftmost + 3);
+    QCOMPARE(window->FileList().width(), least.width());
+    QCOMPARE(window->HitList().height(), least.height());
 
     // The vertical one alone, beyond the right edge.
-    SendMouse(window, QEvent::MouseButtonPress, QPoint(4, 300), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(leftmost, 300), Qt::LeftButton);
     SendMouse(window, QEvent::MouseMove, QPoint(2000, 900), Qt::LeftButton);
     QVERIFY(window->Bands().HorizontalBand().isNull());
     SendMouse(window, QEvent::MouseButtonRelease, QPoint(2000, 900), Qt::NoButton);
-    QCOMPARE(window->SplitX(), 780 - 5);
-    QCOMPARE(window->SplitY(), tm + 4);
+    QCOMPARE(window->SplitX(), rightmost);
+    QCOMPARE(window->SplitY(), topmost);
+    QCOMPARE(window->HitList().width(), least.width());
+    QCOMPARE(window->Viewer().width(), least.width());
 
     // A press away from both splitters starts nothing.
     SendMouse(window, QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton);
     QVERIFY(!window->Dragging());
+}
+
+void ResultWindowTest::aSmallWindowShowsEveryPaneWithItsSplitters_data() {
+    // The client size asked for (the window never becomes smaller than its
+    // minimum) and the stored splitters, from a wider or a narrower window.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<int>("horizontal");
+    QTest::newRow("420 x 300, splitters far right and down") << QSize(420, 300) << 2000 << 2000;
+    QTest::newRow("420 x 300, splitters at the top left") << QSize(420, 300) << 0 << 0;
+    QTest::newRow("smallest, splitters far right and down") << QSize(1, 1) << 2000 << 2000;
+    QTest::newRow("smallest, splitters at the top left") << QSize(1, 1) << -50 << -50;
+}
+
+void ResultWindowTest::aSmallWindowShowsEveryPaneWithItsSplitters() {
+    QFETCH(QSize, size);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    config_->SetVertical(vertical);
+    config_->SetHorizontal(horizontal);
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size.expandedTo(window->minimumSize()));
+    QVERIFY(window->minimumWidth() >= 300 && window->minimumHeight() >= 200);
+    const QSize least = window->PaneMinimum();
+    // A pane of its least size still shows two lines of text beside its
+    // scroll bars and a few characters across.
+    QVERIFY(least.height() >= 4 * window->TextHeight());
+    QVERIFY(least.width() >= 10 * window->fontMetrics().averageCharWidth());
+
+    for (QWidget* pane :
+         {static_cast<QWidget*>(&window->FileList()), static_cast<QWidget*>(&window->HitList()),
+          static_cast<QWidget*>(&window->Viewer())}) {
+        const QRect place = pane->geometry();
+        QVERIFY2(Within(window->size(), place), qPrintable(pane->objectName()));
+        QVERIFY2(place.width() >= least.width() && place.height() >= least.height(),
+                 qPrintable(QStringLiteral("%1: %2 x %3")
+                                .arg(pane->objectName())
+                                .arg(place.width())
+                                .arg(place.height())));
+        QVERIFY(pane->isVisible());
+    }
+    // Every button of the row across the top lies inside the window.
+    QVERIFY(Within(window->size(), window->WindowButton(9).geometry()));
+    for (int pane = 0; pane < results::ResultStatusBar::PaneCount; ++pane)
+        QVERIFY(window->StatusBar().PaneWidth(pane) > 0);
+
+    // Between the panes the window itself shows each splitter, which the
+    // mouse can take and drag.
+    const QRect files = window->FileList().geometry();
+    const QRect hits = window->HitList().geometry();
+    const QRect shown = window->Viewer().geometry();
+    const QPoint onVertical((files.right() + hits.left()) / 2, files.top() + 5);
+    const QPoint onHorizontal(hits.center().x(), (hits.bottom() + shown.top()) / 2);
+    for (const auto& [point, shape] :
+         {std::pair{onVertical, Qt::SizeHorCursor}, std::pair{onHorizontal, Qt::SizeVerCursor}}) {
+        QVERIFY(window->rect().contains(point));
+        QCOMPARE(window->childAt(point), nullptr);
+        SendMouse(window, QEvent::MouseMove, point, Qt::NoButton);
+        QCOMPARE(window->cursor().shape(), shape);
+        SendMouse(window, QEvent::MouseButtonPress, point, Qt::LeftButton);
+        QVERIFY(window->Dragging());
+        SendMouse(window, QEvent::MouseButtonRelease, point, Qt::NoButton);
+        QVERIFY(!window->Dragging());
+    }
+    // Widened again, the splitter follows the drag.
+    window->resize(window->width() + 200, window->height() + 200);
+    QTRY_COMPARE(window->width(), size.expandedTo(window->minimumSize()).width() + 200);
+    const int x = window->HitList().x() - 3;
+    SendMouse(window, QEvent::MouseButtonPress, QPoint(x, files.top() + 5), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseMove, QPoint(x + 60, files.top() + 5), Qt::LeftButton);
+    SendMouse(window, QEvent::MouseButtonRelease, QPoint(x + 60, files.top() + 5), Qt::NoButton);
+    QCOMPARE(window->HitList().x() - 3, std::min(x + 60, window->width() - 8 - least.width()));
 }
 
 void ResultWindowTest::cursorsShowWhichSplitterIsUnderTheMouse() {
@@ -234,6 +336,48 @@ void ResultWindowTest::cursorsShowWhichSplitterIsUnderTheMouse() {
         QCOMPARE(window->cursor().shape(), probe.shape);
     }
     QCOMPARE(window->FileList().cursor().shape(), Qt::ArrowCursor);
+}
+
+void ResultWindowTest::theRowAndColumnPanesHoldTenDigits_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << app::English;
+    QTest::newRow("German") << app::German;
+}
+
+void ResultWindowTest::theRowAndColumnPanesHoldTenDigits() {
+    QFETCH(int, language);
+    app::SetLanguage(language);
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QVERIFY(WaitForSearchEnd(*window));
+    QTRY_VERIFY(!window->Loading());
+    // Also in the smallest window.
+    window->resize(1, 1);
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    results::ResultStatusBar& bar = window->StatusBar();
+    for (int pane : {1, 2}) {
+        const auto* label = bar.findChild<QLabel*>(QStringLiteral("pane_%1").arg(pane));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->width(), bar.PaneWidth(pane));
+        QVERIFY(label->geometry().right() < bar.width());
+        const QFontMetrics metrics(label->font());
+        // Every digit ten times, and the line of the report that showed it cut.
+        std::vector<std::int64_t> numbers{26576313};
+        for (std::int64_t digit = 1; digit <= 9; ++digit) numbers.push_back(digit * 1111111111);
+        for (const std::int64_t number : numbers) {
+            const QString text = QString::fromStdString(pane == 1 ? viewer::RowPaneText(number)
+                                                                  : viewer::ColumnPaneText(number));
+            QVERIFY2(text.endsWith(QLatin1Char(' ') + QString::number(number)), qPrintable(text));
+            bar.SetPaneText(pane, text);
+            QCOMPARE(label->text(), text);
+            QVERIFY2(
+                metrics.horizontalAdvance(text) <= label->contentsRect().width() - label->indent(),
+                qPrintable(QStringLiteral("%1 in %2 pixels")
+                               .arg(text)
+                               .arg(label->contentsRect().width())));
+        }
+    }
+    app::SetLanguage(app::English);
 }
 
 void ResultWindowTest::theMaximisedViewerCoversThePanes() {
@@ -280,6 +424,64 @@ void ResultWindowTest::escapeAbortsARunningSearchAndASecondEscapeCloses() {
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(alive.isNull());
     QCOMPARE(form_->ResultWindowCount(), 0);
+}
+
+void ResultWindowTest::closingDuringASearchStopsItAndClosesTheWindow() {
+    MakeSlowFile(tree_->path("b/slow.c"));
+    results::CResultDialog* window = search("needle");
+    QVERIFY(window != nullptr);
+    QPointer<results::CResultDialog> alive = window;
+    QSignalSpy ended(window, &results::CResultDialog::searchDone);
+    QTRY_VERIFY(window->StatusBar().PaneText(0).endsWith(QStringLiteral("slow.c")));
+    QVERIFY(window->SearchRunning());
+    // As the title bar's close button asks: the window system's close request.
+    QVERIFY(window->windowHandle()->close());
+    // The worker had ended by then, its end handled before the window went.
+    QCOMPARE(ended.count(), 1);
+    QTRY_VERIFY(alive.isNull());
+    QCOMPARE(form_->ResultWindowCount(), 0);
+}
+
+void ResultWindowTest::theNoFilesRowShowsOnlyOnceASearchHasEndedWithoutFiles() {
+    const QString noFiles = QStringLiteral("< No Files found ! >");
+    const auto rows = [](results::CResultDialog& window) {
+        QStringList texts;
+        const QAbstractItemModel* model = window.FileList().model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->data(model->index(row, 0)).toString();
+        return texts;
+    };
+    // A search that runs long without finding anything, stopped.
+    MakeSlowFile(tree_->path("b/slow.c"));
+    results::CResultDialog* slow = search("found nowhere");
+    QVERIFY(slow != nullptr);
+    QTRY_VERIFY(slow->StatusBar().PaneText(0).endsWith(QStringLiteral("slow.c")));
+    QVERIFY(slow->SearchRunning());
+    QCOMPARE(rows(*slow), QStringList());
+    QTest::mouseClick(&slow->ToolButton(results::AbortCommand), Qt::LeftButton);
+    QVERIFY(WaitForSearchEnd(*slow));
+    QCOMPARE(rows(*slow), QStringList{noFiles});
+
+    // One that ends by itself.
+    FillForm(*form_, "*.c", "found nowhere", QString::fromStdString(tree_->path("a")));
+    results::CResultDialog* quick = form_->StartSearch();
+    QVERIFY(quick != nullptr);
+    QVERIFY(WaitForSearchEnd(*quick));
+    QCOMPARE(rows(*quick), QStringList{noFiles});
+
+    // Stopped while the files it found still wait to be handed over: they
+    // come after the stop's end and take the place of the row.
+    tree_->file("first.c", "needle\n");
+    FillForm(*form_, "*.c", "needle", QString::fromStdString(tree_->root()));
+    results::CResultDialog* stopped = form_->StartSearch();
+    QVERIFY(stopped != nullptr);
+    // The root's own files come before its folders: the first is found by then.
+    QThread::msleep(300);
+    stopped->CancelSearch();
+    QVERIFY(WaitForSearchEnd(*stopped));
+    QTRY_VERIFY(rows(*stopped).size() >= 2);
+    QVERIFY(!rows(*stopped).contains(noFiles));
+    QVERIFY(rows(*stopped).at(1).endsWith(QStringLiteral("first.c")));
 }
 
 void ResultWindowTest::statusTextsBecomeTheCaptionWhileMinimised() {
@@ -342,10 +544,94 @@ void ResultWindowTest::theWindowStoresItsPlaceAndSplittersWhenDestroyed() {
     QVERIFY(WaitForSearchEnd(*next));
 }
 
+void ResultWindowTest::windowsOpenedWhileOthersShowStepDownAndRight_data() {
+    // Where the first window's frame stands (its size is the stored one),
+    // in steps of a title bar's height from the work area's edges; and
+    // whether the second window must be made shorter or wrap to the far
+    // side of the screen.
+    QTest::addColumn<QString>("where");
+    QTest::newRow("room for all three") << QStringLiteral("room");
+    QTest::newRow("as wide and as tall as the screen") << QStringLiteral("whole");
+    QTest::newRow("smallest, in the far corner") << QStringLiteral("corner");
+}
+
+void ResultWindowTest::windowsOpenedWhileOthersShowStepDownAndRight() {
+    QFETCH(QString, where);
+    const QRect area = WorkArea();
+    const auto windowAt = [this](const settings::Rect& stored) {
+        config_->SetResult(stored);
+        return search("needle");
+    };
+    // The minimum size of a result window, from one opened on its own first.
+    results::CResultDialog* probe = windowAt({0, 0, 0, 0});
+    QVERIFY(probe != nullptr);
+    const QMargins frame = gui::FrameMargins(*probe);
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize least = probe->minimumSize() + frameSize;
+    // The height of the title bar, or the style's where no window manager draws one.
+    const int step = frame.top() > frame.left()
+                         ? frame.top()
+                         : probe->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, probe);
+    QVERIFY(step > 0);
+    QVERIFY(WaitForSearchEnd(*probe));
+    QVERIFY(probe->close());
+    QTRY_COMPARE(form_->ResultWindowCount(), 0);
+
+    QRect first;
+    if (where == "room") first = QRect(area.topLeft() + QPoint(30, 40), least + QSize(20, 10));
+    if (where == "whole") first = area;
+    if (where == "corner")
+        first =
+            QRect(area.bottomRight() - QPoint(least.width(), least.height()) + QPoint(1, 1), least);
+    const settings::Rect stored = gui::OuterRect(first.marginsRemoved(frame), frame);
+    std::vector<QPointer<results::CResultDialog>> windows;
+    for (int k = 0; k < 3; ++k) {
+        windows.emplace_back(windowAt(stored));
+        QVERIFY(windows.back() != nullptr);
+    }
+    // The first goes where the place stored says.
+    QCOMPARE(windows[0]->frameGeometry(), first);
+    QRect second = first.translated(step, step);
+    QRect third = first.translated(2 * step, 2 * step);
+    if (where == "whole") {
+        // Made shorter to end at the screen's edges.
+        second.setBottomRight(area.bottomRight());
+        third.setBottomRight(area.bottomRight());
+    } else if (where == "corner") {
+        // No room beyond the far corner: back to the screen's near edges.
+        second = QRect(area.topLeft(), least);
+        third = second.translated(step, step);
+    }
+    QCOMPARE(windows[1]->frameGeometry(), second);
+    QCOMPARE(windows[2]->frameGeometry(), third);
+    for (const auto& window : windows) QVERIFY(area.contains(window->frameGeometry()));
+
+    // Closing the last one: the next steps from the one that is now last.
+    QVERIFY(WaitForSearchEnd(*windows[2]));
+    QVERIFY(windows[2]->close());
+    QTRY_VERIFY(windows[2].isNull());
+    results::CResultDialog* again = windowAt(stored);
+    QVERIFY(again != nullptr);
+    QCOMPARE(again->frameGeometry(), third);
+
+    // Windows that stood where they were put leave the stored place as it
+    // was, which the next first window takes again.
+    for (results::CResultDialog* window : {windows[0].data(), windows[1].data(), again}) {
+        QVERIFY(WaitForSearchEnd(*window));
+        QVERIFY(window->close());
+    }
+    QTRY_COMPARE(form_->ResultWindowCount(), 0);
+    QCOMPARE(config_->Result(), stored);
+    results::CResultDialog* next = windowAt(stored);
+    QVERIFY(next != nullptr);
+    QCOMPARE(next->frameGeometry(), first);
+    QVERIFY(WaitForSearchEnd(*next));
+}
+
 void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow_data() {
     // The stored rectangle is the window's frame: a corner on the screen stays,
     // one off it is moved back onto it (300 pixels from the far edge). The
-    // client area is at least the window's minimum of 300 x 200; an outer size
+    // client area is at least the window's minimum; an outer size
     // beyond the screen's becomes the screen's, which a width or height of 0
     // below stands for.
     QTest::addColumn<settings::Rect>("stored");
@@ -395,7 +681,7 @@ void ResultWindowTest::extremeStoredPlacesGiveAVisibleUsableWindow() {
     const QRect outer = window->frameGeometry();
     QCOMPARE(outer.topLeft(), cornerKept ? QPoint(stored.left, stored.top) : frameCorner);
     if (smallest) {
-        QCOMPARE(window->size(), QSize(300, 200));
+        QCOMPARE(window->size(), window->minimumSize());
     } else {
         QCOMPARE(outer.size(), QSize(outerSize.width() > 0 ? outerSize.width() : area.width(),
                                      outerSize.height() > 0 ? outerSize.height() : area.height()));

@@ -230,8 +230,8 @@ void ViewerTest::theFirstFileLoadsWithItsFirstHitCurrent() {
     QCOMPARE(window->HitList().currentIndex().row(), 0);
     QVERIFY(window->ToolButton(results::MarkAllCommand).isEnabled());
     QVERIFY(window->ToolButton(results::CopyCommand).isEnabled());
-    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row       3"));
-    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column       8"));
+    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row          3"));
+    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column          8"));
     QCOMPARE(viewer.LineCount(), 600);
     // Only the lines in view are painted.
     viewer.viewport()->repaint();
@@ -248,7 +248,7 @@ void ViewerTest::aHitFarDownIsShownInTheMiddle() {
     QCOMPARE(viewer.TopLine(), 500 - half - 1);
     QCOMPARE(viewer.Caret(), (viewer::TextPosition{499, 9}));
     QCOMPARE(viewer.verticalScrollBar()->value(), 500 - half - 1);
-    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row     500"));
+    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row        500"));
 }
 
 void ViewerTest::keysMoveTheCaretAndShiftSelects() {
@@ -663,8 +663,8 @@ void ViewerTest::aDoubleClickSelectsTheWordUnderThePointer() {
     QVERIFY(!viewer.Selecting());
     QCOMPARE(viewer.Anchor(), (viewer::TextPosition{1, 7}));
     QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 11}));
-    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row       2"));
-    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column      12"));
+    QCOMPARE(window->StatusBar().PaneText(1), QStringLiteral("Row          2"));
+    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column         12"));
     QTest::mouseClick(&window->ToolButton(results::CopyCommand), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
     // A move after the double-click drags nothing.
@@ -693,7 +693,7 @@ void ViewerTest::aDoubleClickSelectsTheWordUnderThePointer() {
     DoubleClick(port, QPoint(ColumnX(viewer, 6), second));
     QVERIFY(!viewer.HasSelection());
     QCOMPARE(viewer.Caret(), (viewer::TextPosition{1, 6}));
-    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column       7"));
+    QCOMPARE(window->StatusBar().PaneText(2), QStringLiteral("Column          7"));
 
     // Beyond the line end: no selection either, the caret where clicked.
     DoubleClick(port, QPoint(ColumnX(viewer, 30), second));

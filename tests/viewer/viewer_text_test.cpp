@@ -573,15 +573,18 @@ private:
 TEST(ViewerTextStatus, PaneTextsInBothLanguages) {
     LanguageGuard guard;
     app::SetLanguage(app::English);
-    EXPECT_EQ(viewer::RowPaneText(1), "Row       1");
-    EXPECT_EQ(viewer::ColumnPaneText(12345678), "Column12345678");
-    EXPECT_EQ(viewer::RowPaneText(123456789), "Row********");
-    EXPECT_EQ(viewer::ColumnPaneText(999999999999), "Column********");
+    EXPECT_EQ(viewer::RowPaneText(1), "Row          1");
+    // Ten digits, a blank before them.
+    EXPECT_EQ(viewer::RowPaneText(26576313), "Row   26576313");
+    EXPECT_EQ(viewer::RowPaneText(9999999999), "Row 9999999999");
+    EXPECT_EQ(viewer::ColumnPaneText(1234567890), "Column 1234567890");
+    EXPECT_EQ(viewer::RowPaneText(12345678901), "Row **********");
+    EXPECT_EQ(viewer::ColumnPaneText(999999999999), "Column **********");
 
     app::SetLanguage(app::German);
-    EXPECT_EQ(viewer::RowPaneText(42), "Zeile      42");
-    EXPECT_EQ(viewer::ColumnPaneText(7), "Spalte       7");
-    EXPECT_EQ(viewer::ColumnPaneText(123456789), "Spalte********");
+    EXPECT_EQ(viewer::RowPaneText(42), "Zeile         42");
+    EXPECT_EQ(viewer::ColumnPaneText(7), "Spalte          7");
+    EXPECT_EQ(viewer::ColumnPaneText(12345678901), "Spalte **********");
 }
 
 TEST(ViewerTextStatus, LoadPercent) {

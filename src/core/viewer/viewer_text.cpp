@@ -21,7 +21,8 @@ namespace {
 
 constexpr int RowText = 1226;
 constexpr int ColumnText = 1227;
-constexpr int PaneNumberWidth = 8;
+// The number of a pane text: up to ten digits, right-aligned, after a blank.
+constexpr int PaneNumberWidth = 10;
 
 // The offset just after the `count`-th line feed at or after `from`, or
 // text.Size() when the text has fewer, or none before `limit`.
@@ -102,6 +103,7 @@ std::int64_t ClippedOffset(const search::FileResult& file, const FileText& text,
 
 std::string PaneText(int item, std::int64_t number) {
     std::string text(app::Text(app::MessageGroup, item));
+    text += ' ';
     const std::string digits = search::NumberText(number, PaneNumberWidth);
     text.append(PaneNumberWidth - std::min<std::size_t>(digits.size(), PaneNumberWidth), ' ');
     text += digits;

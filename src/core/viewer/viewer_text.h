@@ -193,8 +193,8 @@ std::string SelectedSearchText(const search::FileResult& file, const FileText& t
                                std::int64_t maxBytes = std::numeric_limits<std::int64_t>::max());
 
 /// Status pane 1 and 2: text (1136, 1226) "Row" / text (1136, 1227)
-/// "Column" in the current language, followed by `number` (counted from 1)
-/// right-aligned in 8 characters, or 8 '*' when it needs more. UTF-8.
+/// "Column" in the current language, a blank, and `number` (counted from 1)
+/// right-aligned in 10 characters, or 10 '*' when it needs more. UTF-8.
 std::string RowPaneText(std::int64_t number);
 std::string ColumnPaneText(std::int64_t number);
 

@@ -78,7 +78,7 @@ public:
     /// Appends `window` and builds its description.
     void RegisterResultWindow(results::CResultDialog* window);
     /// The window at position k (1..count), or nullptr.
-    results::CResultDialog* ResultWindow(int position) const;
+    results::CResultDialog* ResultWindow(int position) const override;
 
     // settings::MainWindowTarget: WM_VIEWER_FONT goes on to every result window.
     void send(int message, const settings::LogFont& font) override;

@@ -3,10 +3,12 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace gui {
 
@@ -33,6 +35,18 @@ int Saturated(std::int64_t value) {
 int Extent(std::int32_t near, std::int32_t far, int minimum, int desktop, int frame) {
     const std::int64_t outer = std::min<std::int64_t>(std::int64_t{far} - near, desktop);
     return Saturated(std::max<std::int64_t>(minimum, outer - frame));
+}
+
+// One axis of a cascaded window: its near edge and extent, `step` beyond the
+// near edge of the window before, on the desktop's [first, first + room).
+std::pair<int, int> CascadeAxis(int lastNear, int extent, int step, int first, int room,
+                                int minimum) {
+    const std::int64_t end = std::int64_t{first} + room;
+    const std::int64_t near = std::max<std::int64_t>(first, std::int64_t{lastNear} + step);
+    const std::int64_t fits = end - near;
+    if (fits >= extent) return {Saturated(near), extent};
+    if (fits >= minimum) return {Saturated(near), Saturated(fits)};
+    return {first, std::max(std::min(extent, room), minimum)};
 }
 
 }  // namespace
@@ -87,6 +101,20 @@ void KeepFrameOnDesktop(QWidget& window, const QMargins& frame) {
 settings::Rect OuterRect(const QRect& client, const QMargins& frame) {
     const QRect outer = client.marginsAdded(frame);
     return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+}
+
+int TitleBarStep(const QWidget& window, const QMargins& frame) {
+    // A frame no thicker at its top than at its sides has no title bar.
+    if (frame.top() > frame.left()) return frame.top();
+    return std::max(1, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window));
+}
+
+QRect CascadeBelow(const QRect& last, QSize size, int step, const QRect& desktop, QSize minimum) {
+    const auto [left, width] = CascadeAxis(last.left(), size.width(), step, desktop.left(),
+                                           desktop.width(), minimum.width());
+    const auto [top, height] = CascadeAxis(last.top(), size.height(), step, desktop.top(),
+                                           desktop.height(), minimum.height());
+    return {left, top, width, height};
 }
 
 settings::Rect PlaceBelow(const QRect& form) {

@@ -50,6 +50,21 @@ void KeepFrameOnDesktop(QWidget& window, const QMargins& frame);
 /// The settings' outer rectangle of a client rectangle with `frame` around it.
 settings::Rect OuterRect(const QRect& client, const QMargins& frame);
 
+/// How far a window opened after another is put down and to the right of it:
+/// the height of the title bar above `window`'s client area, which is the top
+/// of its `frame`; the style's title bar height where the window system
+/// draws no title bar (a frame no thicker at its top than at its sides).
+int TitleBarStep(const QWidget& window, const QMargins& frame);
+
+/// The outer rectangle (frame included) of a window of outer size `size`
+/// opened while `last`, the outer rectangle of the window opened before it,
+/// shows: `step` pixels down and to the right of `last` on `desktop`, so that
+/// the title bar of `last` stays in sight. On each axis a window that would
+/// reach past the desktop's far edge is made shorter to end there, never
+/// shorter than `minimum`; where even that does not fit, it wraps to the
+/// desktop's near edge, as long as `size` (at most the desktop's).
+QRect CascadeBelow(const QRect& last, QSize size, int step, const QRect& desktop, QSize minimum);
+
 /// Where the first result window goes when no place is stored yet: below the
 /// main form's frame `form`, across the whole width of the desktop that holds
 /// the form and down to its bottom, but never lower than 200 pixels above

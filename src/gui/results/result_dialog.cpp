@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStyle>
 
 #include "core/base/colour_slots.h"
 #include "core/base/text_table.h"
@@ -63,6 +64,17 @@ constexpr std::array<ToolButtonLayout, 6> ToolButtons{{
 constexpr int ButtonTop = 2;
 constexpr int WindowButtonLeft = 176;
 constexpr int WindowButtonStep = 24;
+// The panes' edges: 5 pixels from the window's sides, below the buttons from
+// y 29, and 3 pixels on either side of a splitter.
+constexpr int PaneMargin = 5;
+constexpr int PaneTop = 29;
+constexpr int SplitterHalf = 3;
+// What each pane keeps however small the window: this many average
+// characters across and text lines down, besides its scroll bars and frame.
+constexpr int PaneMinimumCharacters = 10;
+constexpr int PaneMinimumTextLines = 4;
+// The least the window ever is.
+constexpr QSize SmallestWindow(300, 200);
 constexpr int PlaceholderItem = 1241;  ///< "< No Files found ! >"
 constexpr int StatusIntervalMs = 40;
 constexpr int ReadErrorItem = 1243;     ///< "Error during Reading !"
@@ -97,7 +109,6 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
           this, [this](search::Message& message) { handleMessage(message); })) {
     setObjectName(QStringLiteral("dlg_%1").arg(ResultDialogResource));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(300, 200);
     setMouseTracking(true);
 
     createButtons();
@@ -107,6 +118,12 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
 
     const QFontMetrics metrics(font());
     textHeight_ = metrics.height();
+    // A pane stays usable down to a list's heading and two rows beside its
+    // scroll bars, and a few characters across.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    paneMinimum_ = QSize(PaneMinimumCharacters * metrics.averageCharWidth() + scrollBar + frame,
+                         PaneMinimumTextLines * textHeight_ + scrollBar + frame);
 
     // Children set their own cursor, so that the splitter cursors set on the
     // window show only in the gaps between them.
@@ -152,12 +169,8 @@ CResultDialog::CResultDialog(settings::CQsConfig& config, ResultWindowHost& host
     connect(hitList_, &HitListView::menuCommand, this,
             [this](int command) { RunCommand(command); });
 
-    // Until the first result arrives the list shows that nothing was found.
-    records_.emplace_back(search::FileResult::NewHeading(
-        gui::TableText(app::MessageGroup, PlaceholderItem).toStdString()));
-    fileModel_->AddResult(records_.back().get());
-
     band_ = new SplitterBand(this);
+    setMinimumSize(smallestSize());
 
     // While the loader shows its progress there, the caret's place waits.
     viewer_->SetStatusWriter([this](int pane, const QString& text) {
@@ -180,9 +193,11 @@ CResultDialog::~CResultDialog() {
     if (worker_ != nullptr) CancelSearch();
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     if (isVisible()) frame_ = gui::FrameMargins(*this);
-    // A window that was neither moved nor resized keeps its place as it was stored,
-    // even where that place had to be brought onto the screen.
-    config_.SetResult(normal == placedAt_ ? storedPlace_ : gui::OuterRect(normal, frame_));
+    // A window that was neither moved nor resized leaves the stored place as
+    // it is: where that place had to be brought onto the screen, where the
+    // window stood beside another, or where another window stored its place
+    // meanwhile.
+    if (normal != placedAt_) config_.SetResult(gui::OuterRect(normal, frame_));
     config_.SetHorizontal(splitY_);
     config_.SetVertical(splitX_);
     // The lists save their column widths as they go; they, their models and
@@ -249,7 +264,15 @@ void CResultDialog::createShortcuts() {
     add(QKeySequence(Qt::CTRL | Qt::Key_Insert), ViewerCopyCommand);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { close(); });
+    // Escape first stops a running search and keeps the window with its
+    // results; once the search has ended it closes the window.
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (SearchRunning()) {
+            CancelSearch();
+        } else {
+            close();
+        }
+    });
     gui::AddHelpKeys(this);
 }
 
@@ -263,8 +286,29 @@ void CResultDialog::Create() {
         config_.SetResult(gui::PlaceBelow(form->frameGeometry()));
     storedPlace_ = config_.Result();
     placedAt_ = gui::PlaceOnScreen(storedPlace_, minimumSize(), frame_);
+    if (const CResultDialog* last = lastOtherWindow(); last != nullptr) {
+        // Each window opened while others show goes a title bar's height
+        // below and beside the one opened last, so that none hides another.
+        if (const QMargins frame = gui::FrameMargins(*last); !frame.isNull()) frame_ = frame;
+        const QRect lastClient =
+            last->normalGeometry().isValid() ? last->normalGeometry() : last->geometry();
+        const QRect lastOuter = lastClient.marginsAdded(frame_);
+        const QSize frameSize(frame_.left() + frame_.right(), frame_.top() + frame_.bottom());
+        const QRect outer = gui::CascadeBelow(
+            lastOuter, placedAt_.size() + frameSize, gui::TitleBarStep(*last, frame_),
+            gui::DesktopAt(lastOuter.center()), minimumSize() + frameSize);
+        placedAt_ = outer.marginsRemoved(frame_);
+    }
     setGeometry(placedAt_);
     showNormal();
+}
+
+const CResultDialog* CResultDialog::lastOtherWindow() const {
+    for (int position = host_.ResultWindowCount(); position >= 1; --position) {
+        const CResultDialog* window = host_.ResultWindow(position);
+        if (window != nullptr && window != this && window->isVisible()) return window;
+    }
+    return nullptr;
 }
 
 gui::CIconButton& CResultDialog::ToolButton(int command) const {
@@ -401,6 +445,8 @@ void CResultDialog::showStatus(const QString& text) {
 
 void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
     if (!firstResultSeen_) {
+        // A file found before a stop can come after the stop's end: it takes
+        // the place of the row that said none was found.
         firstResultSeen_ = true;
         fileModel_->Clear();
         hitModel_->ShowHits(nullptr);
@@ -420,6 +466,13 @@ void CResultDialog::addResult(std::unique_ptr<search::FileResult> record) {
 
 void CResultDialog::searchEnded() {
     searchEnded_ = true;
+    if (!firstResultSeen_) {
+        // A search that has ended without a file says so in the list; while
+        // it runs, an empty list says nothing yet.
+        records_.emplace_back(search::FileResult::NewHeading(
+            gui::TableText(app::MessageGroup, PlaceholderItem).toStdString()));
+        fileModel_->AddResult(records_.back().get());
+    }
     // Every file found is listed by the time the search reports its end.
     fileModel_->FlushPending();
     if (savedCaption_) {
@@ -575,12 +628,9 @@ void CResultDialog::changeEvent(QEvent* event) {
 }
 
 void CResultDialog::closeEvent(QCloseEvent* event) {
-    if (SearchRunning()) {
-        // The first close stops the search; the window stays for its results.
-        CancelSearch();
-        event->ignore();
-        return;
-    }
+    // Closing (the title bar's close button, the window menu) stops a running
+    // search, waits for its worker, and closes the window.
+    if (SearchRunning()) CancelSearch();
     // The frame is known only while the window shows; its place is stored with it.
     frame_ = gui::FrameMargins(*this);
     event->accept();
@@ -593,16 +643,38 @@ void CResultDialog::layoutPanes() {
     const bool maximised = viewerMaximised_ != 0;
     const int splitX = shownSplitX();
     const int splitY = shownSplitY();
-    fileList_->setGeometry(Edges(5, 29, maximised ? 5 : splitX - 3, cy - tm - 10));
+    const int bottom = panesBottom();
+    fileList_->setGeometry(
+        Edges(PaneMargin, PaneTop, maximised ? PaneMargin : splitX - SplitterHalf, bottom));
     if (maximised) {
-        hitList_->setGeometry(Edges(10, 29, cx - 5, 29));
-        viewer_->setGeometry(Edges(6, 30, cx - 5, cy - tm - 10));
+        hitList_->setGeometry(Edges(10, PaneTop, cx - PaneMargin, PaneTop));
+        viewer_->setGeometry(Edges(6, PaneTop + 1, cx - PaneMargin, bottom));
     } else {
-        hitList_->setGeometry(Edges(splitX + 3, 29, cx - 5, splitY - 3));
-        viewer_->setGeometry(Edges(splitX + 3, splitY + 3, cx - 5, cy - tm - 10));
+        hitList_->setGeometry(
+            Edges(splitX + SplitterHalf, PaneTop, cx - PaneMargin, splitY - SplitterHalf));
+        viewer_->setGeometry(
+            Edges(splitX + SplitterHalf, splitY + SplitterHalf, cx - PaneMargin, bottom));
     }
-    statusBar_->SetFirstPaneWidth(std::max(cx - 220, cx / 4));
+    statusBar_->SetFirstPaneWidth(std::max(cx - statusBar_->FixedPanesWidth(), cx / 4));
     statusBar_->setGeometry(3, cy - tm - 5, cx - 4, tm + 4);
+}
+
+int CResultDialog::panesBottom() const {
+    return height() - textHeight_ - 10;
+}
+
+QSize CResultDialog::smallestSize() const {
+    // Both splitters stay between panes of their least size.
+    const int panes = 2 * PaneMargin + 2 * paneMinimum_.width() + 2 * SplitterHalf;
+    // Every button of the row across the top.
+    const QWidget* last = windowButtons_.back();
+    const int buttons = last->x() + last->width() + PaneMargin;
+    // Pane 0 of the status bar takes at least a quarter of the window; the
+    // other two panes keep their widths beside it.
+    const int status = (4 * statusBar_->FixedPanesWidth() + 2) / 3;
+    const int height = PaneTop + 2 * paneMinimum_.height() + 2 * SplitterHalf + textHeight_ + 10;
+    return {std::max({SmallestWindow.width(), panes, buttons, status}),
+            std::max(SmallestWindow.height(), height)};
 }
 
 int CResultDialog::shownSplitX() const {
@@ -624,19 +696,18 @@ bool CResultDialog::onHorizontalSplitter(int y) const {
 }
 
 int CResultDialog::clampX(int x) const {
-    const int low = 4;
-    const int high = width() - 5;
-    if (x > high) x = high;
-    if (x < low) x = low;
-    return x;
+    // The file list to the left and the hit list and the viewer to the right
+    // keep their least widths; in a window too small for both the file list wins.
+    const int low = PaneMargin + paneMinimum_.width() + SplitterHalf;
+    const int high = width() - PaneMargin - paneMinimum_.width() - SplitterHalf;
+    return std::max(low, std::min(x, high));
 }
 
 int CResultDialog::clampY(int y) const {
-    const int low = textHeight_ + 4;
-    const int high = height() - 5 - textHeight_;
-    if (y > high) y = high;
-    if (y < low) y = low;
-    return y;
+    // The hit list above and the viewer below keep their least heights.
+    const int low = PaneTop + paneMinimum_.height() + SplitterHalf;
+    const int high = panesBottom() - paneMinimum_.height() - SplitterHalf;
+    return std::max(low, std::min(y, high));
 }
 
 void CResultDialog::placeBands(int x, int y) {

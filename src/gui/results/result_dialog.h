@@ -71,15 +71,17 @@ public:
     /// window is a top-level window of `owner`. Nothing runs until Create().
     CResultDialog(settings::CQsConfig& config, ResultWindowHost& host,
                   std::unique_ptr<search::SearchJob> job, QWidget* owner);
-    /// Stores the normal rectangle and the splitters, frees the records, and
-    /// unregisters from the host. The worker has ended by then (a running one
-    /// is cancelled first).
+    /// Stores the normal rectangle (when the window was moved or resized) and
+    /// the splitters, frees the records, and unregisters from the host. The
+    /// worker has ended by then (a running one is cancelled first).
     ~CResultDialog() override;
 
     /// Starts the worker with the settings' priority and shows the window with
     /// its frame at the `Result` rectangle, brought onto the screen at a usable
     /// size (gui::PlaceOnScreen); the setting itself is not changed, unless no
-    /// place was stored yet: then the window goes below the main form.
+    /// place was stored yet: then the window goes below the main form. While
+    /// other result windows show, the window goes a title bar's height below
+    /// and beside the one opened last instead (gui::CascadeBelow).
     void Create();
 
     search::SearchJob& Job() const { return *job_; }
@@ -125,6 +127,10 @@ public:
     int SplitY() const { return splitY_; }
     bool ViewerMaximised() const { return viewerMaximised_ != 0; }
     int TextHeight() const { return textHeight_; }
+    /// The least width and height the file list, the hit list and the viewer
+    /// each keep while the viewer is not maximised; the window's minimum
+    /// size and the splitters' bounds follow from it.
+    QSize PaneMinimum() const { return paneMinimum_; }
     bool Dragging() const { return draggingX_ || draggingY_; }
     const SplitterBand& Bands() const { return *band_; }
 
@@ -143,11 +149,18 @@ protected:
 private:
     void createButtons();
     void createShortcuts();
+    /// The window opened last of the others that show, or nullptr.
+    const CResultDialog* lastOtherWindow() const;
     void handleMessage(search::Message& message);
     void addResult(std::unique_ptr<search::FileResult> record);
     void searchEnded();
     void showStatus(const QString& text);
     void layoutPanes();
+    /// The bottom edge of the panes (outside them), above the status bar.
+    int panesBottom() const;
+    /// The window's minimum size: every pane at its least, both splitters
+    /// between them, the whole row of buttons and the status bar's panes.
+    QSize smallestSize() const;
     void fileSelectionChanged();
     void hitSelectionChanged();
     /// Shows the hits of `record` and reads its file into the viewer.
@@ -165,8 +178,9 @@ private:
     void setViewerButtons(bool enabled);
     void changeListFont(bool fileList);
 
-    // The splitters where the panes meet: the stored positions, kept within
-    // the client area as dragging keeps them. The stored ones stay as they are.
+    // The splitters where the panes meet: the stored positions, kept where
+    // every pane has its least size, as dragging keeps them. The stored ones
+    // stay as they are.
     int shownSplitX() const;
     int shownSplitY() const;
     bool onVerticalSplitter(int x) const;
@@ -198,6 +212,7 @@ private:
     std::array<gui::CIconButton*, 9> windowButtons_{};
 
     int textHeight_ = 0;
+    QSize paneMinimum_;
     std::optional<QString> savedCaption_;
     // Status pane 0 takes a new text at most every StatusIntervalMs: a search
     // reports every file it reads, far more often than anyone can read.

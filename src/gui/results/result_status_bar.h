@@ -15,7 +15,8 @@ class ResultStatusBar : public QWidget {
 
 public:
     static constexpr int PaneCount = 3;
-    /// Widths of the panes when the bar is created; pane 0 follows the window's width.
+    /// The least widths of the panes; pane 0 follows the window's width, and
+    /// panes 1 and 2 are as wide as their texts need in the bar's font.
     static constexpr std::array<int, PaneCount> InitialWidths{120, 100, 100};
 
     explicit ResultStatusBar(QWidget* parent = nullptr);
@@ -26,11 +27,16 @@ public:
     /// Pane 0's width; the other panes keep theirs and follow it.
     void SetFirstPaneWidth(int width);
     int PaneWidth(int pane) const;
+    /// What panes 1 and 2 take of the bar's width, with the room left beside
+    /// them at its right end: the window's width less this is pane 0's.
+    int FixedPanesWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// Widens panes 1 and 2 to what their widest texts need.
+    void fitNumberPanes();
     void placePanes();
 
     std::array<QLabel*, PaneCount> panes_{};

@@ -22,6 +22,8 @@ public:
     static constexpr int MaxResultWindows = 9;
 
     virtual int ResultWindowCount() const = 0;
+    /// The window at position k (1..count), or nullptr.
+    virtual CResultDialog* ResultWindow(int position) const = 0;
     /// The active flag of position k (1..9); it lives as long as the host.
     virtual const int* ActiveFlag(int position) const = 0;
     /// The description of position k; empty when no window is there.
