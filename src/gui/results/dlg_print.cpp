@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -306,11 +305,7 @@ void CDlgPrint::ChangeFile() {
 }
 
 void CDlgPrint::ChangeFont() {
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, gui::ToQFont(printFont_), this, QString(),
-                                            QFontDialog::DontUseNativeDialog);
-    if (!chosen) return;
-    printFont_ = gui::FromQFont(font, printFont_);
+    if (!gui::ChooseFont(this, printFont_)) return;
     showSampleFont();
 }
 
