@@ -129,11 +129,11 @@ void FontDialogsTest::okWithoutAChangeKeepsTheStoredFont() {
     const bool forViewer =
         opener == FontOpener::fontsPageViewer || opener == FontOpener::viewerCommand;
     const gui::FontUse use = forViewer ? gui::FontUse::Viewer : gui::FontUse::List;
-    const settings::LogFont& stored = forViewer                                ? viewerFont
-                                      : opener == FontOpener::fontsPageHitList ||
-                                              opener == FontOpener::hitListMenu
-                                          ? hitListFont
-                                          : fileListFont;
+    const settings::LogFont& stored =
+        forViewer ? viewerFont
+        : opener == FontOpener::fontsPageHitList || opener == FontOpener::hitListMenu
+            ? hitListFont
+            : fileListFont;
     const QString drawn = DrawnFamily(stored, use);
 
     QString opened;
