@@ -121,6 +121,7 @@ private slots:
     void anyChangeOnTheGeneralPageEnablesApply_data();
     void anyChangeOnTheGeneralPageEnablesApply();
     void applyStoresEveryShownPageAndTheSheetStays();
+    void theColoursPageUsesTheWholeTab();
     void cancelStoresNothingMore();
     void applyWhileASearchRunsLetsItGoOn();
     void applyRepaintsTheRowsOfAnOpenWindow();
@@ -542,6 +543,25 @@ void OptionsSheetTest::applyStoresEveryShownPageAndTheSheetStays() {
     // Cancel afterwards keeps what Apply stored.
     QCOMPARE(config_->FoundFont().height, -23);
     QCOMPARE(config_->UseFocus(), 1);
+}
+
+void OptionsSheetTest::theColoursPageUsesTheWholeTab() {
+    withSheet([&] { form_->RunCommand(app::OptionsButton); },
+              [&](options::CPSOption& sheet) {
+                  ShowPage(sheet, options::ColoursPage);
+                  options::CPPDeltroColor& page = sheet.Colours();
+                  // The General page needs more room than the colours page
+                  // alone; the colours page takes the tab as it is.
+                  const QWidget* stack = page.parentWidget();
+                  QVERIFY(stack->height() > page.sizeHint().height());
+                  QCOMPARE(page.size(), stack->size());
+                  // The room goes to the list, the colour buttons keep to the bottom.
+                  const QWidget* list = gui::FindControl(&page, options::CPPColor::SlotList);
+                  QVERIFY(list->height() > page.sizeHint().height() / 2);
+                  const QRect choose =
+                      gui::FindControl(&page, options::CPPColor::ChooseGroup)->geometry();
+                  QVERIFY(page.height() - 1 - choose.bottom() <= 4);
+              });
 }
 
 void OptionsSheetTest::cancelStoresNothingMore() {
