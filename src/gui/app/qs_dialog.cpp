@@ -481,6 +481,11 @@ void CQsDialog::closeEvent(QCloseEvent* event) {
     CloseForm();
 }
 
+void CQsDialog::showEvent(QShowEvent* event) {
+    gui::CDlgLanguage::showEvent(event);
+    activateWindow();
+}
+
 void CQsDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (isMinimized()) setWindowTitle(savedCaption_);
