@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::newRow("viewer") << 5 << QStringLiteral("Fileview : Text");
         QTest::newRow("hit list") << 3 << QStringLiteral("Search-Hit-List : Text");
-        QTest::newRow("last slot") << 14 << QStringLiteral(" '' : Textarkings");
+        QTest::newRow("last slot") << 14 << QStringLiteral(" '' : Textmarkings");
         QTest::newRow("file list") << 0 << QString();
         QTest::newRow("beyond the slots") << 15 << QString();
         QTest::newRow("negative") << -1 << QString();
