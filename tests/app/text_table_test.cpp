@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,34 @@ TEST(TextTable, ExactTextsKeepBlanksAndMnemonics) {
     EXPECT_EQ(Text(1162, 290), " Ausgabe auf ... ");
     EXPECT_EQ(Text(ColorSlotGroup, 12), " '' : Kommentare   ");
     EXPECT_EQ(Text(MessageGroup, 1217), "Größe");
+}
+
+TEST(TextTable, TextsAreSpelledAsTheyAreMeant) {
+    LanguageGuard guard;
+    // The mended slips of the table, in the language each was in.
+    const struct {
+        int language, group, item;
+        const char* text;
+    } mended[] = {
+        {German, 125, 252, "Syntax-Highlighting verwenden"},
+        {German, 125, 256, "Namen, Texte und Pfade speichern "},
+        {German, MessageGroup, 1250, "Bitte geben Sie ein Dateinamensmuster an !"},
+        {English, ColorSlotGroup, 14, " '' : Textmarkings"},
+    };
+    for (const auto& entry : mended) {
+        SetLanguage(entry.language);
+        EXPECT_EQ(Text(entry.group, entry.item), entry.text) << entry.group << "/" << entry.item;
+    }
+    // A comma inside a text is followed by a blank in both languages.
+    for (std::size_t i = 0; i < TextEntryCount(); ++i) {
+        const TextEntry& entry = TextEntries()[i];
+        for (const std::string_view text :
+             {std::string_view(entry.german), std::string_view(entry.english)}) {
+            for (std::size_t at = text.find(','); at != std::string_view::npos;
+                 at = text.find(',', at + 1))
+                EXPECT_TRUE(at + 1 == text.size() || text[at + 1] == ' ') << text;
+        }
+    }
 }
 
 }  // namespace

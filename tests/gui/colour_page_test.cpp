@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::newRow("viewer") << 5 << QStringLiteral("Fileview : Text");
         QTest::newRow("hit list") << 3 << QStringLiteral("Search-Hit-List : Text");
-        QTest::newRow("last slot") << 14 << QStringLiteral(" '' : Textarkings");
+        QTest::newRow("last slot") << 14 << QStringLiteral(" '' : Textmarkings");
         QTest::newRow("file list") << 0 << QString();
         QTest::newRow("beyond the slots") << 15 << QString();
         QTest::newRow("negative") << -1 << QString();
@@ -156,10 +156,23 @@ private slots:
         const int y = selectedRow.top() + selectedRow.height() / 2;
         QCOMPARE(image.pixelColor(selectedRow.left() + 3, y), highlight);
         QCOMPARE(image.pixelColor(selectedRow.right() - 3, y), highlight);
-        QCOMPARE(image.pixelColor(selectedRow.left() + 15, selectedRow.top()), QColor(Qt::red));
+        const int band = options::CLBPPColor::SelectionBand;
+        QCOMPARE(image.pixelColor(selectedRow.left() + 15, selectedRow.top() + band),
+                 QColor(Qt::red));
+        // The selected row is framed in the selection colour along its top and bottom, too.
+        const int middle = selectedRow.center().x();
+        QCOMPARE(image.pixelColor(middle, selectedRow.top()), highlight);
+        QCOMPARE(image.pixelColor(middle, selectedRow.bottom()), highlight);
+        // Its left strip points at it.
+        QCOMPARE(image.pixelColor(selectedRow.left() + 6, y),
+                 list->palette().color(QPalette::Active, QPalette::HighlightedText));
+        QCOMPARE(image.pixelColor(otherRow.left() + 6, otherRow.center().y()), window);
         const int otherY = otherRow.top() + otherRow.height() / 2;
         QCOMPARE(image.pixelColor(otherRow.left() + 3, otherY), window);
         QCOMPARE(image.pixelColor(otherRow.right() - 3, otherY), window);
+        const QColor otherBackground = image.pixelColor(otherRow.left() + 15, otherY);
+        QCOMPARE(image.pixelColor(otherRow.center().x(), otherRow.top()), otherBackground);
+        QCOMPARE(image.pixelColor(otherRow.center().x(), otherRow.bottom()), otherBackground);
     }
 
     void choosingAColourShowsItAndAllowsEditingOnlyFreeOnes_data() {
@@ -346,13 +359,22 @@ private slots:
 
     void layoutHoldsEveryTextWholeAndNothingOverlaps_data() {
         QTest::addColumn<int>("language");
-        QTest::newRow("English") << app::English;
-        QTest::newRow("German") << app::German;
+        QTest::addColumn<QSize>("extra");  ///< beyond the page's smallest size
+        QTest::newRow("English") << app::English << QSize(0, 0);
+        QTest::newRow("German") << app::German << QSize(0, 0);
+        QTest::newRow("English, larger") << app::English << QSize(40, 120);
+        QTest::newRow("German, larger") << app::German << QSize(40, 120);
     }
     void layoutHoldsEveryTextWholeAndNothingOverlaps() {
         QFETCH(int, language);
+        QFETCH(QSize, extra);
         app::SetLanguage(language);
         const ShownPage page;
+        const QSize smallest = page.page->size();
+        QCOMPARE(page.page->sizeHint(), smallest);
+        QCOMPARE(page.page->minimumSize(), smallest);
+        const int listHeight = page.list()->height();
+        page.page->resize(smallest + extra);
         app::SetLanguage(app::English);
         const QRect area = page.page->rect();
         QList<QWidget*> controls;
@@ -385,10 +407,20 @@ private slots:
         for (int slot = 0; slot < settings::ColorSlotCount; ++slot)
             QVERIFY(15 + list->fontMetrics().horizontalAdvance(list->item(slot)->text()) <=
                     list->viewport()->width() - 15);
-        // The colour buttons stand at their fixed places.
-        QCOMPARE(page.button(0)->geometry(), QRect(60, 175, 17, 17));
-        QCOMPARE(page.button(31)->geometry(), QRect(60 + 25 * 15, 205, 17, 17));
-        QCOMPARE(page.page->minimumSize(), page.page->maximumSize());
+        // The colour buttons stand at their fixed places, below any extra
+        // room, which goes to the slot list: whole rows, up to all of them.
+        const int down = extra.height();
+        QCOMPARE(page.button(0)->geometry(), QRect(60, 175 + down, 17, 17));
+        QCOMPARE(page.button(31)->geometry(), QRect(60 + 25 * 15, 205 + down, 17, 17));
+        const int rowHeight = list->visualItemRect(list->item(0)).height();
+        QVERIFY(list->height() > listHeight + down - rowHeight);
+        QCOMPARE((list->viewport()->height()) % rowHeight, 0);
+        // The choose group keeps to the bottom, the groups span the width.
+        const QRect choose = page.control(CPPColor::ChooseGroup)->geometry();
+        QCOMPARE(page.page->height() - 1 - choose.bottom(), 4);
+        QCOMPARE(page.page->width() - 1 - choose.right(), 4);
+        QCOMPARE(page.page->width() - 1 - page.control(CPPColor::AdjustGroup)->geometry().right(),
+                 4);
     }
 
 private:

@@ -87,6 +87,8 @@ private slots:
     void descriptionsShowTextFoldersAndPatterns();
     void closingTheFormStopsEverySearchFirst();
     void germanTextsComeFromTheTable();
+    void noControlCoversTheTextOfAnother_data();
+    void noControlCoversTheTextOfAnother();
     void theStoredCornerIsKeptOnTheScreen_data();
     void theStoredCornerIsKeptOnTheScreen();
     void escapeClosesTheFormBesideAWindowFromExtremeSettings();
@@ -490,6 +492,33 @@ void MainFormTest::germanTextsComeFromTheTable() {
         QVERIFY2(control->width() >= control->sizeHint().width(),
                  qPrintable(control->objectName()));
         QVERIFY2(form.rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+}
+
+void MainFormTest::noControlCoversTheTextOfAnother_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << app::English;
+    QTest::newRow("German") << app::German;
+}
+
+void MainFormTest::noControlCoversTheTextOfAnother() {
+    QFETCH(int, language);
+    app::SetLanguage(language);
+    app::CQsDialog form(*config_);
+    ShowForm(form);
+    QList<QWidget*> controls;
+    for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->objectName().startsWith(QStringLiteral("ctl_")) && child->isVisible())
+            controls << child;
+    QVERIFY(controls.size() >= 14);
+    for (int a = 0; a < controls.size(); ++a) {
+        // A label or button is as wide as its text needs ("Filenamepattern").
+        if (qobject_cast<QComboBox*>(controls[a]) == nullptr)
+            QVERIFY2(controls[a]->width() >= controls[a]->sizeHint().width(),
+                     qPrintable(controls[a]->objectName()));
+        for (int b = a + 1; b < controls.size(); ++b)
+            QVERIFY2(!controls[a]->geometry().intersects(controls[b]->geometry()),
+                     qPrintable(controls[a]->objectName() + " / " + controls[b]->objectName()));
     }
 }
 

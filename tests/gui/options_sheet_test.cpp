@@ -1,6 +1,7 @@
 // The options sheet driven as a user drives it: every place that opens it,
 // the OK, Cancel and Apply rules, the General and Fonts pages and their
 // read-back rules, and Apply reaching an open result window.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,8 @@ using Opener = std::function<void(app::CQsDialog&, results::CResultDialog&)>;
 }  // namespace gui_tests
 
 Q_DECLARE_METATYPE(gui_tests::Opener)
+Q_DECLARE_METATYPE(std::function<void(options::CPSOption&)>)
+Q_DECLARE_METATYPE(std::function<bool(const settings::CQsConfig&)>)
 Q_DECLARE_METATYPE(text::EncodingChoice)
 
 namespace gui_tests {
@@ -115,7 +118,10 @@ private slots:
     void theEncodingComboSpeaksTheTablesLanguage();
     void saveCountReadBack_data();
     void saveCountReadBack();
+    void anyChangeOnTheGeneralPageEnablesApply_data();
+    void anyChangeOnTheGeneralPageEnablesApply();
     void applyStoresEveryShownPageAndTheSheetStays();
+    void theColoursPageUsesTheWholeTab();
     void cancelStoresNothingMore();
     void applyWhileASearchRunsLetsItGoOn();
     void applyRepaintsTheRowsOfAnOpenWindow();
@@ -263,8 +269,7 @@ void OptionsSheetTest::theGeneralPageShowsAndStoresEverySetting() {
                   QSpinBox* threads = Find<QSpinBox>(&sheet, options::ThreadsSpin);
                   QCOMPARE(threads->text(), QStringLiteral("Automatic"));
                   threads->setValue(3);
-                  // The General page never marks itself changed.
-                  QVERIFY(!sheet.Button(options::ApplyButton).isEnabled());
+                  QVERIFY(sheet.Button(options::ApplyButton).isEnabled());
               },
               options::OkButton);
     QCOMPARE(config_->SaveActDir(), 1);
@@ -419,6 +424,89 @@ void OptionsSheetTest::saveCountReadBack() {
     QCOMPARE(config_->SaveCount(), expected);
 }
 
+void OptionsSheetTest::anyChangeOnTheGeneralPageEnablesApply_data() {
+    using Change = std::function<void(options::CPSOption&)>;
+    using Stored = std::function<bool(const settings::CQsConfig&)>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<Stored>("stored");
+    const auto click = [](int control) {
+        return Change([control](options::CPSOption& sheet) {
+            QAbstractButton* button = Find<QAbstractButton>(&sheet, control);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        });
+    };
+    const auto key = [](int control, Qt::Key key) {
+        return Change([control, key](options::CPSOption& sheet) {
+            QWidget* widget = gui::FindControl(&sheet, control);
+            widget->setFocus();
+            QTest::keyClick(widget, key);
+        });
+    };
+    QTest::newRow("save to the current folder")
+        << click(options::SaveActDirBox)
+        << Stored([](const settings::CQsConfig& c) { return c.SaveActDir() == 1; });
+    QTest::newRow("number to save") << Change([](options::CPSOption& sheet) {
+        QLineEdit* edit = Find<QLineEdit>(&sheet, options::SaveCountEdit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("7"));
+    }) << Stored([](const settings::CQsConfig& c) { return c.SaveCount() == 7; });
+    QTest::newRow("DOS format") << click(options::AsciiRadio)
+                                << Stored([](const settings::CQsConfig& c) {
+                                       return c.SearchASCII() == 1 && c.ShowASCII() == 1;
+                                   });
+    QTest::newRow("text encoding")
+        << key(options::EncodingCombo, Qt::Key_Down) << Stored([](const settings::CQsConfig& c) {
+               return c.TextEncoding() == text::EncodingChoice::Utf8;
+           });
+    QTest::newRow("priority") << key(options::PriorityBar, Qt::Key_Right)
+                              << Stored([](const settings::CQsConfig& c) {
+                                     return c.Priority() == 3;
+                                 });
+    QTest::newRow("language") << click(options::GermanRadio)
+                              << Stored([](const settings::CQsConfig& c) {
+                                     return c.Language() == 0;
+                                 });
+    QTest::newRow("search threads")
+        << key(options::ThreadsSpin, Qt::Key_Up)
+        << Stored([](const settings::CQsConfig& c) { return c.SearchThreads() == 1; });
+    QTest::newRow("syntax colouring")
+        << click(options::HilightingBox)
+        << Stored([](const settings::CQsConfig& c) { return c.UseHilighting() == 0; });
+    QTest::newRow("focus colour") << click(options::UseFocusBox)
+                                  << Stored([](const settings::CQsConfig& c) {
+                                         return c.UseFocus() == 1;
+                                     });
+}
+
+void OptionsSheetTest::anyChangeOnTheGeneralPageEnablesApply() {
+    using Change = std::function<void(options::CPSOption&)>;
+    using Stored = std::function<bool(const settings::CQsConfig&)>;
+    QFETCH(Change, change);
+    QFETCH(Stored, stored);
+    config_->SetSaveActDir(0);
+    config_->SetSaveCount(20);
+    config_->SetSearchASCII(0);
+    config_->SetTextEncoding(text::EncodingChoice::Automatic);
+    config_->SetPriority(2);
+    config_->SetSearchThreads(0);
+    config_->SetUseHilighting(1);
+    config_->SetUseFocus(0);
+    withSheet([&] { form_->RunCommand(app::OptionsButton); },
+              [&](options::CPSOption& sheet) {
+                  // Filling the page is no change.
+                  QVERIFY(!sheet.Button(options::ApplyButton).isEnabled());
+                  change(sheet);
+                  QVERIFY(sheet.Button(options::ApplyButton).isEnabled());
+                  QVERIFY(!stored(*config_));
+                  QTest::mouseClick(&sheet.Button(options::ApplyButton), Qt::LeftButton);
+                  QVERIFY(stored(*config_));
+                  QVERIFY(!sheet.Button(options::ApplyButton).isEnabled());
+              });
+    // Cancel afterwards keeps what Apply stored.
+    QVERIFY(stored(*config_));
+}
+
 void OptionsSheetTest::applyStoresEveryShownPageAndTheSheetStays() {
     results::CResultDialog* window = search();
     QVERIFY(window != nullptr);
@@ -455,6 +543,25 @@ void OptionsSheetTest::applyStoresEveryShownPageAndTheSheetStays() {
     // Cancel afterwards keeps what Apply stored.
     QCOMPARE(config_->FoundFont().height, -23);
     QCOMPARE(config_->UseFocus(), 1);
+}
+
+void OptionsSheetTest::theColoursPageUsesTheWholeTab() {
+    withSheet([&] { form_->RunCommand(app::OptionsButton); },
+              [&](options::CPSOption& sheet) {
+                  ShowPage(sheet, options::ColoursPage);
+                  options::CPPDeltroColor& page = sheet.Colours();
+                  // The General page needs more room than the colours page
+                  // alone; the colours page takes the tab as it is.
+                  const QWidget* stack = page.parentWidget();
+                  QVERIFY(stack->height() > page.sizeHint().height());
+                  QCOMPARE(page.size(), stack->size());
+                  // The room goes to the list, the colour buttons keep to the bottom.
+                  const QWidget* list = gui::FindControl(&page, options::CPPColor::SlotList);
+                  QVERIFY(list->height() > page.sizeHint().height() / 2);
+                  const QRect choose =
+                      gui::FindControl(&page, options::CPPColor::ChooseGroup)->geometry();
+                  QVERIFY(page.height() - 1 - choose.bottom() <= 4);
+              });
 }
 
 void OptionsSheetTest::cancelStoresNothingMore() {

@@ -151,6 +151,7 @@ private slots:
         tree_->file("src/util.c", "// main helpers\nstatic int x;\n");
         tree_->file("doc/readme.c", "nothing here\n");
         folder_ = std::make_unique<QTemporaryDir>();
+        results::ForgetOutputChoices();
     }
     void cleanup() {
         form_.reset();
@@ -165,6 +166,7 @@ private slots:
     void destinationAndContentSwitchTheControls();
     void anExistingFileIsReplacedOnlyAfterYes();
     void theChangeButtonsTakeWhatTheirDialogsChoose();
+    void theFileAndContentChoicesOfAnOkAreKeptForTheRun();
     void savedFilesHoldWhatTheWriterWritesForTheListsRows_data();
     void savedFilesHoldWhatTheWriterWritesForTheListsRows();
     void aFailedSaveSaysWhyAndAFolderKeepsTheDialogOpen();
@@ -332,6 +334,46 @@ void OutputDialogTest::theChangeButtonsTakeWhatTheirDialogsChoose() {
     QCOMPARE(shown->printer().outputFileName(), path("deltro.pdf"));
     QCOMPARE(Control<QLineEdit>(shown.get(), results::PrinterName)->text(),
              "PDF file: " + path("deltro.pdf"));
+}
+
+void OutputDialogTest::theFileAndContentChoicesOfAnOkAreKeptForTheRun() {
+    const QString chosen = path("kept.fnd");
+    {
+        auto shown = dialog(false);
+        shown->SetOutputPath(chosen.toStdString());
+        Click(shown.get(), results::SizeBox);
+        Click(shown.get(), results::WithHeadBox);
+        Click(shown.get(), results::NamesOnlyRadio);
+        Click(shown.get(), results::PrintOkButton);
+        QCOMPARE(shown->result(), int(QDialog::Accepted));
+    }
+    // The next dialog, of any window, opens on them; the printer too.
+    for (const bool toPrinter : {false, true}) {
+        results::CDlgPrint next(*config_, toPrinter, tree_->root());
+        next.show();
+        QCOMPARE(Control<QLineEdit>(&next, results::FileName)->text(), chosen);
+        QVERIFY(!Control<QCheckBox>(&next, results::SizeBox)->isChecked());
+        QVERIFY(!Control<QCheckBox>(&next, results::WithHeadBox)->isChecked());
+        QVERIFY(Control<QCheckBox>(&next, results::LastWriteBox)->isChecked());
+        QVERIFY(Control<QRadioButton>(&next, results::NamesOnlyRadio)->isChecked());
+        // The rules still hold for what it opens on.
+        QVERIFY(!gui::FindControl(&next, results::RowBox)->isEnabled());
+        QVERIFY(!gui::FindControl(&next, results::MarkGrayBox)->isEnabled());
+        Click(&next, results::PrintCancelButton);
+    }
+    // A dialog cancelled keeps nothing of its own.
+    {
+        auto shown = dialog(false);
+        Click(shown.get(), results::SizeBox);
+        shown->SetOutputPath(path("dropped.fnd").toStdString());
+        Click(shown.get(), results::PrintCancelButton);
+    }
+    auto last = dialog(false);
+    QCOMPARE(last->outputPath(), chosen.toStdString());
+    QVERIFY(!Control<QCheckBox>(last.get(), results::SizeBox)->isChecked());
+    Click(last.get(), results::PrintOkButton);
+    QVERIFY(!last->options().showSize);
+    QVERIFY(last->options().namesOnly);
 }
 
 void OutputDialogTest::savedFilesHoldWhatTheWriterWritesForTheListsRows_data() {

@@ -20,12 +20,14 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <map>
 
 #include "core/base/colour_slots.h"
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "core/viewer/file_text.h"
 #include "gui/app/qs_dialog.h"
+#include "gui/base/colour_glue.h"
 #include "gui/base/icon_button.h"
 #include "gui/base/list_paint.h"
 #include "gui/gui_tests.h"
@@ -194,6 +196,8 @@ private slots:
     void aWordStartsANewSearch();
     void aDoubleClickSelectsTheWordUnderThePointer();
     void theViewerFontReachesEveryWindow();
+    void selectedTextIsDrawnInTheSelectionsTextColour_data();
+    void selectedTextIsDrawnInTheSelectionsTextColour();
     void aFileThatCannotBeReadIsReported();
     void aReadErrorMidFileShowsWhatWasReadBefore_data();
     void aReadErrorMidFileShowsWhatWasReadBefore();
@@ -730,6 +734,69 @@ void ViewerTest::theViewerFontReachesEveryWindow() {
         QCOMPARE(window->Viewer().LineHeight(), QFontMetrics(window->Viewer().font()).height());
     QCOMPARE(second->Viewer().font().pixelSize(), 21);
     QCOMPARE(first->Viewer().font().pixelSize(), 21);
+}
+
+void ViewerTest::selectedTextIsDrawnInTheSelectionsTextColour_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("weakSlot");  ///< the selection's text colour as its background
+    QTest::newRow("syntax-coloured") << "sel.c" << false;
+    QTest::newRow("plain") << "sel.txt" << false;
+    QTest::newRow("syntax-coloured, weak slot") << "sel.c" << true;
+    QTest::newRow("plain, weak slot") << "sel.txt" << true;
+}
+
+void ViewerTest::selectedTextIsDrawnInTheSelectionsTextColour() {
+    QFETCH(QString, name);
+    QFETCH(bool, weakSlot);
+    if (weakSlot) {
+        settings::SlotColors& marking = config_->ColorTable()[settings::TextMarkingSlot];
+        marking.foreground = marking.background;
+        config_->RebuildBrushes();
+    }
+    // Keywords, a number, an operator, a comment and a string on the second line.
+    tree_->file(name.toStdString(), "int needle;\r\nreturn count + 42; /* note */ \"text\"\r\n");
+    results::CResultDialog* window = open(name);
+    QVERIFY(window != nullptr);
+    QTest::mouseClick(&window->ToolButton(results::MarkAllCommand), Qt::LeftButton);
+    viewer::CShowText& viewer = window->Viewer();
+    QVERIFY(viewer.HasSelection());
+    QCOMPARE(viewer.TopLine(), 0);
+    const QImage image = viewer.viewport()->grab().toImage();
+    // The second line, without a hit, all of it selected.
+    const QRect area(0, viewer.LineHeight(), viewer.CharWidth() * 36, viewer.LineHeight());
+    const settings::ColorRef back =
+        gui::FromQColor(results::SlotBrush(*config_, settings::TextMarkingSlot, false).color());
+    QCOMPARE(gui::FromQColor(MostCommonColour(image, area)), back);
+    // The text's own pixels: every pixel that stands out from the selection.
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (gui::ContrastRatio(gui::FromQColor(image.pixelColor(x, y)), back) >= 2.0)
+                ++counts[image.pixel(x, y)];
+    QVERIFY(counts.size() > 0);
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](auto a, auto b) { return a.second < b.second; });
+    const settings::ColorRef text = gui::FromQColor(QColor(most->first));
+    if (!weakSlot) {
+        QCOMPARE(text,
+                 gui::FromQColor(results::SlotForeground(*config_, settings::TextMarkingSlot)));
+        QVERIFY(gui::ContrastRatio(text, back) >= 4.5);
+    }
+    QVERIFY2(gui::ContrastRatio(text, back) >= 4.5, qPrintable(QColor(most->first).name()));
+    // No syntax colour is left on the selection: the text's pixels are all
+    // shades between the selection's background and its text colour.
+    const QColor from = gui::ToQColor(back);
+    const QColor to = gui::ToQColor(text);
+    const auto between = [](int value, int a, int b) {
+        return value >= std::min(a, b) - 8 && value <= std::max(a, b) + 8;
+    };
+    for (const auto& [rgb, count] : counts) {
+        const QColor pixel(rgb);
+        QVERIFY2(between(pixel.red(), from.red(), to.red()) &&
+                     between(pixel.green(), from.green(), to.green()) &&
+                     between(pixel.blue(), from.blue(), to.blue()),
+                 qPrintable(pixel.name()));
+    }
 }
 
 void ViewerTest::aFileThatCannotBeReadIsReported() {

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <utility>
+#include <vector>
 
 #include "core/app/folder_tree.h"
 #include "core/app/window_description.h"
@@ -220,6 +222,7 @@ void CQsDialog::placeControls() {
     const gui::DialogUnits units(font());
     int right = units.X(DialogWidthUnits);
     int bottom = units.Y(DialogHeightUnits);
+    std::vector<std::pair<QWidget*, QRect>> placed;
     for (const gui::ControlPlace& place : Places) {
         QWidget* control = gui::FindControl(this, place.control);
         if (control == nullptr) continue;
@@ -235,6 +238,21 @@ void CQsDialog::placeControls() {
                 rect.adjust(0, -(hint.height() - rect.height()) / 2, 0, 0);
             rect.setHeight(std::max(rect.height(), hint.height()));
         }
+        placed.emplace_back(control, rect);
+    }
+    // A label or radio button widened for its text pushes the field beside it
+    // to the right, so that the field never covers its text.
+    for (auto& [control, rect] : placed) {
+        if (qobject_cast<QComboBox*>(control) == nullptr) continue;
+        for (const auto& [other, otherRect] : placed) {
+            const bool beside = otherRect.left() < rect.left() &&
+                                otherRect.top() <= rect.bottom() &&
+                                otherRect.bottom() >= rect.top();
+            if (other != control && beside)
+                rect.setLeft(std::max(rect.left(), otherRect.right() + 1 + units.X(1)));
+        }
+    }
+    for (const auto& [control, rect] : placed) {
         control->setGeometry(rect);
         right = std::max(right, rect.right() + 1 + units.X(2));
         bottom = std::max(bottom, rect.bottom() + 1 + units.Y(1));
@@ -479,6 +497,11 @@ void CQsDialog::reject() {
 void CQsDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     CloseForm();
+}
+
+void CQsDialog::showEvent(QShowEvent* event) {
+    gui::CDlgLanguage::showEvent(event);
+    activateWindow();
 }
 
 void CQsDialog::changeEvent(QEvent* event) {

@@ -101,6 +101,9 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    /// The form asks for the keyboard focus when it shows: without a window
+    /// manager nothing else gives it, and typing would go nowhere.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();

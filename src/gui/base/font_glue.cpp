@@ -1,6 +1,7 @@
 // Conversions between the fourteen-field font description and QFont.
 #include "gui/base/font_glue.h"
 
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
@@ -78,6 +79,16 @@ int PixelSizeOf(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
+// `font` as it is drawn: the family and style that the font database really
+// gives for it, which the font dialog can find among its faces.
+QFont DrawnFont(const QFont& font) {
+    const QFontInfo info(font);
+    QFont drawn = font;
+    drawn.setFamilies({info.family()});
+    drawn.setStyleName(info.styleName());
+    return drawn;
+}
+
 }  // namespace
 
 QFont ToQFont(const settings::LogFont& font, FontUse use) {
@@ -120,6 +131,26 @@ settings::LogFont FromQFont(const QFont& font, const settings::LogFont& base, Fo
                                                              : 0;
     }
     return result;
+}
+
+bool RunFontDialog(QWidget* owner, QFont& font) {
+    QFontDialog dialog(owner);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setCurrentFont(DrawnFont(font));
+    // What the dialog shows at first, in its own terms (it sizes in whole points).
+    const QFont opened = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QFont chosen = dialog.currentFont();
+    if (chosen != opened) font = chosen;
+    return true;
+}
+
+bool ChooseFont(QWidget* owner, settings::LogFont& font, FontUse use) {
+    QFont chosen = ToQFont(font, use);
+    const QFont shown = chosen;
+    if (!RunFontDialog(owner, chosen)) return false;
+    if (chosen != shown) font = FromQFont(chosen, font, use);
+    return true;
 }
 
 }  // namespace gui

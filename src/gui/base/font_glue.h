@@ -5,6 +5,8 @@
 
 #include "core/settings/log_font.h"
 
+class QWidget;
+
 namespace gui {
 
 /// What a font is for. The viewer's font asks for a fixed-pitch face, so that a
@@ -28,5 +30,18 @@ QFont ToQFont(const settings::LogFont& font, FontUse use = FontUse::List);
 /// quality that draws the same come from `base`. `use` is the use `base` is drawn for.
 settings::LogFont FromQFont(const QFont& font, const settings::LogFont& base = {},
                             FontUse use = FontUse::List);
+
+/// Runs Qt's own font dialog over `owner`, opened on the face, style and size
+/// that `font` is drawn in: for a requested face the system lacks ("Courier
+/// New"), the face fontconfig draws instead, as QFontInfo reports it, rather
+/// than Qt's default face. True when it ends with OK; `font` then holds the
+/// font chosen, and is left exactly as it was when the choice in the dialog
+/// was not changed. Cancel leaves `font` as it is.
+bool RunFontDialog(QWidget* owner, QFont& font);
+
+/// RunFontDialog on the font `font` describes for `use`. After OK `font` is
+/// the description of the font chosen (FromQFont over the old description);
+/// OK without a change keeps the description as it was, face name and all.
+bool ChooseFont(QWidget* owner, settings::LogFont& font, FontUse use = FontUse::List);
 
 }  // namespace gui

@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <utility>
 
 #include "core/base/text_table.h"
 #include "core/results/result_file.h"
@@ -51,6 +51,19 @@ PathKind KindOf(const std::string& path) {
     return S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::other;
 }
 
+// What the dialog's last OK chose, kept for the program's run: the next
+// dialog opens on the same file and content choices.
+struct LastChoices {
+    bool known = false;
+    std::string outputPath;
+    OutputOptions options;
+};
+
+LastChoices& Remembered() {
+    static LastChoices choices;
+    return choices;
+}
+
 // A PDF printer keeps the resolution and margins of the stand-in for a
 // printer, also after the print dialog has set it up anew.
 void SetPdfDefaults(QPrinter& printer) {
@@ -61,6 +74,10 @@ void SetPdfDefaults(QPrinter& printer) {
 }
 
 }  // namespace
+
+void ForgetOutputChoices() {
+    Remembered() = {};
+}
 
 bool PrintersInstalled() {
     return !QPrinterInfo::availablePrinterNames().isEmpty();
@@ -214,12 +231,19 @@ void CDlgPrint::OnInitDialog() {
     // The texts of group 1162 are in place; the cancel button is labelled there too.
     printer_ = MakeDefaultPrinter(PathInFolder(currentFolder_, DefaultPdfName));
     printerName_->setText(PrinterDisplayName(*printer_));
-    outputPath_ = PathInFolder(currentFolder_);
+    const LastChoices& last = Remembered();
+    outputPath_ = last.known ? last.outputPath : PathInFolder(currentFolder_);
     fileName_->setText(FromUtf8(outputPath_));
-    for (QCheckBox* check : {withPath_, hitCount_, size_, lastWrite_, creation_, row_, column_,
-                             line_, markGray_, withHead_})
-        check->setChecked(true);
-    namesAndHits_->setChecked(true);
+    const OutputOptions options = last.known ? last.options : OutputOptions{};
+    const std::pair<QCheckBox*, bool> checks[] = {
+        {withPath_, options.withPath},     {hitCount_, options.showHitCount},
+        {size_, options.showSize},         {lastWrite_, options.showLastWrite},
+        {creation_, options.showCreation}, {row_, options.showRow},
+        {column_, options.showColumn},     {line_, options.showLine},
+        {markGray_, options.markGray},     {withHead_, options.withHead},
+    };
+    for (const auto& [check, on] : checks) check->setChecked(on);
+    (options.namesOnly ? namesOnly_ : namesAndHits_)->setChecked(true);
     if (toPrinter_) {
         printerRadio_->setChecked(true);
         printerMode();
@@ -306,11 +330,7 @@ void CDlgPrint::ChangeFile() {
 }
 
 void CDlgPrint::ChangeFont() {
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, gui::ToQFont(printFont_), this, QString(),
-                                            QFontDialog::DontUseNativeDialog);
-    if (!chosen) return;
-    printFont_ = gui::FromQFont(font, printFont_);
+    if (!gui::ChooseFont(this, printFont_)) return;
     showSampleFont();
 }
 
@@ -357,6 +377,7 @@ void CDlgPrint::accept() {
     options_.showLine = line_->isChecked();
     options_.markGray = markGray_->isChecked();
     options_.withHead = withHead_->isChecked();
+    Remembered() = {true, outputPath_, options_};
     QDialog::accept();
 }
 

@@ -57,6 +57,11 @@ inline constexpr const char* DefaultPdfName = "deltro.pdf";
 /// quarter inch, like the printable area of a laser printer.
 std::unique_ptr<QPrinter> MakeDefaultPrinter(const std::string& pdfPath);
 
+/// The dialog keeps the output file and the content choices of its last OK
+/// for the program's run, and opens on them again; this forgets them, so that
+/// the next dialog opens on its defaults (for a test starting afresh).
+void ForgetOutputChoices();
+
 /// Whether any printer is installed.
 bool PrintersInstalled();
 
@@ -74,7 +79,9 @@ public:
     /// The dialog for one output; `toPrinter` chooses the destination it
     /// opens on. The defaults: every option on, hit lines included, the
     /// default printer, the output file deltro.fnd in `currentFolder` and the
-    /// file-list font of `config` as the print font.
+    /// file-list font of `config` as the print font. Once a dialog of the run
+    /// has ended with OK, its output file and options stand instead of the
+    /// defaults.
     CDlgPrint(const settings::CQsConfig& config, bool toPrinter, const std::string& currentFolder,
               QWidget* parent = nullptr);
     ~CDlgPrint() override;

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDialog>
 #include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -401,11 +400,8 @@ void CResultDialog::OutputResults(bool toPrinter) {
 
 void CResultDialog::changeListFont(bool fileList) {
     const settings::LogFont& current = fileList ? config_.DateiFont() : config_.FoundFont();
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, gui::ToQFont(current), this, QString(),
-                                            QFontDialog::DontUseNativeDialog);
-    if (!chosen) return;
-    const settings::LogFont described = gui::FromQFont(font, current);
+    settings::LogFont described = current;
+    if (!gui::ChooseFont(this, described)) return;
     const bool stored =
         fileList ? config_.SetDateiFont(described) : config_.SetFoundFont(described);
     if (stored) host_.RefreshResultWindows();

@@ -44,7 +44,8 @@ QColor SystemColor(const QPalette& palette, int number) {
 }
 
 // Paints the rows of CLBPPColor: strips in the selection or window colour,
-// the middle in the item's background, the name in its foreground.
+// the middle in the item's background, the name in its foreground, and
+// around a selected row's middle bands in the selection colour.
 class SlotRowDelegate : public QAbstractItemDelegate {
 public:
     SlotRowDelegate(const settings::ColourPageModel& model, QObject* parent)
@@ -80,8 +81,33 @@ public:
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
 
+        // The selected row is framed in the selection colour all round, the
+        // strips and a band along its top and bottom, and its left strip
+        // points at it, so that it shows plainly, also beside a row whose own
+        // background is the selection colour; its own colours stay to be
+        // seen in the middle.
+        QRect focusRect = middle;
+        if (selected) {
+            const int band = std::min(CLBPPColor::SelectionBand, rect.height() / 4);
+            painter->fillRect(QRect(middle.left(), rect.top(), middle.width(), band), strip);
+            painter->fillRect(QRect(middle.left(), rect.bottom() + 1 - band, middle.width(), band),
+                              strip);
+            focusRect.adjust(0, band, 0, -band);
+            const int inset = std::max(2, rect.height() / 5);
+            const QPoint pointer[] = {
+                QPoint(rect.left() + 4, rect.top() + inset),
+                QPoint(rect.left() + 4, rect.bottom() - inset),
+                QPoint(rect.left() + stripWidth - 4, rect.center().y()),
+            };
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(SystemColor(option.palette, settings::COLOR_HIGHLIGHTTEXT));
+            painter->drawPolygon(pointer, 3);
+            painter->restore();
+        }
         if ((option.state & QStyle::State_HasFocus) != 0)
-            DrawDottedRect(*painter, middle, MarkColorOn(background));
+            DrawDottedRect(*painter, focusRect, MarkColorOn(background));
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

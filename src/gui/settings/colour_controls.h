@@ -75,7 +75,9 @@ protected:
 };
 
 /// The slot list: one row per item of the page's model, each drawn in the
-/// item's own colours between two 15-pixel strips that show the selection.
+/// item's own colours between two 15-pixel strips; the selected row's strips
+/// and a band along its top and bottom are in the selection colour, and a
+/// pointer in its left strip in the selection's text colour.
 /// The model must outlive the list. Emits focusChanged when the list gains or
 /// loses the keyboard focus, so that the page can draw its focus frame.
 class CLBPPColor : public QListWidget {
@@ -84,6 +86,8 @@ class CLBPPColor : public QListWidget {
 public:
     /// Width of the selection strips at the left and right end of a row.
     static constexpr int StripWidth = 15;  // px
+    /// Height of the bands in the selection colour along a selected row's top and bottom.
+    static constexpr int SelectionBand = 2;  // px
     /// Where a row's slot name starts: from the row's left end and below its top.
     static constexpr int TextLeft = 15;  // px
     static constexpr int TextTop = 1;    // px

@@ -60,7 +60,9 @@ void FitLabelWidth(QLabel* label, int width) {
 CPPColor::CPPColor(int resourceNumber, int captionNumber, QWidget* parent)
     : CPPLanguage(resourceNumber, captionNumber, parent) {
     createControls();
-    placeControls();
+    smallest_ = placeControls(QSize());
+    setMinimumSize(smallest_);
+    resize(smallest_);
 }
 
 CPPColor::~CPPColor() {
@@ -133,11 +135,14 @@ void CPPColor::createControls() {
     });
 }
 
-void CPPColor::placeControls() {
+QSize CPPColor::placeControls(QSize size) {
     const QFontMetrics metrics(font());
     const int titleHeight = metrics.height();
     const int contentTop = Margin + titleHeight + Spacing;
-    const int chooseTop = ButtonTop - titleHeight - Inner;
+    // Room beyond the smallest size goes to the upper groups: the button rows
+    // keep to the bottom of the page and the list grows.
+    const int buttonTop = ButtonTop + std::max(0, size.height() - smallest_.height());
+    const int chooseTop = buttonTop - titleHeight - Inner;
     const int upperBottom = chooseTop - Margin;  // the upper groups end above it
     const int buttonsRight =
         ButtonLeft + ButtonStepX * (settings::CColorPalette::FreeCount - 1) + ButtonSize;
@@ -148,10 +153,12 @@ void CPPColor::placeControls() {
     for (int slot = 0; slot < settings::ColorSlotCount; ++slot)
         nameWidth = std::max(nameWidth,
                              metrics.horizontalAdvance(gui::TableText(app::ColorSlotGroup, slot)));
-    // As many whole rows as the room holds, so that no row shows cut off.
+    // As many whole rows as the room holds, so that no row shows cut off,
+    // and not more than there are.
     const int frame = 2 * list_->frameWidth();
     const int rowHeight = metrics.height() + 2 * CLBPPColor::TextTop;
-    const int rows = std::max(1, (upperBottom - Inner - contentTop - frame) / rowHeight);
+    const int rows = std::clamp((upperBottom - Inner - contentTop - frame) / rowHeight, 1,
+                                settings::ColorSlotCount);
     const QRect listRect(Margin + Inner, contentTop, list_->widthForText(nameWidth),
                          rows * rowHeight + frame);
     list_->setGeometry(listRect);
@@ -182,8 +189,8 @@ void CPPColor::placeControls() {
     const int editWidth = metrics.horizontalAdvance(QStringLiteral("0000")) + 2 * Spacing;
     const int adjustMinWidth =
         Inner + labelWidth + Spacing + BarMinWidth + Spacing + editWidth + Inner;
-    const int pageWidth =
-        std::max(buttonsRight + Inner + Margin, adjustLeft + adjustMinWidth + Margin);
+    const int pageWidth = std::max(
+        {buttonsRight + Inner + Margin, adjustLeft + adjustMinWidth + Margin, size.width()});
     const int adjustWidth = pageWidth - Margin - adjustLeft;
     const int barWidth = adjustWidth - 2 * Inner - labelWidth - editWidth - 2 * Spacing;
     adjustGroup_->setGeometry(adjustLeft, Margin, adjustWidth, upperBottom - Margin);
@@ -198,7 +205,7 @@ void CPPColor::placeControls() {
     }
 
     // Choose Color: the fixed rows of buttons, labelled on their left.
-    const int pageHeight = ButtonTop + ButtonStepY + ButtonSize + Inner + Margin;
+    const int pageHeight = buttonTop + ButtonStepY + ButtonSize + Inner + Margin;
     chooseGroup_->setGeometry(Margin, chooseTop, pageWidth - 2 * Margin,
                               pageHeight - Margin - chooseTop);
     const int labelLeft = Margin + 4;
@@ -208,34 +215,48 @@ void CPPColor::placeControls() {
         QLabel* label = rowLabels[row];
         FitLabelWidth(label, labelRoom);
         const int height = std::max(label->sizeHint().height(), ButtonSize);
-        const int top = ButtonTop + ButtonStepY * row + (ButtonSize - height) / 2;
+        const int top = buttonTop + ButtonStepY * row + (ButtonSize - height) / 2;
         label->setGeometry(labelLeft, top, labelRoom, height);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    setFixedSize(pageWidth, pageHeight);
-}
-
-void CPPColor::OnInitPage() {
     for (int index = 0; index < settings::CColorPalette::Size; ++index) {
+        CColorButton* button = buttons_[static_cast<std::size_t>(index)];
+        if (button == nullptr) continue;
         const int row = index / settings::CColorPalette::FixedCount;
         const int column = index % settings::CColorPalette::FixedCount;
-        auto* button = new CColorButton(index, model_.workPalette(), this);
-        button->setObjectName(gui::ControlName(FirstColorButton + index));
-        button->setGeometry(ButtonLeft + ButtonStepX * column, ButtonTop + ButtonStepY * row,
+        button->setGeometry(ButtonLeft + ButtonStepX * column, buttonTop + ButtonStepY * row,
                             ButtonSize, ButtonSize);
-        connect(button, &QPushButton::clicked, this, [this, index] { chooseColor(index); });
-        button->show();
-        buttons_[static_cast<std::size_t>(index)] = button;
     }
+    placeSample();
+    return QSize(pageWidth, pageHeight);
+}
 
+void CPPColor::placeSample() {
     // The sample fills the room under the blue bar inside Adjust Colors.
-    sample_ = new CColorSample(model_.workPalette(), this);
-    sample_->setObjectName(gui::ControlName(Sample));
+    if (sample_ == nullptr) return;
     const QRect group = adjustGroup_->geometry();
     const int sampleTop = components_[2].bar->geometry().bottom() + 1 + SampleGap;
     sample_->setGeometry(group.left() + Inner, sampleTop, group.width() - 2 * Inner,
                          group.bottom() + 1 - Inner - sampleTop);
+}
+
+void CPPColor::resizeEvent(QResizeEvent* event) {
+    CPPLanguage::resizeEvent(event);
+    placeControls(size());
+}
+
+void CPPColor::OnInitPage() {
+    for (int index = 0; index < settings::CColorPalette::Size; ++index) {
+        auto* button = new CColorButton(index, model_.workPalette(), this);
+        button->setObjectName(gui::ControlName(FirstColorButton + index));
+        connect(button, &QPushButton::clicked, this, [this, index] { chooseColor(index); });
+        buttons_[static_cast<std::size_t>(index)] = button;
+    }
+    sample_ = new CColorSample(model_.workPalette(), this);
+    sample_->setObjectName(gui::ControlName(Sample));
+    placeControls(size());
+    for (CColorButton* button : buttons_) button->show();
     sample_->show();
 
     for (const Component& component : components_) {

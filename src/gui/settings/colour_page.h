@@ -55,9 +55,11 @@ public:
     static constexpr int Sample = 3023;
     static constexpr int FirstColorButton = 3024;  ///< button 3024 + i shows palette index i
 
-    // The colour buttons' places in the page, in pixels: button i of row r
-    // covers [ButtonLeft + ButtonStepX * i, + ButtonSize) across and
-    // [ButtonTop + ButtonStepY * r, + ButtonSize) down.
+    // The colour buttons' places in the page at its smallest size, in
+    // pixels: button i of row r covers [ButtonLeft + ButtonStepX * i,
+    // + ButtonSize) across and [ButtonTop + ButtonStepY * r, + ButtonSize)
+    // down. A taller page (a sheet whose other pages need more room) moves
+    // the rows down by the extra height and gives it to the slot list.
     static constexpr int ButtonLeft = 60;
     static constexpr int ButtonTop = 175;
     static constexpr int ButtonStepX = 25;
@@ -73,15 +75,17 @@ public:
     /// The slot of the selected list entry, or -1 when none is selected.
     int SelectedSlot() const;
 
-    /// The page's fixed size, which a sheet holding it lays out by.
-    QSize sizeHint() const override { return size(); }
-    QSize minimumSizeHint() const override { return size(); }
+    /// The page's smallest size, which a sheet holding it lays out by; a
+    /// sheet that is larger for its other pages makes the page larger, too.
+    QSize sizeHint() const override { return smallest_; }
+    QSize minimumSizeHint() const override { return smallest_; }
 
 protected:
     /// Creates the colour buttons and the sample and sets the controls' first
     /// state; a derived page then loads its slots (loadSlots).
     void OnInitPage() override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     /// Takes the palette's free colours and the slots from `config` and fills
     /// the list; then selects slot `initialSlot` when it is 1..14.
@@ -98,7 +102,10 @@ private:
     };
 
     void createControls();
-    void placeControls();
+    /// Places every control for a page of `size` (at least the smallest
+    /// size); returns the size the page needs for that.
+    QSize placeControls(QSize size);
+    void placeSample();
     void chooseColor(int index);
     void useColor();
     void barMoved(int component);
@@ -107,6 +114,7 @@ private:
     void repaintCurrent();
 
     settings::ColourPageModel model_;
+    QSize smallest_;
     QGroupBox* assignGroup_;
     QGroupBox* adjustGroup_;
     QGroupBox* chooseGroup_;

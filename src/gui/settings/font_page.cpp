@@ -2,7 +2,6 @@
 // step that hands the chosen fonts to the settings record.
 #include "gui/settings/font_page.h"
 
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,21 +32,12 @@ const FontGroup& GroupOf(PageFont which) {
     return Groups[static_cast<int>(which)];
 }
 
-// Screen fonts only, starting from the current one.
-bool ChooseInFontDialog(QWidget* owner, QFont& current) {
-    bool chosen = false;
-    const QFont font =
-        QFontDialog::getFont(&chosen, current, owner, QString(), QFontDialog::DontUseNativeDialog);
-    if (chosen) current = font;
-    return chosen;
-}
-
 }  // namespace
 
 CPPFont::CPPFont(settings::CQsConfig& config, QWidget* parent)
     : gui::CPPLanguage(ResourceNumber, CaptionNumber, parent),
       config_(config),
-      chooser_(ChooseInFontDialog) {
+      chooser_(gui::RunFontDialog) {
     auto* page = new QVBoxLayout(this);
     for (int i = 0; i < 3; ++i) {
         const FontGroup& layout = Groups[i];
@@ -91,13 +81,17 @@ void CPPFont::showWorkingFont(PageFont which) {
 void CPPFont::ChangeFont(PageFont which) {
     const gui::FontUse use = GroupOf(which).use;
     settings::LogFont& working = working_[static_cast<std::size_t>(which)];
-    QFont font = gui::ToQFont(working, use);
+    const QFont shown = gui::ToQFont(working, use);
+    QFont font = shown;
     if (!chooser_ || !chooser_(this, font)) return;
-    // The page chooses fonts without effects: Qt's dialog offers underline and
-    // strike-out, which the page does not take.
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    working = gui::FromQFont(font, working, use);
+    // OK without a change keeps the working font as it is, face name and all.
+    if (font != shown) {
+        // The page chooses fonts without effects: Qt's dialog offers underline
+        // and strike-out, which the page does not take.
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        working = gui::FromQFont(font, working, use);
+    }
     showWorkingFont(which);
     SetModified(true);
 }

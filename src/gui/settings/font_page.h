@@ -29,8 +29,9 @@ public:
     /// The page's tab caption is "Fonts" in both languages.
     static constexpr int CaptionNumber = 225;
 
-    /// Chooses a font starting from `current`; returns whether one was chosen.
-    /// The font dialog by default; tests put a chooser of their own here.
+    /// Chooses a font starting from `current`; returns whether one was chosen,
+    /// leaving `current` as it was for a choice left unchanged. The font
+    /// dialog (gui::RunFontDialog) by default; tests put a chooser of their own here.
     using FontChooser = std::function<bool(QWidget* owner, QFont& current)>;
 
     explicit CPPFont(settings::CQsConfig& config, QWidget* parent = nullptr);

@@ -147,6 +147,19 @@ CDlgOption::CDlgOption(settings::CQsConfig& config, QWidget* parent)
     page->addWidget(hilighting_);
     page->addWidget(useFocus_);
     page->addStretch(1);
+
+    // Any change the user makes marks the page changed (which enables Apply);
+    // filling the controls on first showing does not.
+    const auto changed = [this] {
+        if (IsInitialised()) SetModified(true);
+    };
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             saveActDir_, ansi_, ascii_, german_, english_, hilighting_, useFocus_})
+        connect(button, &QAbstractButton::toggled, this, changed);
+    connect(saveCount_, &QLineEdit::textEdited, this, changed);
+    connect(priority_, &QSlider::valueChanged, this, changed);
+    connect(threads_, &QSpinBox::valueChanged, this, changed);
+    connect(encoding_, &QComboBox::currentIndexChanged, this, changed);
 }
 
 void CDlgOption::OnInitPage() {

@@ -31,9 +31,9 @@ inline constexpr int EncodingCombo = 265;  ///< beside its label 264
 /// the order of text::EncodingChoice) and the ANSI/DOS radios follow each
 /// other: DOS in one is DOS in the other, and ANSI leaves a DOS combo at
 /// Windows-1252. It is filled from the settings when
-/// first shown and stores every control at once in its OK step; it never marks
-/// itself changed, so its edits take effect through OK while it is on view, or
-/// through Apply once another page has enabled it.
+/// first shown and stores every control at once in its OK step. Any change of
+/// a control marks it changed, which enables the sheet's Apply; its edits take
+/// effect through OK while it is on view, or through Apply.
 class CDlgOption : public gui::CPPLanguage {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/viewer/line_colouriser.h"
+#include "gui/base/colour_glue.h"
 #include "gui/base/list_paint.h"
 #include "platform/text_codec.h"
 
@@ -28,6 +29,21 @@ QRectF Cell(qreal x, qreal width, const LinePlace& place) {
     return QRectF(x, place.top, width, place.height);
 }
 
+// Selected text stands out from the selection as in any text view: it is
+// drawn in the text-marking slot's foreground, or, where that colour is too
+// weak on the slot's background, in black or white, whichever reads better.
+QColor SelectionTextColour(const settings::CQsConfig& config) {
+    constexpr double ReadableContrast = 4.5;  // WCAG's ratio for normal text
+    const QColor text = results::SlotForeground(config, settings::TextMarkingSlot);
+    const settings::ColorRef back =
+        gui::FromQColor(results::SlotBrush(config, settings::TextMarkingSlot, false).color());
+    if (gui::ContrastRatio(gui::FromQColor(text), back) >= ReadableContrast) return text;
+    const settings::ColorRef black = settings::Rgb(0, 0, 0);
+    const settings::ColorRef white = settings::Rgb(255, 255, 255);
+    return gui::ContrastRatio(black, back) >= gui::ContrastRatio(white, back) ? QColor(Qt::black)
+                                                                              : QColor(Qt::white);
+}
+
 }  // namespace
 
 int LinePainter::PaintColoured(const HilightRuleSet& rules, const PaintedLine& line,
@@ -38,6 +54,7 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, const PaintedLine& l
     const std::string_view bytes = line.Bytes();
     const std::string lower = platform::LowerAnsi(bytes);
     qreal x = place.x;
+    const QColor markText = selected ? SelectionTextColour(config_) : QColor();
     ColorLine(
         rules, bytes, lower, lineOffset, commentRanges,
         [&](int slot, std::size_t start, std::size_t length) {
@@ -52,11 +69,11 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, const PaintedLine& l
                 const QBrush runBrush = results::SlotBrush(config_, slot, focused_);
                 const QBrush markBrush =
                     results::SlotBrush(config_, settings::TextMarkingSlot, false);
-                painter_.setPen(foreground);
                 for (qsizetype i = first; i < last; ++i) {
                     const QString cell = line.Mid(i, i + 1);
                     const qreal width = metrics.horizontalAdvance(cell);
                     painter_.fillRect(Cell(x, width, place), selected(i) ? markBrush : runBrush);
+                    painter_.setPen(selected(i) ? markText : foreground);
                     DrawAt(painter_, metrics_, x, place.top, cell);
                     x += width;
                 }
@@ -75,18 +92,29 @@ int LinePainter::PaintColoured(const HilightRuleSet& rules, const PaintedLine& l
 int LinePainter::PaintPlain(const PaintedLine& line, QColor color, const LinePlace& place,
                             const std::function<bool(qsizetype)>& selected) {
     const QFontMetricsF metrics(painter_.font());
-    if (selected) {
-        const QBrush markBrush = results::SlotBrush(config_, settings::TextMarkingSlot, false);
-        qreal x = place.x;
-        for (qsizetype i = 0; i < line.Characters(); ++i) {
-            const qreal width = metrics.horizontalAdvance(line.Mid(i, i + 1));
-            if (selected(i)) painter_.fillRect(Cell(x, width, place), markBrush);
-            x += width;
-        }
+    const qreal lineWidth = metrics.horizontalAdvance(line.Text());
+    if (!selected) {
+        painter_.setPen(color);
+        DrawAt(painter_, metrics_, place.x, place.top, line.Text());
+        return qRound(lineWidth);
     }
-    painter_.setPen(color);
-    DrawAt(painter_, metrics_, place.x, place.top, line.Text());
-    return qRound(metrics.horizontalAdvance(line.Text()));
+    // Each stretch of selected or unselected characters is drawn as one
+    // text, at the place the whole line's measure gives its first character.
+    const QBrush markBrush = results::SlotBrush(config_, settings::TextMarkingSlot, false);
+    const QColor markText = SelectionTextColour(config_);
+    qsizetype start = 0;
+    while (start < line.Characters()) {
+        const bool marked = selected(start);
+        qsizetype end = start + 1;
+        while (end < line.Characters() && selected(end) == marked) ++end;
+        const qreal a = metrics.horizontalAdvance(line.Text().left(line.TextPlace(start)));
+        const qreal b = metrics.horizontalAdvance(line.Text().left(line.TextPlace(end)));
+        if (marked) painter_.fillRect(Cell(place.x + a, b - a, place), markBrush);
+        painter_.setPen(marked ? markText : color);
+        DrawAt(painter_, metrics_, place.x + a, place.top, line.Mid(start, end));
+        start = end;
+    }
+    return qRound(lineWidth);
 }
 
 void LinePainter::PaintMark(const PaintedLine& line, qsizetype start, qsizetype end, int slot,

@@ -41,15 +41,16 @@ public:
     /// in its slot's foreground. `lineOffset` is the offset of the line's
     /// first byte in the coordinates of `commentRanges`. With `selected`
     /// (asked for character numbers), each character is painted on its own,
-    /// a selected one on the background of the text-marking slot. Returns
-    /// the line's width.
+    /// a selected one on the background of the text-marking slot in that
+    /// slot's foreground (black or white instead where the foreground is too
+    /// weak on that background to read). Returns the line's width.
     int PaintColoured(const HilightRuleSet& rules, const PaintedLine& line, std::int64_t lineOffset,
                       std::span<const CommentRange> commentRanges, const LinePlace& place,
                       const std::function<bool(qsizetype)>& selected = {});
 
-    /// Paints `line` in `color` without backgrounds, after filling the cells
-    /// of the selected characters (if any) with the text-marking background.
-    /// Returns the line's width.
+    /// Paints `line` in `color` without backgrounds; selected characters (if
+    /// any) are painted on the text-marking background in the selection's
+    /// text colour, as PaintColoured paints them. Returns the line's width.
     int PaintPlain(const PaintedLine& line, QColor color, const LinePlace& place,
                    const std::function<bool(qsizetype)>& selected = {});
 

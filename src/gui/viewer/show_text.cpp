@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -994,11 +993,8 @@ void CShowText::RunCommand(int command) {
 }
 
 void CShowText::changeFont() {
-    bool chosen = false;
-    const QFont font =
-        QFontDialog::getFont(&chosen, font_, this, QString(), QFontDialog::DontUseNativeDialog);
-    if (!chosen) return;
-    const settings::LogFont described = gui::FromQFont(font, config_.Font(), gui::FontUse::Viewer);
+    settings::LogFont described = config_.Font();
+    if (!gui::ChooseFont(this, described, gui::FontUse::Viewer)) return;
     // SetFont announces the font to the main form, which hands it to every viewer.
     if (config_.SetFont(described)) takeFont(gui::ToQFont(config_.Font(), gui::FontUse::Viewer));
 }
