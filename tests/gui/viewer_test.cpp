@@ -39,6 +39,7 @@
 #include "gui/results/result_status_bar.h"
 #include "gui/viewer/show_text.h"
 #include "gui/window_fixtures.h"
+#include "platform/failing_reads.h"
 #include "platform/file_system.h"
 #include "search/test_tree.h"
 
@@ -817,36 +818,6 @@ void ViewerTest::aFileThatCannotBeReadIsReported() {
     QVERIFY(!window->ToolButton(results::CopyCommand).isEnabled());
 }
 
-namespace {
-
-// Reads of one file fail from an offset on, as on a failing drive: a read
-// reaching there comes back short, the next one fails.
-std::atomic<ino_t> failingInode{0};
-std::atomic<std::int64_t> failingFrom{0};
-
-long FailingRead(int fd, std::int64_t offset, std::size_t length) {
-    struct stat data {};
-    if (fstat(fd, &data) != 0 || data.st_ino != failingInode.load()) return platform::ReadThrough;
-    if (offset >= failingFrom.load()) {
-        errno = EIO;
-        return -1;
-    }
-    return static_cast<long>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(length), failingFrom - offset));
-}
-
-struct FailingReads {
-    FailingReads(const std::string& path, std::int64_t from) {
-        struct stat data {};
-        if (stat(path.c_str(), &data) == 0) failingInode.store(data.st_ino);
-        failingFrom.store(from);
-        platform::SetReadHookForTests(FailingRead);
-    }
-    ~FailingReads() { platform::SetReadHookForTests(nullptr); }
-};
-
-}  // namespace
-
 // A file that cannot be read beyond a place: the message, and the text up to
 // there, with its copy buttons.
 void ViewerTest::aReadErrorMidFileShowsWhatWasReadBefore_data() {
@@ -877,7 +848,7 @@ void ViewerTest::aReadErrorMidFileShowsWhatWasReadBefore() {
     QVERIFY(window->Viewer().ShownResult() != model.RecordAt(row));
     // The reads fail 2.5 MiB into the file, which is read there for the first time.
     const std::int64_t readable = (std::int64_t{5} << 19) + 124;
-    const FailingReads failing(tree_->path("unread.txt"), readable);
+    const testing_support::FailingReads failing(tree_->path("unread.txt"), readable);
     QString message;
     AnswerNextMessageBox(&message);
     window->FileList().setCurrentIndex(model.index(row, 0));

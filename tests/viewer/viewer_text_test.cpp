@@ -21,6 +21,7 @@
 #include "core/base/text_table.h"
 #include "core/search/file_result.h"
 #include "core/viewer/file_text.h"
+#include "platform/failing_reads.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "search/test_tree.h"
@@ -797,22 +798,6 @@ TEST(ViewerTextOnDemand, AFileRewrittenInPlaceIsReadAnew) {
     EXPECT_EQ(text->ChangesSeen(), 1u);
 }
 
-// Reads of one file fail from an offset on, as on a failing drive: a read
-// reaching there comes back short, the next one fails.
-std::atomic<std::int64_t> failingFrom{0};
-std::atomic<ino_t> failingInode{0};
-
-long FailingRead(int fd, std::int64_t offset, std::size_t length) {
-    struct stat data {};
-    if (fstat(fd, &data) != 0 || data.st_ino != failingInode.load()) return platform::ReadThrough;
-    if (offset >= failingFrom.load()) {
-        errno = EIO;
-        return -1;
-    }
-    return static_cast<long>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(length), failingFrom - offset));
-}
-
 // A page that cannot be read ends the text where the reads failed, and says
 // so, not that the file became shorter.
 TEST(ViewerTextOnDemand, AReadThatFailsEndsTheTextThereAndIsTold) {
@@ -820,13 +805,11 @@ TEST(ViewerTextOnDemand, AReadThatFailsEndsTheTextThereAndIsTold) {
     const std::string bytes = RandomBytes(1000);
     std::string path;
     auto text = OnDemand(tree, bytes, 64, 4, text::FileEncoding::Windows1252, &path);
-    struct stat data {};
-    ASSERT_EQ(stat(path.c_str(), &data), 0);
-    failingInode.store(data.st_ino);
-    failingFrom.store(300);
-    platform::SetReadHookForTests(FailingRead);
-    const std::string read = text->Copy(0, 1000);
-    platform::SetReadHookForTests(nullptr);
+    std::string read;
+    {
+        const testing_support::FailingReads failing(path, 300);
+        read = text->Copy(0, 1000);
+    }
     EXPECT_EQ(read, bytes.substr(0, 300));
     EXPECT_EQ(text->Size(), 300);
     EXPECT_EQ(text->CheckFile(), viewer::FileChange::unreadable);
