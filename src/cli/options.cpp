@@ -24,8 +24,8 @@ Search:
                          utf-8, windows-1252 or dos (code page 850)
       --oem              the same as --encoding dos
       --whole-computer   search every drive root instead of FOLDERS
-  -j, --threads N        scan files on N threads (1 to 16; default: one per
-                         core, at most 8); the output is the same for every N
+  -j, --threads N        walk and scan on N threads (1 to 64; default: one
+                         per core); the output is the same for every N
 
 Output:
       --format FORMAT    lines (default): PATH:LINE:COLUMN:TEXT for every hit,

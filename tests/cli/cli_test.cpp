@@ -975,7 +975,7 @@ TEST(Columns, EveryFormatGivesTheHitsColumnInItsLine) {
     }
 }
 
-// A thread count outside 1 to 16 is a usage error that gives the range,
+// A thread count outside 1 to 64 is a usage error that gives the range,
 // never a count quietly taken as another.
 TEST(Threads, ACountOutsideTheRangeIsAUsageErrorThatGivesIt) {
     TestTree tree;
@@ -984,10 +984,10 @@ TEST(Threads, ACountOutsideTheRangeIsAUsageErrorThatGivesIt) {
         std::vector<std::string> option;
         std::string given;  // empty: the count is taken
     } cases[] = {
-        {{"-j", "64"}, "64"},       {{"-j", "17"}, "17"},
+        {{"-j", "65"}, "65"},       {{"-j", "100"}, "100"},
         {{"--threads=0"}, "0"},     {{"-j", "99999999999999999999"}, "99999999999999999999"},
         {{"-j", "-3"}, "-3"},       {{"-jx"}, "x"},
-        {{"-j", "16"}, ""},         {{"-j1"}, ""},
+        {{"-j", "64"}, ""},         {{"-j1"}, ""},
         {{"--threads", "008"}, ""},
     };
     for (const Case& c : cases) {
@@ -1002,7 +1002,7 @@ TEST(Threads, ACountOutsideTheRangeIsAUsageErrorThatGivesIt) {
         }
         EXPECT_EQ(r.exitCode, 2) << which << ": " << r;
         EXPECT_EQ(r.out, "") << which;
-        EXPECT_EQ(r.err, "deltrove-find: the number of threads must be 1 to 16, not '" + c.given +
+        EXPECT_EQ(r.err, "deltrove-find: the number of threads must be 1 to 64, not '" + c.given +
                              "'\nTry 'deltrove-find --help'.\n")
             << which;
     }

@@ -578,16 +578,16 @@ TEST(ParallelSearch, FewDescriptorsLoseNoFile) {
     EXPECT_TRUE(SameMessages(eight, one));
 }
 
-TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixteen) {
+TEST(ParallelSearch, ThreadCountsStayWithinOneAndSixtyFour) {
     EXPECT_EQ(search::SearchThreadCount(1), 1);
     EXPECT_EQ(search::SearchThreadCount(7), 7);
     EXPECT_EQ(search::SearchThreadCount(100), search::MaxSearchThreads);
     EXPECT_GE(search::SearchThreadCount(0), 1);
-    EXPECT_LE(search::SearchThreadCount(0), search::DefaultSearchThreads);
+    EXPECT_LE(search::SearchThreadCount(0), search::MaxSearchThreads);
     EXPECT_EQ(search::SearchThreadCount(-3), search::SearchThreadCount(0));
     // Unasked, the cores this process may use count, not all the machine's.
     EXPECT_EQ(search::SearchThreadCount(0),
-              std::min(platform::UsableCoreCount(), search::DefaultSearchThreads));
+              std::min(platform::UsableCoreCount(), search::MaxSearchThreads));
 }
 
 }  // namespace

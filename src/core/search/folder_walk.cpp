@@ -48,10 +48,12 @@ void ScanFile(WalkContext& context, int folderFd, std::string& folder, const std
               PostHeading& postHeading) {
     MessageTarget& target = context.target;
     const std::size_t batchLimit = target.hitBatchLimit();
-    const std::size_t folderLength = folder.size();
-    AppendName(folder, name);
-    target.post(StatusMessage(StatusText(folder)));
-    folder.resize(folderLength);
+    if (context.postsFileStatus) {
+        const std::size_t folderLength = folder.size();
+        AppendName(folder, name);
+        target.post(StatusMessage(StatusText(folder)));
+        folder.resize(folderLength);
+    }
 
     std::unique_ptr<FileResult> file(FileResult::NewFile(folder, name));
     ScanContext scan;
@@ -310,11 +312,10 @@ void WalkFolder(WalkContext& context, const std::string& path) {
     walk.run();
 }
 
-void ScanFileOfFolder(WalkContext& context, int folderFd, const std::string& folderPath,
+void ScanFileOfFolder(WalkContext& context, int folderFd, std::string& folderPath,
                       const std::string& name, const std::function<void()>& postHeading) {
-    std::string folder = folderPath;
     auto heading = [&postHeading] { postHeading(); };
-    ScanFile(context, folderFd, folder, name, heading);
+    ScanFile(context, folderFd, folderPath, name, heading);
 }
 
 void ScanNamedFile(WalkContext& context, const std::string& filePath) {

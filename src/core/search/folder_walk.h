@@ -69,6 +69,9 @@ struct WalkContext {
     /// When set, a file that cannot be opened for want of a descriptor waits
     /// through it for one (ScanContext::waitForDescriptor).
     const std::function<bool()>* waitForDescriptor = nullptr;
+    /// Whether a scanned file's status is posted; a search on several
+    /// threads posts the statuses itself, in their order.
+    bool postsFileStatus = true;
 };
 
 /// Walks folder `path` and, with subfolders on, its subfolders depth first:
@@ -105,7 +108,9 @@ void WalkFolder(WalkContext& context, const std::string& path);
 /// `folderPath`, as a walk scans each matching file: posts its status and,
 /// when it is listed, calls `postHeading` (which posts the folder's heading
 /// if it has not been posted yet) and posts its record or its parts.
-void ScanFileOfFolder(WalkContext& context, int folderFd, const std::string& folderPath,
+/// `folderPath` is changed while the file is scanned and restored before it
+/// returns, so that a caller scanning file after file reuses its storage.
+void ScanFileOfFolder(WalkContext& context, int folderFd, std::string& folderPath,
                       const std::string& name, const std::function<void()>& postHeading);
 
 /// Scans the one file at `filePath` (a full path) as if its folder were

@@ -1,45 +1,99 @@
-// RunParallelWalk: the walk hands its messages and its matching files, in
-// order, to one sequence; scanner threads fill the files' entries of the
-// sequence; a poster thread takes the sequence from its front and posts it.
+// RunParallelWalk: a team of threads lists the folders and scans the files,
+// each taking the task that comes first in the one-thread order; one poster
+// thread follows that order through the tree of listed folders and posts
+// what each place holds once it is ready.
+//
+// The order. A search on one thread posts, for each folder, its status, its
+// matching files (each its status, the folder's heading before the first
+// listed one, its records), then its subfolders in listing order, depth
+// first. Here every folder is a node of a tree that grows as folders are
+// listed: listing a node gives it its file slots and its child nodes, all
+// in their places. The poster walks that tree in the one-thread order and
+// waits only where the place it has come to is not ready yet.
+//
+// The tasks. A node's listing is one task, its files another. The tasks
+// wait on one stack kept in the order, the first on top: each has its place
+// as a path of indices from the top folder (files before subfolders), and a
+// listing puts its node's tasks where the node stood, which may be below
+// tasks pushed meanwhile by listings of earlier folders. So the top is
+// always the pending task that comes first, and the threads work near the
+// poster's place, not anywhere in the tree. A folder's files are claimed one
+// by one with an atomic counter by every thread that has joined it, so that
+// the files next to be posted are scanned beside each other, and joining
+// costs one short lock for all the files a thread claims there. A finished
+// file is handed over by an atomic store, and the poster is woken only when
+// it waits for that very file.
+//
+// Bounds. A thread does not begin a listing or a claimed file while
+// ParallelLimits::filesInFlight files are claimed and not yet posted or more
+// than ParallelLimits::hitsWaiting hits wait, and a thread whose file is not
+// at the poster's place waits while that many hits wait; the poster's place
+// is never held back, and its file waits only while its own hits wait. So
+// the poster's place always moves on: when its task is still on the stack,
+// it is the top one, and the thread that pushed it is free to take it. A node keeps its descriptor
+// for its tasks (openat of its files and subfolders) while it has some, within a budget shared out
+// when the search starts; beyond it, a node's tasks open it again by its path.
 #include "core/search/parallel_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <variant>
+#include <thread>
 #include <vector>
 
+#include "core/search/file_ranges.h"
 #include "core/search/folder_walk.h"
 #include "platform/file_system.h"
+#include "platform/text_codec.h"
 #include "platform/worker_thread.h"
 
 namespace search {
 
 namespace {
 
-// How long a thread that waits for a descriptor or a range sleeps before it
-// looks at the cancel flag again, which is set without a signal.
+// How long a thread that waits for a descriptor sleeps before it looks at
+// the cancel flag again, which is set without a signal.
 constexpr auto CancelLookInterval = std::chrono::milliseconds(20);
 
-// The descriptors the walk may hold as copies of the folders of the files
-// in flight: the walk waits for one to be given back before it takes more.
-class FolderCopies {
-public:
-    explicit FolderCopies(std::size_t most) : left_(most), most_(most) {}
+// Descriptors left to the rest of the program while a search runs (the
+// output's spill file, the viewer's file).
+constexpr std::size_t ReservedDescriptors = 4;
+// The most descriptors of listed folders one search keeps for their tasks:
+// enough for the folders near the poster's place, and room for the other
+// searches of the program.
+constexpr std::size_t MaxKeptFolders = 256;
+// A thread waiting for room is woken once the files in flight and the hits
+// waiting are down to this share of their limits (in quarters), so that the
+// poster does not wake the waiters for every file it posts.
+constexpr std::size_t WakeQuarters = 3;
 
-    // Takes one, waiting while none is left; false once the search is cancelled.
-    bool take(const std::atomic<int>& cancelFlag) {
-        std::unique_lock lock(mutex_);
-        while (left_ == 0) {
-            if (cancelFlag.load(std::memory_order_relaxed) != 0) return false;
-            returned_.wait_for(lock, CancelLookInterval);
-        }
+// How often the poster looks again at a place that is not ready before it
+// sleeps, when every thread of the search has a core of its own: a file
+// near the poster's place is mostly done within that time, and a sleep
+// and a wake-up cost more.
+constexpr int PosterSpinLooks = 512;
+
+inline void PauseCpu() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// The descriptors of listed folders a search may keep, and a way to wait
+// for one to be given back when the process runs out of descriptors.
+class DescriptorBudget {
+public:
+    explicit DescriptorBudget(std::size_t most) : left_(most), most_(most) {}
+
+    bool tryTake() {
+        std::lock_guard lock(mutex_);
+        if (left_ == 0) return false;
         --left_;
         return true;
     }
@@ -49,9 +103,9 @@ public:
         ++givenBack_;
         returned_.notify_all();
     }
-    // For a file that could not be opened for want of descriptors: waits
-    // until a copy is given back. False when none is held (nothing will be
-    // freed), after a wait without one, or once the search is cancelled.
+    // For an open that failed for want of descriptors: waits until one is
+    // given back. False when none is held (nothing will be freed), after a
+    // wait without one, or once the search is cancelled.
     bool waitForOne(const std::atomic<int>& cancelFlag) {
         std::unique_lock lock(mutex_);
         const std::uint64_t seen = givenBack_;
@@ -63,7 +117,7 @@ public:
     }
 
 private:
-    static constexpr int MostLooks = 50;  // a second without any copy given back
+    static constexpr int MostLooks = 50;  // a second without any given back
     std::mutex mutex_;
     std::condition_variable returned_;
     std::size_t left_;
@@ -71,627 +125,830 @@ private:
     std::uint64_t givenBack_ = 0;
 };
 
-// A folder descriptor shared by the files of one visit, closed with the last.
-struct SharedFolder {
-    SharedFolder(int descriptor, FolderCopies* copies) : fd(descriptor), copies_(copies) {}
-    SharedFolder(const SharedFolder&) = delete;
-    SharedFolder& operator=(const SharedFolder&) = delete;
-    ~SharedFolder() {
-        platform::CloseFolder(fd);
-        if (copies_ != nullptr) copies_->giveBack();
-    }
-    int fd;
-
-private:
-    FolderCopies* copies_;  // where its descriptor is counted, if it has one
-};
-
-// The heading a scanner asks for; posted only before the first listed file
-// of its visit.
-struct HeadingRequest {
-    std::uint64_t visit = 0;
-    std::string folder;
-};
-
-using Entry = std::variant<Message, HeadingRequest>;
-
-// Descriptors left to the rest of the program while a search runs (the
-// output's spill file, the viewer's file).
-constexpr std::size_t ReservedDescriptors = 4;
-// The most copies of folder descriptors one search holds: enough folders
-// ahead of the scanners, and room for the other searches of the program.
-constexpr std::size_t MaxFolderCopies = 64;
-
-// The most items the poster takes from the front at once.
-constexpr std::size_t PostBatch = 256;
-
-// One place of the sequence: a message of the walk, or a file with the
-// entries its scan has produced so far.
-struct Item {
-    bool isFile = false;
-    std::vector<Entry> entries;  // guarded by the sequence's mutex
-    // A file's work; set before the item is queued, read by its scanner.
-    std::shared_ptr<SharedFolder> folder;
-    std::string folderPath;
-    std::string name;
-    std::uint64_t visit = 0;
-    // Guarded by the sequence's mutex.
-    bool done = false;
-    bool cutShort = false;     // the scan ended because the search was cancelled
-    std::size_t hitsHeld = 0;  // hits of its entries counted in `hitsWaiting`
-};
-
-std::size_t HitsOf(const Entry& entry) {
-    const Message* message = std::get_if<Message>(&entry);
-    return message != nullptr && message->result ? message->result->hits.count() : 0;
-}
-
-class Sequence {
-public:
-    Sequence(SearchThreadParams& params, const ParallelLimits& limits)
-        : params_(params), limits_(limits) {}
-
-    bool cancelled() const { return params_.cancelFlag.load(std::memory_order_relaxed) != 0; }
-
-    // The walk's side.
-    void addMessage(Message message) {
-        auto item = std::make_unique<Item>();
-        item->entries.emplace_back(std::move(message));
-        item->done = true;
-        std::lock_guard lock(mutex_);
-        items_.push_back(std::move(item));
-        if (items_.size() == 1) frontReady_.notify_one();
-    }
-    void addFile(std::unique_ptr<Item> item) {
-        std::unique_lock lock(mutex_);
-        // The window of files in flight: the walk waits for the poster.
-        roomFree_.wait(lock,
-                       [this] { return filesInFlight_ < limits_.filesInFlight || cancelled(); });
-        ++filesInFlight_;
-        work_.push_back(item.get());
-        items_.push_back(std::move(item));
-        workReady_.notify_one();
-    }
-    void walkEnded() {
-        std::lock_guard lock(mutex_);
-        walkEnded_ = true;
-        workReady_.notify_all();
-        frontReady_.notify_one();
-    }
-
-    // The scanners' side.
-    Item* takeWork() {
-        std::unique_lock lock(mutex_);
-        workReady_.wait(lock, [this] { return !work_.empty() || walkEnded_; });
-        if (work_.empty()) return nullptr;
-        Item* item = work_.front();
-        work_.pop_front();
-        return item;
-    }
-    // Adds `entries` (emptied) to the item's, under one lock.
-    void addEntries(Item& item, std::vector<Entry>& entries) {
-        std::size_t hits = 0;
-        for (const Entry& entry : entries) hits += HitsOf(entry);
-        std::unique_lock lock(mutex_);
-        for (Entry& entry : entries) item.entries.push_back(std::move(entry));
-        entries.clear();
-        if (isFront(item)) frontReady_.notify_one();
-        if (hits == 0) return;
-        item.hitsHeld += hits;
-        hitsWaiting_ += hits;
-        // A scanner waits while too many hits are held, so that a slow reader
-        // holds the scanners back instead of memory growing: the next file's
-        // scanner while its own hits wait for the poster, which takes them;
-        // another while all files' hits together are too many.
-        roomFree_.wait(lock, [&] {
-            if (cancelled()) return true;
-            if (isFront(item)) return item.hitsHeld <= limits_.hitsWaiting;
-            return hitsWaiting_ <= limits_.hitsWaiting;
-        });
-    }
-    // Adds the item's last `entries` (emptied) and marks it done. While too
-    // many hits wait, the scanner waits before it takes its next file; the
-    // item itself may be posted and freed as soon as the lock is let go.
-    void finish(Item& item, bool cutShort, std::vector<Entry>& entries) {
-        std::size_t hits = 0;
-        for (const Entry& entry : entries) hits += HitsOf(entry);
-        std::unique_lock lock(mutex_);
-        for (Entry& entry : entries) item.entries.push_back(std::move(entry));
-        entries.clear();
-        item.hitsHeld += hits;
-        hitsWaiting_ += hits;
-        item.done = true;
-        item.cutShort = cutShort;
-        if (isFront(item)) frontReady_.notify_one();
-        // A cancelled search may have left others waiting for room.
-        if (cancelled()) roomFree_.notify_all();
-        if (hits != 0) {
-            roomFree_.wait(lock,
-                           [this] { return hitsWaiting_ <= limits_.hitsWaiting || cancelled(); });
-        }
-    }
-
-    // The poster's side: posts the sequence from its front until the walk has
-    // ended and every item is posted, or until a file cut short by a
-    // cancellation has been posted.
-    void post() {
-        std::uint64_t headingVisit = 0;
-        bool headingPosted = false;
-        std::vector<Entry> ready;
-        std::vector<std::unique_ptr<Item>> finished;  // freed outside the lock
-        for (;;) {
-            bool cut = false;
-            bool ended = false;
-            std::size_t filesTaken = 0;
-            {
-                std::unique_lock lock(mutex_);
-                frontReady_.wait(lock, [this] {
-                    return (!items_.empty() &&
-                            (!items_.front()->entries.empty() || items_.front()->done)) ||
-                           (items_.empty() && walkEnded_);
-                });
-                ended = items_.empty();
-                // Everything ready at the front in one go: the entries of the
-                // items that are done, and those so far of the first that is not.
-                bool moved = false;
-                for (std::size_t taken = 0; !items_.empty() && taken < PostBatch && !cut; ++taken) {
-                    Item& front = *items_.front();
-                    for (Entry& entry : front.entries) ready.push_back(std::move(entry));
-                    front.entries.clear();
-                    if (front.hitsHeld != 0) moved = true;
-                    hitsWaiting_ -= front.hitsHeld;
-                    front.hitsHeld = 0;
-                    if (!front.done) break;
-                    cut = front.cutShort;
-                    if (front.isFile) ++filesTaken;
-                    finished.push_back(std::move(items_.front()));
-                    items_.pop_front();
-                    moved = true;
-                }
-                // A waiting scanner may now be next, and the next file's
-                // scanner may go on.
-                if (moved) roomFree_.notify_all();
-            }
-            finished.clear();
-            for (Entry& entry : ready) {
-                if (HeadingRequest* heading = std::get_if<HeadingRequest>(&entry)) {
-                    if (headingPosted && heading->visit == headingVisit) continue;
-                    params_.target.post(ResultMessage(FileResult::NewHeading(heading->folder)));
-                    headingVisit = heading->visit;
-                    headingPosted = true;
-                } else {
-                    params_.target.post(std::move(std::get<Message>(entry)));
-                }
-            }
-            ready.clear();
-            // A file stays in flight until its messages are posted, so that
-            // the walk hands out the next only once the reader has them.
-            if (filesTaken != 0) {
-                std::lock_guard lock(mutex_);
-                filesInFlight_ -= filesTaken;
-                roomFree_.notify_all();
-            }
-            if (cut) {
-                stopAfterCut();
-                return;
-            }
-            if (ended) return;
-        }
-    }
-
-private:
-    bool isFront(const Item& item) const {
-        return !items_.empty() && items_.front().get() == &item;
-    }
-
-    // After a file cut short nothing more is posted; the rest of the sequence
-    // is dropped once its scanners have stopped.
-    void stopAfterCut() {
-        std::unique_lock lock(mutex_);
-        stopped_ = true;
-        roomFree_.notify_all();
-    }
-
-    SearchThreadParams& params_;
-    const ParallelLimits limits_;
-    std::mutex mutex_;
-    std::condition_variable workReady_;   // scanners: work queued, or the walk has ended
-    std::condition_variable frontReady_;  // the poster: the front item has entries or is done
-    std::condition_variable roomFree_;    // the walk and waiting scanners: the front moved on
-    std::deque<std::unique_ptr<Item>> items_;
-    std::deque<Item*> work_;
-    std::size_t filesInFlight_ = 0;
-    std::size_t hitsWaiting_ = 0;
-    bool walkEnded_ = false;
-    bool stopped_ = false;
-};
-
-// What the walk posts and dispatches goes into the sequence.
-class WalkTarget : public MessageTarget, public FileDispatcher {
-public:
-    WalkTarget(Sequence& sequence, std::size_t hitBatchLimit, FolderCopies& copies,
-               const std::atomic<int>& cancelFlag)
-        : sequence_(sequence),
-          hitBatchLimit_(hitBatchLimit),
-          copies_(copies),
-          cancelFlag_(cancelFlag) {}
-
-    void post(Message message) override { sequence_.addMessage(std::move(message)); }
-    std::size_t hitBatchLimit() const override { return hitBatchLimit_; }
-
-    void file(int folderFd, const std::string& folderPath, const std::string& name,
-              std::uint64_t visit) override {
-        if (visit != folderVisit_ || !folder_) {
-            // The scanners need the folder after the walk has moved on: a
-            // copy of its descriptor, once one may be held.
-            folder_.reset();
-            int copy = -1;
-            for (;;) {
-                if (!copies_.take(cancelFlag_)) return;  // cancelled
-                copy = platform::DuplicateFolder(folderFd);
-                const int error = errno;
-                if (copy >= 0) break;
-                copies_.giveBack();
-                // The process is out of descriptors beyond those counted: wait
-                // for one of the copies to be closed.
-                if ((error != EMFILE && error != ENFILE) || !copies_.waitForOne(cancelFlag_)) break;
-            }
-            // Without a copy the file is reported at its place as one that
-            // could not be read.
-            folder_ = std::make_shared<SharedFolder>(copy, copy >= 0 ? &copies_ : nullptr);
-            folderVisit_ = visit;
-        }
-        auto item = std::make_unique<Item>();
-        item->isFile = true;
-        item->folder = folder_;
-        item->folderPath = folderPath;
-        item->name = name;
-        item->visit = visit;
-        sequence_.addFile(std::move(item));
-    }
-
-    void ended() { folder_.reset(); }
-
-private:
-    Sequence& sequence_;
-    std::size_t hitBatchLimit_;
-    FolderCopies& copies_;
-    const std::atomic<int>& cancelFlag_;
-    std::shared_ptr<SharedFolder> folder_;
-    std::uint64_t folderVisit_ = 0;
-};
-
-// What one scanner posts for its file goes into the file's entries.
-class FileTarget : public MessageTarget {
-public:
-    FileTarget(Sequence& sequence, Item& item, const MessageTarget& target)
-        : sequence_(sequence), item_(item), target_(target) {}
-    // A status goes out at once, so that a long file's status shows while it
-    // is read; the heading waits for the file's record, and the last record
-    // for the end of the scan, to be handed over with it under one lock.
-    void post(Message message) override {
-        const bool result = message.number == WM_SEARCH_RESULT && message.result;
-        if (result && message.result->isFile) {
-            target_.prepareResult(message, firstPart_);
-            firstPart_ = false;
-        }
-        const bool part = result && message.result->moreHitsFollow;
-        held_.emplace_back(std::move(message));
-        if (!result || part) sequence_.addEntries(item_, held_);
-    }
-    std::size_t hitBatchLimit() const override { return target_.hitBatchLimit(); }
-
-    void heading(std::uint64_t visit, const std::string& folder) {
-        held_.emplace_back(HeadingRequest{visit, folder});
-    }
-    void finish(bool cutShort) { sequence_.finish(item_, cutShort, held_); }
-
-private:
-    Sequence& sequence_;
-    Item& item_;
-    const MessageTarget& target_;  // the search's own target, which prepares the results
-    bool firstPart_ = true;
-    std::vector<Entry> held_;  // entries not handed over yet
-};
-
-// One range of a file being scanned in ranges: the parts its helper has
-// found and not yet handed over, and how its reading ended.
-struct Range {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::unique_ptr<FileResult>> parts;
-    std::size_t heldHits = 0;
-    bool released = false;  // nobody takes its parts any more
-    bool done = false;
-    RangeOutcome outcome;
-    bool helped = false;  // a helper thread reads it; else the file's scanner does, in turn
-};
-
-// Scans a large file in ranges beside each other: the scanner of the file
-// reads the first range itself, a helper thread each further one. The ranges
-// start at line starts, so no hit and no kept text crosses from one into the
-// next; their hits are handed to the file in order, their line numbers moved
-// on by the line feeds of the ranges before, in the parts the file's own
-// scan would have given.
-class FileRanges : public RangeSplitter {
-public:
-    FileRanges(const CompiledSearch& compiled, int threads, int priorityStep,
-               const ParallelLimits& limits)
-        : compiled_(compiled), threads_(threads), priorityStep_(priorityStep), limits_(limits) {}
-
-    bool splits(std::int64_t size) const override {
-        return threads_ > 1 && size >= limits_.splitBytes && size >= 2 * limits_.rangeBytes;
-    }
-
-    bool scanInRanges(FileScanner& scanner, FileResult& file, const std::atomic<int>& cancelFlag,
-                      ScanContext& context, int fd) override {
-        const std::int64_t size = context.fileData.size;
-        const std::vector<std::int64_t> bounds = rangeBounds(fd, size, cancelFlag);
-        std::vector<std::unique_ptr<Range>> ranges;
-        for (std::size_t i = 1; i + 1 < bounds.size(); ++i) {
-            auto range = std::make_unique<Range>();
-            range->start = bounds[i];
-            range->end = bounds[i + 1];
-            ranges.push_back(std::move(range));
-        }
-        // The helpers stop when the search is cancelled or their ranges are
-        // not wanted any more; the file's scanner tells them. A range whose
-        // helper cannot be started (the system gives no more threads) is
-        // read by the file's scanner when its turn comes, and so are those
-        // after it.
-        std::atomic<int> stop{0};
-        std::vector<std::unique_ptr<platform::WorkerThread>> helpers;
-        for (const auto& range : ranges) {
-            if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
-            auto helper = std::make_unique<platform::WorkerThread>();
-            Range* r = range.get();
-            const text::FileEncoding encoding = file.encoding;
-            if (!platform::RoomForAnotherThread() ||
-                !helper->start(
-                    [this, r, fd, &stop, encoding] { scanRange(*r, fd, stop, encoding); },
-                    priorityStep_)) {
-                break;
-            }
-            range->helped = true;
-            helpers.push_back(std::move(helper));
-        }
-
-        // The ranges are taken in order up to the first one not read to its
-        // end: a read that failed or a file cut short ends the file there,
-        // with an error hit, as later ranges may hold what it no longer holds.
-        RangeOutcome first = scanner.scanRange(file, cancelFlag, context, fd, 0, bounds[1]);
-        bool failed = first.failed || first.shortened;
-        bool complete = first.complete;
-        std::int64_t linesBefore = first.lineFeeds;
-        for (const auto& range : ranges) {
-            if (!complete) break;
-            RangeOutcome outcome;
-            if (!range->helped) {
-                outcome = scanHere(scanner, *range, file, context, cancelFlag, fd, linesBefore);
-            } else if (!handOver(*range, file, context, cancelFlag, stop, linesBefore, outcome)) {
-                complete = false;
-                break;
-            }
-            failed = outcome.failed || outcome.shortened;
-            complete = outcome.complete;
-            linesBefore += outcome.lineFeeds;
-        }
-        stop.store(1);
-        for (const auto& range : ranges) {
-            std::lock_guard lock(range->mutex);
-            range->released = true;
-            range->changed.notify_all();
-        }
-        for (auto& helper : helpers) helper->join();
-        if (complete && !failed) {
-            file.lineCount = linesBefore;
-            file.lineCountKnown = true;
-        }
-        return !failed;
-    }
-
-private:
-    // The starts of the ranges and the file's end: a start follows the first
-    // line feed at or after an even share of the file. A line feed is looked
-    // for in at most ProbeLimit bytes, so that a file without line feeds (a
-    // sparse one of a terabyte) costs no more than that; without one found
-    // the range goes on to the next share.
-    // The cancel flag is looked at before every read, so that a cancelled
-    // search on a slow device waits for one read at most.
-    std::vector<std::int64_t> rangeBounds(int fd, std::int64_t size,
-                                          const std::atomic<int>& cancelFlag) const {
-        const std::int64_t count = std::clamp<std::int64_t>(size / limits_.rangeBytes, 2, threads_);
-        std::vector<std::int64_t> bounds = {0};
-        std::vector<char> probe(64 * 1024);
-        for (std::int64_t i = 1; i < count; ++i) {
-            std::int64_t at = std::max(size * i / count, bounds.back());
-            const std::int64_t probeEnd = std::min(size, at + ProbeLimit);
-            std::int64_t start = size;
-            while (at < probeEnd) {
-                if (cancelFlag.load(std::memory_order_relaxed) != 0) {
-                    bounds.push_back(size);
-                    return bounds;
-                }
-                const long got = platform::ReadAt(fd, probe.data(), probe.size(), at);
-                if (got <= 0) break;
-                const void* lf = std::memchr(probe.data(), '\n', static_cast<std::size_t>(got));
-                if (lf != nullptr) {
-                    start = at + (static_cast<const char*>(lf) - probe.data()) + 1;
-                    break;
-                }
-                at += got;
-            }
-            if (start < size && start > bounds.back()) bounds.push_back(start);
-        }
-        bounds.push_back(size);
-        return bounds;
-    }
-
-    // A helper: scans its range, handing each part over and waiting while it
-    // holds too many hits that nobody takes yet.
-    void scanRange(Range& range, int fd, const std::atomic<int>& stop,
-                   text::FileEncoding encoding) {
-        FileScanner scanner(compiled_);
-        std::unique_ptr<FileResult> found(FileResult::NewFile(std::string(), std::string()));
-        found->encoding = encoding;
-        ScanContext context;
-        context.hitBatchLimit = limits_.rangeHits;
-        const auto give = [&](FileResult& record) {
-            std::unique_ptr<FileResult> part(record.takeHitsIntoCopy());
-            std::unique_lock lock(range.mutex);
-            range.heldHits += static_cast<std::size_t>(part->hits.count());
-            range.parts.push_back(std::move(part));
-            range.changed.notify_all();
-            // Also the range being handed over waits for the file's scanner
-            // to take its parts, which waits in turn for the poster.
-            range.changed.wait(lock, [&] {
-                return range.released || stop.load() != 0 || range.heldHits <= limits_.rangeHits;
-            });
-        };
-        context.flushHits = give;
-        const RangeOutcome outcome =
-            scanner.scanRange(*found, stop, context, fd, range.start, range.end);
-        std::unique_ptr<FileResult> rest(found->takeHitsIntoCopy());
-        std::lock_guard lock(range.mutex);
-        range.heldHits += static_cast<std::size_t>(rest->hits.count());
-        range.parts.push_back(std::move(rest));
-        range.outcome = outcome;
-        range.done = true;
-        range.changed.notify_all();
-    }
-
-    // Hands a range's hits to the file in order, until the range has ended;
-    // false when the search was cancelled first.
-    bool handOver(Range& range, FileResult& file, ScanContext& context,
-                  const std::atomic<int>& cancelFlag, std::atomic<int>& stop,
-                  std::int64_t linesBefore, RangeOutcome& outcome) {
-        std::deque<std::unique_ptr<FileResult>> taken;
-        for (;;) {
-            bool done = false;
-            {
-                std::unique_lock lock(range.mutex);
-                // The helper does not see the search's cancel flag: it is
-                // told here, at most a few milliseconds late.
-                while (range.parts.empty() && !range.done) {
-                    if (cancelFlag.load(std::memory_order_relaxed) != 0) {
-                        stop.store(1);
-                        return false;
-                    }
-                    range.changed.wait_for(lock, std::chrono::milliseconds(20));
-                }
-                taken.swap(range.parts);
-                range.heldHits = 0;
-                range.changed.notify_all();  // the helper may go on while these are handed over
-                done = range.done;
-                if (done) outcome = range.outcome;
-            }
-            for (const auto& part : taken) AddRangeHits(*part, file, context, linesBefore);
-            taken.clear();
-            if (done) return true;
-        }
-    }
-
-    // Adds the hits of `part`, found in a range after `linesBefore` lines, to
-    // the file, handing over its parts as its own scan would.
-    static void AddRangeHits(const FileResult& part, FileResult& file, ScanContext& context,
-                             std::int64_t linesBefore) {
-        for (const SearchHit* hit : part.hits) {
-            file.addHit(hit->lineText(), hit->offset, hit->startColumn, hit->endColumn,
-                        hit->line + linesBefore, hit->column());
-            if (context.hitBatchLimit != 0 && context.flushHits &&
-                static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
-                context.flushHits(file);
-            }
-        }
-    }
-
-    // Reads a range without a helper on the file's own scanner, after the
-    // ranges before it, handing its hits to the file as they are found.
-    RangeOutcome scanHere(FileScanner& scanner, const Range& range, FileResult& file,
-                          ScanContext& context, const std::atomic<int>& cancelFlag, int fd,
-                          std::int64_t linesBefore) const {
-        std::unique_ptr<FileResult> found(FileResult::NewFile(std::string(), std::string()));
-        found->encoding = file.encoding;
-        ScanContext own;
-        own.hitBatchLimit = limits_.rangeHits;
-        own.flushHits = [&](FileResult& record) {
-            const std::unique_ptr<FileResult> part(record.takeHitsIntoCopy());
-            AddRangeHits(*part, file, context, linesBefore);
-        };
-        const RangeOutcome outcome =
-            scanner.scanRange(*found, cancelFlag, own, fd, range.start, range.end);
-        AddRangeHits(*found, file, context, linesBefore);
-        return outcome;
-    }
-
-    static constexpr std::int64_t ProbeLimit = 1 << 20;
-
-    const CompiledSearch& compiled_;
-    const int threads_;
-    const int priorityStep_;
-    const ParallelLimits limits_;
-};
-
-// A scanner's way to wait for a descriptor: up to MostWaits copies given
-// back for one file.
+// A thread's way to wait for a descriptor: up to MostWaits given back for
+// one open.
 struct DescriptorWait {
-    FolderCopies& copies;
+    DescriptorBudget& budget;
     const std::atomic<int>& cancelFlag;
     int waits = 0;
     static constexpr int MostWaits = 16;
-    bool operator()() { return ++waits <= MostWaits && copies.waitForOne(cancelFlag); }
+    bool operator()() { return ++waits <= MostWaits && budget.waitForOne(cancelFlag); }
 };
 
-void Scan(Sequence& sequence, SearchThreadParams& params, const CompiledSearch& compiled,
-          RangeSplitter& ranges, FolderCopies& copies) {
-    FileScanner scanner(compiled);
-    DescriptorWait wait{copies, params.cancelFlag};
-    const std::function<bool()> waitForDescriptor = [&wait] { return wait(); };
-    while (Item* item = sequence.takeWork()) {
-        if (sequence.cancelled()) {
-            std::vector<Entry> none;
-            sequence.finish(*item, true, none);
-            continue;
-        }
-        FileTarget target(sequence, *item, params.target);
-        WalkContext context{params.job, target, params.cancelFlag, scanner, item->folderPath};
-        context.ranges = &ranges;
-        context.waitForDescriptor = &waitForDescriptor;
-        wait.waits = 0;
-        const std::uint64_t visit = item->visit;
-        const std::string& folder = item->folderPath;
-        ScanFileOfFolder(context, item->folder->fd, folder, item->name,
-                         [&] { target.heading(visit, folder); });
-        item->folder.reset();
-        target.finish(sequence.cancelled());
+// A file slot's state; only its scanning thread changes it.
+enum SlotState : int {
+    Untaken,   // not claimed yet
+    Scanning,  // its status may be posted; its parts may come
+    Done,      // its records are complete
+    Dropped    // the search was cancelled before it was scanned
+};
+
+// A node's state; only its listing thread changes it.
+enum NodeState : int {
+    Unlisted,  // its listing waits on the stack
+    Listing,   // its status may be posted
+    Listed,    // its files, subfolders and errors are complete
+    Skipped    // the search was cancelled before it was listed
+};
+
+// One matching file of a listed folder.
+struct FileSlot {
+    std::string name;
+    std::atomic<int> state{Untaken};
+    // Written by its thread before it stores Done.
+    bool cutShort = false;         // the scan ended because the search was cancelled
+    std::vector<Message> records;  // the records after the last part
+    std::size_t recordHits = 0;    // their hits, counted in hitsWaiting_
+    // Parts handed over while the file is scanned; guarded by the walk's mutex.
+    std::vector<Message> parts;
+    std::size_t partHits = 0;  // their hits, counted in hitsWaiting_
+    // Its thread waits for room: the poster wakes it when it comes to it.
+    std::atomic<bool> waitsForRoom{false};
+};
+
+// A folder of the walk, or a file named as a top folder with its folder.
+struct FolderNode {
+    FolderNode* parent = nullptr;
+    // Its place in the order: its parent's with its index among the parent's
+    // tasks (0 for the files, then the subfolders from 1) appended.
+    std::vector<std::uint32_t> place;
+    std::string path;        // as in the messages: a top folder ends in '/', others not
+    std::string name;        // its name in its parent; empty for a top entry
+    bool namedFile = false;  // a top entry naming a file: `path` is its folder
+    std::atomic<int> state{Unlisted};
+    // Written by its listing thread before it stores Listed.
+    bool cutShort = false;  // the listing stopped because the search was cancelled
+    int error = 0;          // it could not be listed (shown as an error row)
+    std::unique_ptr<FileSlot[]> files;
+    std::size_t fileCount = 0;
+    std::atomic<std::size_t> nextFile{0};  // the next file to be claimed
+    std::atomic<std::size_t> joined{0};    // threads claiming its files
+    std::vector<std::unique_ptr<FolderNode>> children;
+    dev_t device = 0;
+    // The descriptor its files and subfolders are opened from, or -1 when
+    // they open it by its path; closed once the last of them is done with it.
+    int fd = -1;
+    bool fdCounted = false;  // its descriptor is counted in the budget
+    std::atomic<std::size_t> uses{0};
+};
+
+struct Task {
+    FolderNode* node = nullptr;
+    bool files = false;  // its files; else its listing
+};
+
+// Whether task `a` comes after task `b` in the one-thread order: the place
+// of a node's files is the node's with a 0 appended, after the node itself
+// and before its subfolders.
+bool Later(const Task& a, const Task& b) {
+    const std::vector<std::uint32_t>& x = a.node->place;
+    const std::vector<std::uint32_t>& y = b.node->place;
+    const std::size_t common = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (x[i] != y[i]) return x[i] > y[i];
     }
+    if (x.size() < y.size()) return a.files;  // a's files come before b's node
+    if (x.size() > y.size()) return !b.files;
+    return a.files && !b.files;
+}
+
+std::size_t HitsOf(const Message& message) {
+    return message.result ? static_cast<std::size_t>(message.result->hits.count()) : 0;
+}
+
+bool IsExcluded(const SearchJob& job, int folderFd, const std::string& name) {
+    if (job.excludedFiles.empty()) return false;
+    platform::FileData data;
+    if (!platform::FileDataAt(folderFd, name, data)) return false;
+    return job.excludedFiles.count({data.device, data.inode}) != 0;
+}
+
+// Appends `name` to `path` as a child of it: a '/' between them unless the
+// path already ends in one.
+void AppendName(std::string& path, const std::string& name) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+}
+
+class ParallelWalk;
+
+// What a thread's scan posts for one file goes into its slot. Statuses are
+// the poster's, and so is the heading, which comes before the first record
+// of a folder's files.
+class SlotTarget : public MessageTarget {
+public:
+    SlotTarget(ParallelWalk& walk, const MessageTarget& target) : walk_(walk), target_(target) {}
+    void use(FileSlot& slot) {
+        slot_ = &slot;
+        firstPart_ = true;
+    }
+    void post(Message message) override;
+    std::size_t hitBatchLimit() const override { return target_.hitBatchLimit(); }
+
+private:
+    ParallelWalk& walk_;
+    const MessageTarget& target_;
+    FileSlot* slot_ = nullptr;
+    bool firstPart_ = true;
+};
+
+// What one thread of the team keeps from task to task.
+struct Worker {
+    Worker(ParallelWalk& walk, const CompiledSearch& compiled, const MessageTarget& target,
+           DescriptorBudget& budget, const std::atomic<int>& cancelFlag)
+        : scanner(compiled), slotTarget(walk, target), wait{budget, cancelFlag} {}
+    FileScanner scanner;
+    SlotTarget slotTarget;
+    DescriptorWait wait;
+    std::string folder;            // the folder path of the file being scanned
+    FolderNode* joined = nullptr;  // the node whose files it claims
+    bool busy = false;             // it counts among the active tasks
+    // Its own descriptor of the joined node when the node keeps none.
+    int ownFd = -1;
+};
+
+class ParallelWalk {
+public:
+    ParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled,
+                 const ParallelLimits& limits, RangeSplitter& ranges, DescriptorBudget& budget)
+        : params_(params), compiled_(compiled), limits_(limits), ranges_(ranges), budget_(budget) {}
+
+    ParallelWalk(const ParallelWalk&) = delete;
+    ParallelWalk& operator=(const ParallelWalk&) = delete;
+
+    ~ParallelWalk() {
+        // Nodes a cancelled search left behind may still hold descriptors.
+        std::vector<FolderNode*> pending;
+        for (auto& top : tops_) pending.push_back(top.get());
+        while (!pending.empty()) {
+            FolderNode* node = pending.back();
+            pending.pop_back();
+            if (node == nullptr) continue;
+            closeDescriptor(*node);
+            for (auto& child : node->children) pending.push_back(child.get());
+        }
+    }
+
+    // The job's top entries, in order: folders and files named among them.
+    void addTops() {
+        while (const std::string* entry = NextFolderPath(params_.job)) {
+            auto node = std::make_unique<FolderNode>();
+            if (entry->back() == '/') {
+                node->path = *entry;
+            } else {
+                const std::size_t slash = entry->rfind('/');
+                node->path =
+                    slash == std::string::npos ? std::string("./") : entry->substr(0, slash + 1);
+                node->name = entry->substr(slash + 1);
+                node->namedFile = true;
+            }
+            tops_.push_back(std::move(node));
+        }
+        for (std::size_t i = 0; i < tops_.size(); ++i) {
+            tops_[i]->place.push_back(static_cast<std::uint32_t>(i));
+        }
+        for (auto it = tops_.rbegin(); it != tops_.rend(); ++it)
+            tasks_.push_back({it->get(), false});
+    }
+
+    // A thread of the team: takes tasks until none is left and none runs.
+    void work() {
+        Worker worker(*this, compiled_, params_.target, budget_, params_.cancelFlag);
+        for (;;) {
+            if (worker.joined != nullptr && reserveClaim(*worker.joined)) {
+                FolderNode& node = *worker.joined;
+                const std::size_t index = node.nextFile.fetch_add(1);
+                if (index < node.fileCount) {
+                    scanFile(node, index, worker);
+                    continue;
+                }
+                --filesInFlight_;  // nothing was left to claim
+            }
+            Task task;
+            if (!takeTask(task, worker)) return;
+            if (!task.files) list(*task.node, worker);
+        }
+    }
+
+    // The poster: follows the one-thread order through the tree and posts.
+    void post() {
+        postTree();
+        // Posting has ended, at the end or after a file cut short: threads
+        // that wait for the poster look at the cancel flag again.
+        std::lock_guard lock(mutex_);
+        posterEnded_ = true;
+        roomFree_.notify_all();
+    }
+
+    // A part of a file's hits, handed over while the file is scanned. The
+    // thread waits while too many hits wait: the file at the poster's place
+    // while its own do, another while all files' together are too many.
+    void addPart(FileSlot& slot, Message part) {
+        const std::size_t hits = HitsOf(part);
+        std::unique_lock lock(mutex_);
+        slot.parts.push_back(std::move(part));
+        slot.partHits += hits;
+        hitsWaiting_ += hits;
+        if (waitingFor_.load() == &slot.state) posterWake_.notify_one();
+        if (hits == 0) return;
+        slot.waitsForRoom.store(true);
+        waitForRoom(lock, [&] {
+            if (frontPlace_.load() == &slot) return slot.partHits <= limits_.hitsWaiting;
+            return hitsWaiting_.load() <= limits_.hitsWaiting;
+        });
+        slot.waitsForRoom.store(false);
+    }
+
+    // Whether the poster looks a while before it sleeps.
+    void setSpinning(bool spins) { spins_ = spins; }
+
+    // Before anything is posted: the team drops every task as if the search
+    // were cancelled, and ends, leaving the search to the calling thread.
+    void dropTasks() {
+        std::lock_guard lock(mutex_);
+        dropped_.store(true);
+        roomFree_.notify_all();
+        taskReady_.notify_all();
+    }
+
+private:
+    bool cancelled() const {
+        return params_.cancelFlag.load(std::memory_order_relaxed) != 0 ||
+               dropped_.load(std::memory_order_relaxed);
+    }
+
+    // Waits under `lock` until `roomFree()` holds or posting has ended. The
+    // waiter is counted before it looks, so that the poster, which changes
+    // what it looks at without the lock and then looks at the count, either
+    // wakes it or is seen. The cancel flag is set without a signal: it is
+    // looked at every CancelLookInterval.
+    template <typename RoomFree>
+    void waitForRoom(std::unique_lock<std::mutex>& lock, RoomFree roomFree) {
+        ++roomWaiters_;
+        while (!cancelled() && !posterEnded_ && !roomFree()) {
+            roomFree_.wait_for(lock, CancelLookInterval);
+        }
+        --roomWaiters_;
+    }
+
+    void postTree() {
+        struct Level {
+            FolderNode* node;
+            std::size_t nextChild;
+        };
+        std::vector<Level> levels;
+        for (auto& top : tops_) {
+            if (!postNode(*top)) return;
+            levels.push_back({top.get(), 0});
+            while (!levels.empty()) {
+                Level& level = levels.back();
+                if (level.nextChild == level.node->children.size()) {
+                    levels.pop_back();
+                    if (!levels.empty()) {
+                        Level& parent = levels.back();
+                        release(parent.node->children[parent.nextChild - 1]);
+                    }
+                    continue;
+                }
+                FolderNode& child = *level.node->children[level.nextChild++];
+                if (!postNode(child)) return;
+                levels.push_back({&child, 0});
+            }
+            release(top);
+        }
+    }
+
+    // Frees a node whose subtree is posted, once no thread has it joined: a
+    // thread that claimed nothing more is on its way out of it.
+    void release(std::unique_ptr<FolderNode>& node) {
+        frontPlace_.store(nullptr);  // its address may be given to a new place
+        while (node->joined.load() != 0) std::this_thread::yield();
+        node.reset();
+    }
+
+    // ---- The team's side.
+
+    // Leaves the node the worker has joined, and takes the top task: a
+    // listing is popped; a node's files are joined and stay on the stack
+    // until all are claimed. Waits before a listing while there is no room,
+    // and while the stack is empty but tasks still run (they may push more).
+    // False once everything is done.
+    bool takeTask(Task& task, Worker& worker) {
+        std::unique_lock lock(mutex_);
+        if (worker.joined != nullptr) {
+            // When every file of the node is claimed its task goes, before
+            // the node may be freed.
+            FolderNode* node = worker.joined;
+            for (auto it = tasks_.rbegin();
+                 node->nextFile.load() >= node->fileCount && it != tasks_.rend(); ++it) {
+                if (it->node == node && it->files) {
+                    tasks_.erase(std::next(it).base());
+                    break;
+                }
+            }
+            platform::CloseFolder(worker.ownFd);
+            worker.ownFd = -1;
+            node->joined.fetch_sub(1);
+            worker.joined = nullptr;
+        }
+        if (worker.busy) {
+            --activeTasks_;
+            worker.busy = false;
+        }
+        for (;;) {
+            dropClaimedTops();
+            if (!tasks_.empty()) {
+                if (!cancelled() && !posterEnded_ && !roomFree() && !topIsFront()) {
+                    waitForRoom(lock, [&] { return roomFree() || topIsFront(); });
+                    continue;
+                }
+                task = tasks_.back();
+                if (task.files) {
+                    worker.joined = task.node;
+                    task.node->joined.fetch_add(1);
+                } else {
+                    // A listing takes its place in flight as a claim does.
+                    if (topIsFront() || cancelled() || posterEnded_) {
+                        ++filesInFlight_;
+                    } else if (!reserveRoom()) {
+                        continue;
+                    }
+                    tasks_.pop_back();
+                }
+                ++activeTasks_;
+                worker.busy = true;
+                return true;
+            }
+            if (activeTasks_ == 0) {
+                taskReady_.notify_all();
+                return false;
+            }
+            ++idle_;
+            taskReady_.wait(lock);
+            --idle_;
+        }
+    }
+
+    // Whether the worker may claim the next file of the node it has joined:
+    // while there is no room, only the file at the poster's place; else it
+    // leaves the node and waits for room to take the first task there is.
+    // A place in flight is taken for the claim when it may go on.
+    bool reserveClaim(const FolderNode& node) {
+        if (nextIsFront(node) || cancelled() || posterEnded_.load()) {
+            ++filesInFlight_;
+            return true;
+        }
+        return reserveRoom();
+    }
+
+    // Takes a place in flight when there is room; the count never goes
+    // beyond the limit this way.
+    bool reserveRoom() {
+        if (hitsWaiting_.load() > limits_.hitsWaiting) return false;
+        std::size_t now = filesInFlight_.load();
+        while (now < limits_.filesInFlight) {
+            if (filesInFlight_.compare_exchange_weak(now, now + 1)) return true;
+        }
+        return false;
+    }
+
+    // Whether the node's next file to claim is at the poster's place, or
+    // none is left (the claim then fails and the worker leaves the node).
+    bool nextIsFront(const FolderNode& node) const {
+        const std::size_t next = node.nextFile.load();
+        return next >= node.fileCount || &node.files[next] == frontPlace_.load();
+    }
+
+    // Whether the top task is the one of the poster's place; under the lock.
+    bool topIsFront() {
+        dropClaimedTops();
+        if (tasks_.empty()) return false;
+        const Task& top = tasks_.back();
+        const void* front = frontPlace_.load();
+        if (!top.files) return front == top.node;
+        return nextIsFront(*top.node);
+    }
+
+    // Pops the tasks of nodes whose files are all claimed from the top.
+    void dropClaimedTops() {
+        while (!tasks_.empty() && tasks_.back().files &&
+               tasks_.back().node->nextFile.load() >= tasks_.back().node->fileCount) {
+            tasks_.pop_back();
+        }
+    }
+
+    bool roomFree() const {
+        return filesInFlight_.load() < limits_.filesInFlight &&
+               hitsWaiting_.load() <= limits_.hitsWaiting;
+    }
+
+    // Wakes the poster if it waits for exactly this state.
+    void published(const std::atomic<int>& state) {
+        if (waitingFor_.load() != &state) return;
+        std::lock_guard lock(mutex_);
+        posterWake_.notify_one();
+    }
+
+    void releaseUse(FolderNode& node) {
+        if (node.uses.fetch_sub(1) == 1) closeDescriptor(node);
+    }
+
+    void closeDescriptor(FolderNode& node) {
+        if (node.fd < 0) return;
+        platform::CloseFolder(node.fd);
+        node.fd = -1;
+        if (node.fdCounted) budget_.giveBack();
+        node.fdCounted = false;
+    }
+
+    // Lists a node as a walk on one thread visits a folder: its matching
+    // files and, with subfolders on, its subfolders (no mount point of a
+    // whole-computer search, which is a top folder of its own).
+    void list(FolderNode& node, Worker& worker) {
+        FolderNode* parent = node.parent;
+        if (cancelled()) {
+            if (parent != nullptr) releaseUse(*parent);
+            node.state.store(Skipped);
+            published(node.state);
+            return;
+        }
+        node.state.store(Listing);
+        published(node.state);
+        if (node.namedFile) {
+            listNamedFile(node);
+        } else {
+            listFolder(node, worker);
+        }
+        pushTasks(node);
+        node.state.store(Listed);
+        published(node.state);
+    }
+
+    void listNamedFile(FolderNode& node) {
+        const int fd = platform::OpenFolderFd(node.path, true);
+        if (fd < 0) return;
+        if (!IsExcluded(params_.job, fd, node.name)) {
+            node.files = std::make_unique<FileSlot[]>(1);
+            node.files[0].name = node.name;
+            node.fileCount = 1;
+        }
+        keepDescriptor(node, fd);
+    }
+
+    void listFolder(FolderNode& node, Worker& worker) {
+        const SearchJob& job = params_.job;
+        FolderNode* parent = node.parent;
+        platform::FolderListing listing;
+        worker.wait.waits = 0;
+        for (;;) {
+            // A folder the user named is used even when it is a link.
+            bool opened = false;
+            if (parent == nullptr) {
+                opened = listing.open(node.path, true);
+            } else if (parent->fd >= 0) {
+                opened = listing.openAt(parent->fd, node.name, false, parent->device);
+            } else {
+                opened = listing.open(node.path, false);
+            }
+            if (opened || (listing.error() != EMFILE && listing.error() != ENFILE) ||
+                !worker.wait()) {
+                break;
+            }
+        }
+        if (parent != nullptr) releaseUse(*parent);
+        if (listing.descriptor() < 0) {
+            // A folder that cannot be listed is a row of its own; an entry
+            // that is no folder any more (a link put in its place) is left
+            // out, as links are.
+            const int error = listing.error();
+            if (error != ELOOP && error != ENOTDIR) node.error = error;
+            return;
+        }
+        if (listing.onPseudoFileSystem()) return;
+
+        std::vector<std::string> names;
+        std::vector<const std::string*> folders;
+        for (const platform::FolderEntry& entry : listing.entries()) {
+            if (cancelled()) {
+                node.cutShort = true;
+                break;
+            }
+            if (entry.kind == platform::EntryKind::folder) {
+                if (job.includeSubfolders) folders.push_back(&entry.name);
+                continue;
+            }
+            if (entry.kind != platform::EntryKind::regularFile) continue;
+            if (!NameMatches(job, platform::LowerFileName(entry.name))) continue;
+            if (IsExcluded(job, listing.descriptor(), entry.name)) continue;
+            names.push_back(entry.name);
+        }
+        if (!names.empty()) {
+            node.files = std::make_unique<FileSlot[]>(names.size());
+            for (std::size_t i = 0; i < names.size(); ++i) node.files[i].name = std::move(names[i]);
+            node.fileCount = names.size();
+        }
+        if (!node.cutShort) {
+            node.children.reserve(folders.size());
+            for (const std::string* name : folders) {
+                auto child = std::make_unique<FolderNode>();
+                child->parent = &node;
+                child->name = *name;
+                child->path = node.path;
+                AppendName(child->path, *name);
+                if (isMountPoint(child->path)) continue;
+                node.children.push_back(std::move(child));
+            }
+        }
+        node.device = listing.device();
+        keepDescriptor(node, listing.releaseDescriptor());
+    }
+
+    // Whether a folder is a mount point a whole-computer walk leaves to a
+    // walk of its own.
+    bool isMountPoint(std::string& path) const {
+        const SearchJob& job = params_.job;
+        if (!job.wholeComputer || job.mountPoints.empty()) return false;
+        path += '/';
+        const bool found = job.mountPoints.count(path) != 0;
+        path.pop_back();
+        return found;
+    }
+
+    // Keeps a listed node's descriptor for its tasks when the budget allows
+    // and it has tasks; else they open it by its path.
+    void keepDescriptor(FolderNode& node, int fd) {
+        const std::size_t uses = node.fileCount + node.children.size();
+        if (uses != 0 && fd >= 0 && budget_.tryTake()) {
+            node.fd = fd;
+            node.fdCounted = true;
+            node.uses.store(uses);
+            return;
+        }
+        platform::CloseFolder(fd);
+    }
+
+    // Pushes a listed node's tasks, the first in the order on top, where the
+    // node stood.
+    void pushTasks(FolderNode& node) {
+        const std::size_t count = (node.fileCount != 0 ? 1 : 0) + node.children.size();
+        if (count == 0) return;
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            FolderNode& child = *node.children[i];
+            child.place.reserve(node.place.size() + 1);
+            child.place = node.place;
+            child.place.push_back(static_cast<std::uint32_t>(1 + i));
+        }
+        std::vector<Task> mine;
+        mine.reserve(count);
+        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
+            mine.push_back({it->get(), false});
+        }
+        if (node.fileCount != 0) mine.push_back({&node, true});
+        const Task at{&node, false};
+        std::lock_guard lock(mutex_);
+        const auto where = std::partition_point(tasks_.begin(), tasks_.end(),
+                                                [&](const Task& t) { return Later(t, at); });
+        tasks_.insert(where, mine.begin(), mine.end());
+        if (idle_ == 0) return;
+        if (count == 1 && node.fileCount == 0) {
+            taskReady_.notify_one();
+        } else {
+            taskReady_.notify_all();  // a node's files are for every thread
+        }
+    }
+
+    // Scans the claimed file `index` of a node. Its use of the node's
+    // descriptor ends before it is handed over: once the last file is, the
+    // poster may free the node (when no thread has it joined any more).
+    void scanFile(FolderNode& node, std::size_t index, Worker& worker) {
+        FileSlot& slot = node.files[index];
+        if (cancelled()) {
+            releaseUse(node);
+            slot.state.store(Dropped);
+            published(slot.state);
+            return;
+        }
+        slot.state.store(Scanning);
+        published(slot.state);
+        int fd = node.fd;
+        if (fd < 0) {
+            if (worker.ownFd < 0) {
+                worker.ownFd = platform::OpenFolderFd(node.path, node.parent == nullptr);
+            }
+            fd = worker.ownFd;
+        }
+        WalkContext context{params_.job, worker.slotTarget, params_.cancelFlag, worker.scanner,
+                            std::string()};
+        context.ranges = &ranges_;
+        const std::function<bool()> waitForDescriptor = [&worker] { return worker.wait(); };
+        context.waitForDescriptor = &waitForDescriptor;
+        context.postsFileStatus = false;
+        worker.slotTarget.use(slot);
+        worker.wait.waits = 0;
+        worker.folder = node.path;
+        ScanFileOfFolder(context, fd, worker.folder, slot.name, [] {});
+        slot.cutShort = cancelled();
+        hitsWaiting_ += slot.recordHits;
+        releaseUse(node);
+        slot.state.store(Done);
+        published(slot.state);
+    }
+
+    // ---- The poster's side.
+
+    // Waits until `state` is no longer `from`; returns the new state.
+    int awaitChange(const std::atomic<int>& state, int from) {
+        int now = spinWhile(state, from);
+        if (now != from) return now;
+        waitingFor_.store(&state);
+        std::unique_lock lock(mutex_);
+        while ((now = state.load(std::memory_order_acquire)) == from) posterWake_.wait(lock);
+        waitingFor_.store(nullptr);
+        return now;
+    }
+
+    // The state after looking a while for a change from `from` (when the
+    // poster may spin).
+    int spinWhile(const std::atomic<int>& state, int from) const {
+        int now = state.load(std::memory_order_acquire);
+        for (int i = 0; spins_ && now == from && i < PosterSpinLooks; ++i) {
+            PauseCpu();
+            now = state.load(std::memory_order_acquire);
+        }
+        return now;
+    }
+
+    void inFlightPosted(std::size_t count) {
+        filesInFlight_ -= count;
+        roomMayBeFree();
+    }
+
+    // The poster has come to `place`: its task may now be taken, and its
+    // file's thread waits no more as one behind.
+    void moveFront(const void* place) {
+        frontPlace_.store(place);
+        // A listing not yet taken is the top task.
+        if (roomWaiters_.load() == 0) return;
+        std::lock_guard lock(mutex_);
+        if (!tasks_.empty() && tasks_.back().node == place) roomFree_.notify_all();
+    }
+
+    // After files were posted or hits taken: wakes the threads that wait
+    // for room once there is room enough again.
+    void roomMayBeFree() {
+        if (roomWaiters_.load() == 0) return;
+        if (filesInFlight_.load() * 4 > limits_.filesInFlight * WakeQuarters ||
+            hitsWaiting_.load() * 4 > limits_.hitsWaiting * WakeQuarters) {
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        roomFree_.notify_all();
+    }
+
+    void wakeRoomWaiters() {
+        if (roomWaiters_.load() == 0) return;
+        std::lock_guard lock(mutex_);
+        roomFree_.notify_all();
+    }
+
+    // The poster has come to `slot`, whose thread may wait for room.
+    void wakeAt(const FileSlot& slot) {
+        if (!slot.waitsForRoom.load()) return;
+        std::lock_guard lock(mutex_);
+        roomFree_.notify_all();
+    }
+
+    // Posts a node and its files; false when the posting ends there (the
+    // search was cancelled).
+    bool postNode(FolderNode& node) {
+        MessageTarget& target = params_.target;
+        moveFront(&node);
+        if (awaitChange(node.state, Unlisted) == Skipped) return false;
+        target.post(StatusMessage(StatusText(node.path)));
+        awaitChange(node.state, Listing);
+        inFlightPosted(1);
+        if (node.error != 0) {
+            target.post(ResultMessage(FileResult::NewHeading(node.path)));
+            target.post(ResultMessage(FileResult::NewFolderError(node.path, node.error)));
+        }
+        if (node.cutShort) return false;
+        bool headingPosted = false;
+        for (std::size_t i = 0; i < node.fileCount; ++i) {
+            if (!postFile(node, i, headingPosted)) return false;
+        }
+        return true;
+    }
+
+    bool postFile(FolderNode& node, std::size_t index, bool& headingPosted) {
+        MessageTarget& target = params_.target;
+        FileSlot& slot = node.files[index];
+        frontPlace_.store(&slot);
+        if (slot.state.load() == Untaken) {
+            // Nobody has claimed it: those waiting for room may, now.
+            wakeRoomWaiters();
+        } else {
+            wakeAt(slot);
+        }
+        if (awaitChange(slot.state, Untaken) == Dropped) return false;
+        std::string status = node.path;
+        AppendName(status, slot.name);
+        target.post(StatusMessage(StatusText(status)));
+
+        const auto postRecords = [&](std::vector<Message>& records, std::size_t hits) {
+            if (records.empty()) return;
+            if (!headingPosted) {
+                target.post(ResultMessage(FileResult::NewHeading(node.path)));
+                headingPosted = true;
+            }
+            for (Message& record : records) target.post(std::move(record));
+            records.clear();
+            hitsWaiting_ -= hits;
+            roomMayBeFree();
+        };
+        std::vector<Message> parts;
+        for (;;) {
+            if (spinWhile(slot.state, Scanning) == Done) break;
+            std::size_t hits = 0;
+            {
+                waitingFor_.store(&slot.state);
+                std::unique_lock lock(mutex_);
+                while (slot.parts.empty() && slot.state.load(std::memory_order_acquire) != Done)
+                    posterWake_.wait(lock);
+                waitingFor_.store(nullptr);
+                parts.swap(slot.parts);
+                hits = slot.partHits;
+                slot.partHits = 0;
+            }
+            postRecords(parts, hits);
+            wakeAt(slot);  // its thread may go on
+        }
+        // Done: its thread touches the slot no more.
+        const std::size_t partHits = slot.partHits;
+        slot.partHits = 0;
+        postRecords(slot.parts, partHits);
+        postRecords(slot.records, slot.recordHits);
+        inFlightPosted(1);
+        return !slot.cutShort;
+    }
+
+    SearchThreadParams& params_;
+    const CompiledSearch& compiled_;
+    const ParallelLimits limits_;
+    RangeSplitter& ranges_;
+    DescriptorBudget& budget_;
+    std::vector<std::unique_ptr<FolderNode>> tops_;
+    bool spins_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable taskReady_;   // the team: tasks pushed, or all done
+    std::condition_variable roomFree_;    // the team: files posted, hits taken, the front moved
+    std::condition_variable posterWake_;  // the poster: the state it waits for changed
+    std::vector<Task> tasks_;             // guarded by mutex_
+    std::size_t activeTasks_ = 0;         // guarded by mutex_
+    std::size_t idle_ = 0;                // guarded by mutex_
+    std::atomic<bool> posterEnded_{false};
+    std::atomic<bool> dropped_{false};
+    std::atomic<std::size_t> roomWaiters_{0};
+    std::atomic<std::size_t> filesInFlight_{0};
+    std::atomic<std::size_t> hitsWaiting_{0};
+    std::atomic<const std::atomic<int>*> waitingFor_{nullptr};
+    std::atomic<const void*> frontPlace_{nullptr};  // the node or slot the poster is at
+};
+
+void SlotTarget::post(Message message) {
+    if (message.number != WM_SEARCH_RESULT || !message.result) return;
+    if (message.result->isFile) {
+        target_.prepareResult(message, firstPart_);
+        firstPart_ = false;
+    }
+    if (message.result->moreHitsFollow) {
+        walk_.addPart(*slot_, std::move(message));
+        return;
+    }
+    slot_->recordHits += HitsOf(message);
+    slot_->records.push_back(std::move(message));
 }
 
 // How a search on several threads shares the descriptors it may open.
 struct DescriptorPlan {
-    int scanners = 0;  // 0: too few for a search on several threads
+    int threads = 0;  // 0: too few for a search on several threads
     std::size_t keptFolders = 0;
-    std::size_t folderCopies = 0;
 };
 
 DescriptorPlan PlanDescriptors(std::size_t free, int threads) {
     DescriptorPlan plan;
     const std::size_t usable = free > ReservedDescriptors ? free - ReservedDescriptors : 0;
-    // The walk: its kept folders, the one it lists and the one it climbs
-    // from; each scanner: its file (its range helpers read through the same
-    // descriptor); the rest: copies of the folders of the files in flight.
-    constexpr std::size_t WalkExtra = 2;
-    constexpr std::size_t Least = 1 + WalkExtra + 1 + 1;
+    // Each thread of the team and the poster: a folder it lists and a file
+    // it scans (range helpers read through the file's descriptor); besides
+    // them at least one kept folder.
+    constexpr std::size_t PerThread = 2;
+    constexpr std::size_t Least = 2 * PerThread + 1;
     if (usable < Least) return plan;
-    const std::size_t walk =
-        std::clamp<std::size_t>(usable / 2, 1 + WalkExtra, DefaultKeptFolders + WalkExtra);
-    const std::size_t rest = usable - walk;
-    plan.scanners =
-        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), rest / 2));
-    plan.keptFolders = walk - WalkExtra;
-    plan.folderCopies = std::min(MaxFolderCopies, rest - static_cast<std::size_t>(plan.scanners));
+    const std::size_t forTeam = (usable - PerThread) / 2;  // half for the kept folders
+    plan.threads = static_cast<int>(
+        std::clamp<std::size_t>(forTeam / PerThread, 1, static_cast<std::size_t>(threads)));
+    plan.keptFolders =
+        std::min(MaxKeptFolders, usable - PerThread * (static_cast<std::size_t>(plan.threads) + 1));
     return plan;
 }
 
@@ -707,64 +964,47 @@ std::size_t KeptFoldersFor(std::size_t free) {
 }
 
 int SearchThreadCount(int requested) {
-    if (requested <= 0) {
-        const int cores = platform::UsableCoreCount();
-        return std::clamp(cores, 1, DefaultSearchThreads);
-    }
+    if (requested <= 0) return std::clamp(platform::UsableCoreCount(), 1, MaxSearchThreads);
     return std::min(requested, MaxSearchThreads);
 }
 
 bool RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
                      const ParallelLimits& limits) {
     const DescriptorPlan plan = PlanDescriptors(platform::FreeDescriptorCount(), threads);
-    if (plan.scanners < 1) return false;
-    const std::size_t hitBatchLimit = params.target.hitBatchLimit();
-    // Declared before the sequence, whose items give their copies back to it.
-    FolderCopies copies(plan.folderCopies);
-    Sequence sequence(params, limits);
-    FileRanges ranges(compiled, plan.scanners, params.priorityStep, limits);
-    // The poster, and as many scanners as the system gives threads; without
-    // both the search runs on the calling thread alone.
-    platform::WorkerThread poster;
-    if (!platform::RoomForAnotherThread() ||
-        !poster.start([&] { sequence.post(); }, params.priorityStep)) {
-        return false;
-    }
-    std::vector<std::unique_ptr<platform::WorkerThread>> scanners;
-    for (int i = 0; i < plan.scanners; ++i) {
-        auto scanner = std::make_unique<platform::WorkerThread>();
+    if (plan.threads < 1) return false;
+    // Declared before the walk, whose nodes give their descriptors back to it.
+    DescriptorBudget budget(plan.keptFolders);
+    const std::unique_ptr<RangeSplitter> ranges =
+        MakeFileRanges(compiled, plan.threads, params.priorityStep, limits);
+    ParallelWalk walk(params, compiled, limits, *ranges, budget);
+    const long long firstTop = params.job.nextFolder;
+    walk.addTops();
+    walk.setSpinning(plan.threads < platform::UsableCoreCount());
+    // The team, as many as the system gives threads, and the poster; without
+    // one of the team and the poster the search runs on the calling thread.
+    std::vector<std::unique_ptr<platform::WorkerThread>> team;
+    const auto stopTeam = [&] {
+        // Nothing has been posted: the team finds no task left and ends.
+        walk.dropTasks();
+        for (auto& thread : team) thread->join();
+    };
+    for (int i = 0; i < plan.threads; ++i) {
+        auto thread = std::make_unique<platform::WorkerThread>();
         if (!platform::RoomForAnotherThread() ||
-            !scanner->start([&] { Scan(sequence, params, compiled, ranges, copies); },
-                            params.priorityStep)) {
+            !thread->start([&walk] { walk.work(); }, params.priorityStep)) {
             break;
         }
-        scanners.push_back(std::move(scanner));
+        team.push_back(std::move(thread));
     }
-    if (scanners.empty()) {
-        sequence.walkEnded();  // the poster finds nothing to post and ends
-        poster.join();
+    platform::WorkerThread poster;
+    if (team.empty() || !platform::RoomForAnotherThread() ||
+        !poster.start([&walk] { walk.post(); }, params.priorityStep)) {
+        stopTeam();
+        params.job.nextFolder = firstTop;  // the top folders are handed out again
         return false;
     }
-
-    WalkTarget walkTarget(sequence, hitBatchLimit, copies, params.cancelFlag);
-    std::uint64_t visits = 0;
-    FileScanner unused(compiled);  // the walk's context names a scanner it does not use
-    while (const std::string* folder = NextFolderPath(params.job)) {
-        WalkContext walk{params.job, walkTarget, params.cancelFlag, unused, *folder};
-        walk.dispatcher = &walkTarget;
-        walk.visits = &visits;
-        walk.keptFolders = plan.keptFolders;
-        if (folder->back() == '/') {
-            WalkFolder(walk, *folder);
-        } else {
-            ScanNamedFile(walk, *folder);
-        }
-        if (sequence.cancelled()) break;
-    }
-    walkTarget.ended();
-    sequence.walkEnded();
-    for (auto& scanner : scanners) scanner->join();
     poster.join();
+    for (auto& thread : team) thread->join();
     return true;
 }
 

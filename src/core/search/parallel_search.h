@@ -10,21 +10,17 @@
 
 namespace search {
 
-/// The most scanner threads a search uses.
-inline constexpr int MaxSearchThreads = 16;
-/// The most a search uses unasked: beyond this many, one poster and one walk
-/// cannot keep more scanners busy, and they only contend (docs/PERFORMANCE.md).
-inline constexpr int DefaultSearchThreads = 8;
+/// The most threads a search walks and scans on.
+inline constexpr int MaxSearchThreads = 64;
 
-/// The number of scanner threads for a request of `requested`, within
-/// 1..MaxSearchThreads; 0 or less asks for one per core, at most
-/// DefaultSearchThreads.
+/// The number of threads for a request of `requested`, within
+/// 1..MaxSearchThreads; 0 or less asks for one per core the process may use.
 int SearchThreadCount(int requested);
 
 /// How much a search on several threads holds in flight.
 struct ParallelLimits {
     /// Files handed out but not yet posted.
-    std::size_t filesInFlight = 1024;
+    std::size_t filesInFlight = 4096;
     /// Hits waiting in files that are not the next to be posted; a scanner
     /// whose file is not next waits while more are waiting.
     std::size_t hitsWaiting = 16 * 1024;
@@ -40,24 +36,25 @@ struct ParallelLimits {
 /// when the process may open `free` more descriptors (platform::FreeDescriptorCount).
 std::size_t KeptFoldersFor(std::size_t free);
 
-/// Walks every top folder of the job on the calling thread and scans the
-/// matching files on `threads` scanner threads (at the job's priority step),
-/// while one more thread posts to the target, in the order a search on one
-/// thread posts: each folder's status; each file's status, its folder's
-/// heading before the first listed file of the folder, and its record or
-/// parts. Once the cancel flag is set, the walk and the scanners stop within
-/// a block; what is posted is, in order, what one thread would have posted up
-/// to the file that was cut short (which keeps the hits found so far).
-/// Returns when everything has been posted and every thread has ended.
+/// Walks every top folder of the job and scans the matching files on
+/// `threads` threads (at the job's priority step), which take folders to
+/// list and runs of files to scan in the order a search on one thread meets
+/// them, while one more thread posts to the target in exactly that order:
+/// each folder's status; each file's status, its folder's heading before the
+/// first listed file of the folder, and its record or parts. Once the cancel
+/// flag is set, the threads stop within a block; what is posted is, in
+/// order, what one thread would have posted up to the folder or file that was
+/// cut short (a file keeps the hits found so far). Returns when everything
+/// has been posted and every thread has ended.
 ///
-/// Fewer scanners run when the system gives fewer threads or the process may
-/// open too few descriptors for them: the descriptors the process may still
-/// open are shared out between the walk's kept folders, the scanners' files
-/// and the copies of the folders of the files in flight, and the walk waits
-/// for a copy to be given back rather than go beyond. A file that still
+/// Fewer threads run when the system gives fewer or the process may open
+/// too few descriptors for them: the descriptors the process may still open
+/// are shared out between the threads (a folder listed and a file scanned
+/// each) and the listed folders kept open for their files and subfolders;
+/// beyond those, a folder is opened again by its path. A file that still
 /// cannot be opened for want of a descriptor waits for one to be freed, and
-/// is an error hit only when none is. Returns false, having done nothing,
-/// when not even one scanner and the poster could be started, or too few
+/// is an error hit only when none is. Returns false, having posted nothing,
+/// when not even one thread and the poster could be started, or too few
 /// descriptors are left for them: the caller then searches on its own thread.
 bool RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled, int threads,
                      const ParallelLimits& limits = {});
