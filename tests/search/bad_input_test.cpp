@@ -29,8 +29,8 @@
 #include "core/search/search_worker.h"
 #include "platform/file_system.h"
 #include "search/hit_support.h"
-#include "search/unprivileged.h"
 #include "search/test_tree.h"
+#include "search/unprivileged.h"
 
 namespace {
 

@@ -129,12 +129,12 @@ inline testing::AssertionResult SameMessages(const std::vector<std::string>& got
 inline testing::AssertionResult APrefixOf(const std::vector<std::string>& got,
                                           const std::vector<std::string>& whole) {
     if (got.size() > whole.size())
-        return testing::AssertionFailure() << got.size() << " messages, more than the whole "
-                                           << whole.size();
+        return testing::AssertionFailure()
+               << got.size() << " messages, more than the whole " << whole.size();
     for (std::size_t i = 0; i + 1 < got.size(); ++i) {
         if (got[i] != whole[i])
-            return testing::AssertionFailure() << "message " << i << " is\n  " << got[i]
-                                               << "\nnot\n  " << whole[i];
+            return testing::AssertionFailure()
+                   << "message " << i << " is\n  " << got[i] << "\nnot\n  " << whole[i];
     }
     if (got.empty()) return testing::AssertionSuccess();
     const auto withoutPart = [](std::string line) {
@@ -144,8 +144,8 @@ inline testing::AssertionResult APrefixOf(const std::vector<std::string>& got,
     const std::string last = withoutPart(got.back());
     const std::string full = withoutPart(whole[got.size() - 1]);
     if (full.substr(0, last.size()) != last.substr(0, std::min(last.size(), full.size())))
-        return testing::AssertionFailure() << "the last message is\n  " << last
-                                           << "\nnot the start of\n  " << full;
+        return testing::AssertionFailure()
+               << "the last message is\n  " << last << "\nnot the start of\n  " << full;
     return testing::AssertionSuccess();
 }
 

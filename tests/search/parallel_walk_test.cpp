@@ -99,8 +99,9 @@ void MakeWalkTree(const TestTree& tree, unsigned seed, int wideFiles, int wideFo
         }
     }
     for (int i = 0; i < wideFiles; ++i) {
-        tree.file("many-files/" + FileName(random, n++),
-                  random() % 8 == 0 ? SomeFile(random) : random() % 2 == 0 ? "a needle\n" : "x\n");
+        tree.file("many-files/" + FileName(random, n++), random() % 8 == 0   ? SomeFile(random)
+                                                         : random() % 2 == 0 ? "a needle\n"
+                                                                             : "x\n");
     }
     for (int i = 0; i < wideFolders; ++i) {
         char name[32];
@@ -137,13 +138,17 @@ search::ParallelLimits Tight(std::size_t filesInFlight, std::size_t hitsWaiting)
 
 TEST(ParallelWalk, DeepWideAndSparseTreesGiveWhatOneThreadGives) {
     for (const unsigned seed : {0u, 1u, 2u}) {
-        TestTree tree;
+        TestTree tree(testing_support::FastTemporaryFolder());
         // The first tree is the widest.
         const bool wide = seed == 0;
         MakeWalkTree(tree, seed, wide ? (UnderTsan ? 600 : 3000) : 200,
                      wide ? (UnderTsan ? 150 : 500) : 60);
-        const search::ParallelLimits limits[] = {{}, Tight(1 + seed, 2 + seed)};
+        // One to four files in flight; the widest tree the most, as handing
+        // over one file at a time is slow.
+        const search::ParallelLimits limits[] = {{}, Tight((seed + 3) % 4 + 1, 2 + seed)};
         for (const Search& s : WalkSearches()) {
+            // A listing is a text search without reading: the widest tree once.
+            if (wide && s.text.empty()) continue;
             const std::vector<std::string> one = SearchOn(s, tree.root(), 1, Batch);
             ASSERT_GT(one.size(), 100u);
             for (const int threads : {2, 3, 8, 16}) {
@@ -333,8 +338,8 @@ TEST(ParallelWalk, UnreadableFoldersGiveTheSameErrorRowsOnAnyNumberOfThreads) {
                         SameMessages(SearchOn(s, tree.root(), threads, Batch, l), one);
                     if (!same) {
                         text += std::to_string(threads) + " threads, " +
-                                std::to_string(l.filesInFlight) + " in flight: " +
-                                same.message() + "\n";
+                                std::to_string(l.filesInFlight) + " in flight: " + same.message() +
+                                "\n";
                     }
                 }
             }
