@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +152,10 @@ TEST(ParallelWalk, DeepWideAndSparseTreesGiveWhatOneThreadGives) {
             if (wide && s.text.empty()) continue;
             const std::vector<std::string> one = SearchOn(s, tree.root(), 1, Batch);
             ASSERT_GT(one.size(), 100u);
+            // Some files come in parts.
+            EXPECT_TRUE(s.text.empty() || std::any_of(one.begin(), one.end(), [](const auto& line) {
+                            return line.find(" part") != std::string::npos;
+                        }));
             for (const int threads : {2, 3, 8, 16}) {
                 for (const search::ParallelLimits& l : limits) {
                     EXPECT_TRUE(SameMessages(SearchOn(s, tree.root(), threads, Batch, l), one))
@@ -369,7 +374,7 @@ TEST(ParallelWalk, LinksGiveTheSameMessagesAndTheWalkEnds) {
         const char* target;
         const char* link;
     } links[] = {{"..", "chain/d/up"},
-                 {"../../..", "chain/d/d/d/top"},
+                 {"../../../..", "chain/d/d/d/top"},
                  {".", "comb-a/a/self"},
                  {"../f1.txt", "chain/d/tofile.txt"},
                  {"nowhere", "comb-z/dangling.txt"},
