@@ -22,11 +22,11 @@
 #include "search/test_tree.h"
 #include "search/unprivileged.h"
 
-#if defined(__SANITIZE_THREAD__)
-#define DELTROVE_UNDER_TSAN 1
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define DELTROVE_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define DELTROVE_UNDER_TSAN 1
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define DELTROVE_UNDER_SANITIZER 1
 #endif
 #endif
 
@@ -42,10 +42,10 @@ using testing_support::SearchOn;
 using testing_support::TestTree;
 namespace fs = std::filesystem;
 
-#ifdef DELTROVE_UNDER_TSAN
-constexpr bool UnderTsan = true;  // some ten times slower: smaller wide trees
+#ifdef DELTROVE_UNDER_SANITIZER
+constexpr bool UnderSanitizer = true;  // several times slower: smaller wide trees
 #else
-constexpr bool UnderTsan = false;
+constexpr bool UnderSanitizer = false;
 #endif
 
 // More hits than this come in parts.
@@ -142,8 +142,8 @@ TEST(ParallelWalk, DeepWideAndSparseTreesGiveWhatOneThreadGives) {
         TestTree tree(testing_support::FastTemporaryFolder());
         // The first tree is the widest.
         const bool wide = seed == 0;
-        MakeWalkTree(tree, seed, wide ? (UnderTsan ? 600 : 3000) : 200,
-                     wide ? (UnderTsan ? 150 : 500) : 60);
+        MakeWalkTree(tree, seed, wide ? (UnderSanitizer ? 600 : 3000) : 200,
+                     wide ? (UnderSanitizer ? 150 : 500) : 60);
         // One to four files in flight; the widest tree the most, as handing
         // over one file at a time is slow.
         const search::ParallelLimits limits[] = {{}, Tight((seed + 3) % 4 + 1, 2 + seed)};
@@ -319,7 +319,7 @@ TEST(ParallelWalk, AFolderMovedOrRemovedDuringTheWalkGivesTheTreeOfOneMoment) {
 // the same error rows at the same places on any number of threads.
 TEST(ParallelWalk, UnreadableFoldersGiveTheSameErrorRowsOnAnyNumberOfThreads) {
     TestTree tree;
-    MakeWalkTree(tree, 3, 100, UnderTsan ? 40 : 120);
+    MakeWalkTree(tree, 3, 100, UnderSanitizer ? 40 : 120);
     const std::vector<std::string> locked = {"chain/d/d/d", "comb-a/a/a/b", "comb-z/z",
                                              "many-folders/s010", "many-folders/s011"};
     tree.folder("0-locked");
