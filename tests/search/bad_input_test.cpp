@@ -30,6 +30,7 @@
 #include "platform/file_system.h"
 #include "search/hit_support.h"
 #include "search/test_tree.h"
+#include "search/unprivileged.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ using testing_support::FileRecords;
 using testing_support::Hit;
 using testing_support::HitsOf;
 using testing_support::QueueTarget;
+using testing_support::RunUnprivileged;
 using testing_support::TestTree;
 
 constexpr int GuardMs = 60000;
@@ -165,79 +167,6 @@ private:
 void OpenFifoForWriting(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) close(fd);
-}
-
-// Runs `work` as an unprivileged user and returns what it produced. When the
-// tests run as root, `work` runs in a child process that has dropped to user
-// and group 65534 ("nobody"); it then may only use the file system.
-// Sets `skipReason` instead when no unprivileged run is possible.
-std::string RunUnprivileged(const TestTree& tree, const std::function<std::string()>& work,
-                            std::string& skipReason) {
-    if (geteuid() != 0) return work();
-    // The tree must be reachable for the other user.
-    if (chmod(tree.root().c_str(), 0755) != 0) {
-        skipReason = "cannot open the test tree to other users";
-        return {};
-    }
-    int channel[2];
-    if (pipe2(channel, O_CLOEXEC) != 0) {
-        skipReason = "no pipe";
-        return {};
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        skipReason = "fork failed";
-        return {};
-    }
-    if (child == 0) {
-        close(channel[0]);
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
-        if (access(tree.root().c_str(), R_OK | X_OK) != 0) _exit(78);
-        const std::string result = work();
-        const char* p = result.data();
-        std::size_t left = result.size();
-        while (left > 0) {
-            const ssize_t n = write(channel[1], p, left);
-            if (n <= 0) _exit(79);
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(GuardMs);
-    bool timedOut = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd p{channel[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char chunk[4096];
-        const ssize_t n = read(channel[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        result.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(channel[0]);
-    if (timedOut) kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (timedOut) {
-        ADD_FAILURE() << "the unprivileged search did not end";
-        return {};
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
-        skipReason = "cannot drop root privileges to user 65534";
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 78) {
-        skipReason = "the test tree is not reachable for user 65534";
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "the unprivileged search failed, wait status " << status;
-    }
-    return result;
 }
 
 // One line per listed file: its path and its hits ("@offset" or "error: text").

@@ -19,86 +19,18 @@
 #include "core/search/folder_walk.h"
 #include "platform/file_system.h"
 #include "platform/worker_thread.h"
+#include "search/parallel_support.h"
 #include "search/test_tree.h"
 
 namespace {
 
+using testing_support::APrefixOf;
+using testing_support::Everything;
 using testing_support::QueueTarget;
+using testing_support::SameMessages;
+using testing_support::Search;
+using testing_support::SearchOn;
 using testing_support::TestTree;
-
-// Every message with everything it carries that a reader sees: statuses,
-// headings, files with their sizes, and every hit with its place and (as a
-// hash, to keep the comparison quick) its text.
-std::vector<std::string> Everything(const std::vector<search::Message>& messages) {
-    std::vector<std::string> lines;
-    for (const search::Message& m : messages) {
-        if (m.number == search::WM_SEARCH_STATUS) {
-            lines.push_back("status " + *m.text);
-        } else if (m.number == search::WM_SEARCH_DONE) {
-            lines.push_back("done");
-        } else if (m.number == search::WM_SEARCH_RESULT && !m.result->isFile) {
-            lines.push_back("heading " + m.result->path);
-        } else if (m.number == search::WM_SEARCH_RESULT) {
-            std::string line = "file " + m.result->path + " " + std::to_string(m.result->size) +
-                               " encoding " + std::to_string(static_cast<int>(m.result->encoding));
-            if (m.result->moreHitsFollow) line += " part";
-            for (const search::SearchHit* hit : m.result->hits) {
-                line += " | ";
-                line += std::to_string(hit->line);
-                line += ':';
-                line += std::to_string(hit->startColumn);
-                line += '-';
-                line += std::to_string(hit->endColumn);
-                line += '/';
-                line += std::to_string(hit->column());
-                line += '@';
-                line += std::to_string(hit->offset);
-                line += ' ';
-                line += std::to_string(std::hash<std::string_view>{}(hit->lineText()));
-            }
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
-struct Search {
-    std::string patterns = "*";
-    std::string text = "needle";
-    bool caseSensitive = false;
-    bool oem = false;
-    text::EncodingChoice encoding = text::EncodingChoice::Windows1252;
-};
-
-// The messages of a search of `folders` on `threads` threads (1: the
-// worker alone), without the final status, whose time may differ.
-std::vector<std::string> SearchOn(const Search& s, const std::string& folders, int threads,
-                                  std::size_t batchLimit,
-                                  const search::ParallelLimits& limits = {}) {
-    search::JobRequest request;
-    request.patternText = s.patterns;
-    request.searchText = s.text;
-    request.folderText = folders;
-    request.caseSensitive = s.caseSensitive;
-    request.oemText = s.oem;
-    request.encoding = s.encoding;
-    request.filesAmongFolders = true;
-    search::SearchJob job(request);
-    EXPECT_TRUE(search::PrepareJob(job)) << job.errorText;
-    QueueTarget target(batchLimit);
-    search::SearchThreadParams params(job, target);
-    if (threads == 1) {
-        search::SearchThreadProc(params);
-    } else {
-        const search::CompiledSearch compiled(job);
-        search::RunParallelWalk(params, compiled, threads, limits);
-        target.post(search::DoneMessage());
-    }
-    std::vector<search::Message> messages = target.take();
-    if (!messages.empty() && messages.back().number == search::WM_SEARCH_STATUS)
-        messages.pop_back();
-    return Everything(messages);
-}
 
 // A tree of files of every size around the block size, with hits at the
 // block boundaries and across them, CR LF and LF, zero bytes and case.
@@ -292,23 +224,8 @@ TEST(ParallelSearch, ACancelledSearchPostsAPrefixOfTheWholeOne) {
         search::RunParallelWalk(params, compiled, 4, tight);
         std::vector<search::Message> messages = target.take();
         ASSERT_FALSE(messages.empty());
-        const std::vector<std::string> got = Everything(messages);
-        ASSERT_LE(got.size(), whole.size());
-        ASSERT_FALSE(got.empty());
-        // All but the last message as the whole search has them; the last may
-        // be a file cut short, whose hits are the first of the whole file's.
-        for (std::size_t i = 0; i + 1 < got.size(); ++i)
-            ASSERT_EQ(got[i], whole[i]) << "cancelled after " << cancelAfter << ", message " << i;
-        // Whether a record is a part or the last of its file may differ.
-        const auto withoutPart = [](std::string line) {
-            if (const std::size_t at = line.find(" part"); at != std::string::npos)
-                line.erase(at, 5);
-            return line;
-        };
-        const std::string last = withoutPart(got.back());
-        const std::string full = withoutPart(whole[got.size() - 1]);
-        EXPECT_EQ(full.substr(0, last.size()), last.substr(0, std::min(last.size(), full.size())))
-            << "cancelled after " << cancelAfter;
+        ASSERT_FALSE(Everything(messages).empty());
+        EXPECT_TRUE(APrefixOf(Everything(messages), whole)) << "cancelled after " << cancelAfter;
     }
 }
 
@@ -420,24 +337,6 @@ public:
     HookedFile(const HookedFile&) = delete;
     HookedFile& operator=(const HookedFile&) = delete;
 };
-
-// Whether two searches posted the same, with the first difference when not:
-// the messages of a large file are too long to show whole.
-testing::AssertionResult SameMessages(const std::vector<std::string>& got,
-                                      const std::vector<std::string>& expected) {
-    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-        const std::string a = i < got.size() ? got[i] : "(none)";
-        const std::string b = i < expected.size() ? expected[i] : "(none)";
-        if (a == b) continue;
-        std::size_t at = 0;
-        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-        const std::size_t from = at > 80 ? at - 80 : 0;
-        return testing::AssertionFailure()
-               << "message " << i << " differs at byte " << at << ":\n  got      ..."
-               << a.substr(from, 200) << "\n  expected ..." << b.substr(from, 200);
-    }
-    return testing::AssertionSuccess();
-}
 
 // A file of 1 MiB of lines of 64 bytes, each with a hit; ranges of it are
 // 128 KiB, so that eight threads read eight of them.
