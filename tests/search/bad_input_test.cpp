@@ -290,6 +290,7 @@ struct DirectScanner {
         }
         const bool listed = scanner.scan(file, cancel, context);
         fileData = context.fileData;
+        fileDataKnown = context.fileDataKnown;
         return listed;
     }
 
@@ -299,6 +300,7 @@ struct DirectScanner {
     std::atomic<int> cancel{0};
     int folderFd = -1;
     platform::FileData fileData;
+    bool fileDataKnown = false;
 };
 
 // Counts hits handed over in parts and checks that they come in file order
@@ -605,7 +607,11 @@ TEST(ChangingFiles, FileThatShrankAfterListingGivesTheHitsItStillHolds) {
         for (const search::SearchHit* h : file->hits) offsets.push_back(h->offset);
         EXPECT_EQ(offsets, c.offsets) << "cut to " << c.newSize;
         EXPECT_EQ(listed, !c.offsets.empty()) << "cut to " << c.newSize;
-        EXPECT_EQ(direct.fileData.size, c.newSize);
+        // A file that is listed carries its size; one that is not needs none.
+        if (listed) {
+            EXPECT_TRUE(direct.fileDataKnown) << "cut to " << c.newSize;
+            EXPECT_EQ(direct.fileData.size, c.newSize);
+        }
     }
 }
 
