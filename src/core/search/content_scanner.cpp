@@ -690,10 +690,11 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     block.rangeStart = start;
     block.lineStart = start;
     block.lineFeedsCountedTo = static_cast<std::size_t>(start - readFrom);
-    // Reading stops at the size the file had when it was opened, so a file
-    // that keeps growing still ends.
+    // Reading stops at the size the file had when it was opened (for a whole
+    // file: once its first block was read), so a file that keeps growing
+    // still ends.
     std::int64_t remaining = readEnd - readFrom;
-    std::int64_t readTo = readFrom;                  // the next byte a positional read takes
+    std::int64_t readTo = readFrom;                  // the file offset of the next read
     std::size_t scanned = block.lineFeedsCountedTo;  // candidate positions below this are done
     bool atEnd = false;
     bool failed = false;

@@ -254,8 +254,8 @@ private:
 
     const CompiledSearch& search_;
     const CompiledSearch* active_;  ///< the form for the file being scanned
-    int dataFd_ = -1;            ///< the file whose data are not asked for yet
-    bool dataRefused_ = false;  ///< the data asked for refused the file
+    int dataFd_ = -1;               ///< the file whose data are not asked for yet
+    bool dataRefused_ = false;      ///< the data asked for refused the file
     std::vector<char> buffer_;
     // For UTF-16 files: the bytes read, and the file offset of each byte of
     // the UTF-8 made from them.
