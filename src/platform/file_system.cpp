@@ -286,7 +286,7 @@ bool FolderListing::readOpened(const dev_t* realDevice) {
     return true;
 }
 
-int OpenRegularFile(int folderFd, const std::string& name, FileData& data, FileErrorCause& cause) {
+int OpenListedFile(int folderFd, const std::string& name, FileErrorCause& cause) {
     // O_NONBLOCK: a FIFO swapped in after the listing must not block the open;
     // O_NOFOLLOW: a link swapped in is refused rather than followed.
     const int fd =
@@ -295,12 +295,18 @@ int OpenRegularFile(int folderFd, const std::string& name, FileData& data, FileE
         cause = errno == ELOOP ? FileErrorCause::invalidFile : CauseOfErrno(errno);
         return -1;
     }
+    cause = FileErrorCause::none;
+    return fd;
+}
+
+int OpenRegularFile(int folderFd, const std::string& name, FileData& data, FileErrorCause& cause) {
+    const int fd = OpenListedFile(folderFd, name, cause);
+    if (fd < 0) return -1;
     if (!FillFileData(fd, "", AT_EMPTY_PATH, data) || !data.isRegular) {
         ::close(fd);
         cause = FileErrorCause::invalidFile;
         return -1;
     }
-    cause = FileErrorCause::none;
     return fd;
 }
 

@@ -90,6 +90,14 @@ private:
     std::vector<FolderEntry> entries_;
 };
 
+/// Opens file `name` of the folder open as `folderFd`, which its listing
+/// reported as a regular file, for reading without asking for its data. A
+/// link swapped in since is refused (invalidFile); a FIFO or device swapped
+/// in opens without blocking, for the caller to find out (ReadAt refuses a
+/// FIFO; FileDataOf tells the kind). Returns the descriptor, or -1 with
+/// `cause` set.
+int OpenListedFile(int folderFd, const std::string& name, FileErrorCause& cause);
+
 /// Opens regular file `name` of the folder open as `folderFd` for reading.
 /// Never opens a FIFO, socket, device or link: the name is opened without
 /// following links and without blocking, and the opened file is checked again.

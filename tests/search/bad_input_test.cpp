@@ -219,6 +219,7 @@ struct DirectScanner {
         }
         const bool listed = scanner.scan(file, cancel, context);
         fileData = context.fileData;
+        fileDataKnown = context.fileDataKnown;
         return listed;
     }
 
@@ -228,6 +229,7 @@ struct DirectScanner {
     std::atomic<int> cancel{0};
     int folderFd = -1;
     platform::FileData fileData;
+    bool fileDataKnown = false;
 };
 
 // Counts hits handed over in parts and checks that they come in file order
@@ -403,6 +405,37 @@ TEST(SwappedAfterListing, ScanOfAFileTurnedFifoEndsWithoutContentHits) {
     for (const search::SearchHit* h : file->hits) EXPECT_TRUE(h->isError()) << h->offset;
 }
 
+// What takes the place of a listed file is refused with the error hit, as at
+// its open, however it reads: a FIFO holding the search text, a device of
+// endless zeros.
+TEST(SwappedAfterListing, FifoOrDeviceInAFilesPlaceIsListedWithTheErrorHitOnly) {
+    enum class Kind { fifoWithText, zeroDevice };
+    for (const Kind kind : {Kind::fifoWithText, Kind::zeroDevice}) {
+        TestTree tree;
+        const std::string path = tree.path("f.txt");
+        int writer = -1;
+        if (kind == Kind::fifoWithText) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+            // Read and write: the FIFO has a writer, and the text waits in it.
+            writer = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(writer, 0) << std::strerror(errno);
+            ASSERT_EQ(write(writer, "hit\n", 4), 4);
+        } else if (mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0) {
+            continue;  // making a device node is not permitted here
+        }
+        DirectScanner direct(tree.root(), "hit");
+        std::unique_ptr<search::FileResult> file(search::FileResult::NewFile(tree.root(), "f.txt"));
+        auto scanned = std::async(std::launch::async, [&] { return direct.scan("f.txt", *file); });
+        ASSERT_EQ(scanned.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the scan blocks";
+        EXPECT_TRUE(scanned.get());
+        ASSERT_EQ(file->hits.count(), 1);
+        EXPECT_TRUE(file->hits.last()->isError());
+        EXPECT_FALSE(file->lineCountKnown);
+        if (writer >= 0) close(writer);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Links inside the tree are never followed
 
@@ -534,7 +567,11 @@ TEST(ChangingFiles, FileThatShrankAfterListingGivesTheHitsItStillHolds) {
         for (const search::SearchHit* h : file->hits) offsets.push_back(h->offset);
         EXPECT_EQ(offsets, c.offsets) << "cut to " << c.newSize;
         EXPECT_EQ(listed, !c.offsets.empty()) << "cut to " << c.newSize;
-        EXPECT_EQ(direct.fileData.size, c.newSize);
+        // A file that is listed carries its size; one that is not needs none.
+        if (listed) {
+            EXPECT_TRUE(direct.fileDataKnown) << "cut to " << c.newSize;
+            EXPECT_EQ(direct.fileData.size, c.newSize);
+        }
     }
 }
 

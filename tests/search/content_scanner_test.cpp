@@ -4,11 +4,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
 
+#include "core/search/folder_walk.h"
+#include "core/search/search_worker.h"
 #include "core/search/wildcard.h"
+#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "search/hit_support.h"
 #include "search/scan_support.h"
@@ -166,6 +170,67 @@ TEST(ScanFile, FileWithoutHitsIsNotListed) {
     const Scan scan = ScanBytes("nothing here\n", "absent");
     EXPECT_FALSE(scan.listed);
     EXPECT_TRUE(ScanBytes("", "x").hits.empty());
+}
+
+// A listed file's records carry the file's size and times, whether its first
+// block came back short or full, it goes on beyond that block, or it is read
+// in ranges on several threads; also every part of one whose hits go in parts.
+TEST(ScanFile, ListedFileCarriesItsSizeAndTimes) {
+    constexpr std::time_t LastWrite = 981173106;  // 3 February 2001, far from now
+    const std::size_t sizes[] = {0,
+                                 1,
+                                 search::BlockSize - 1,
+                                 search::BlockSize,
+                                 search::BlockSize + 1,
+                                 (9 << 20) + 5};  // beyond ParallelLimits::splitBytes
+    for (const std::size_t size : sizes) {
+        TestTree tree;
+        tree.file("f", size == 0 ? std::string() : std::string(size - 1, 'a') + "z");
+        const std::string path = tree.path("f");
+        const timespec times[2] = {{LastWrite, 0}, {LastWrite, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        platform::FileData expected;
+        ASSERT_TRUE(platform::FileDataOfPath(path, expected));
+        // Listing only, and searching the last byte: whole, in parts, on four threads.
+        struct Run {
+            const char* text;
+            std::size_t batchLimit;
+            int threads;
+        } runs[] = {{"", 0, 1}, {"z", 0, 1}, {"z", 1, 1}, {"z", 0, 4}};
+        for (const Run& run : runs) {
+            if (size == 0 && run.text[0] != 0) continue;
+            search::JobRequest request;
+            request.patternText = "*";
+            request.searchText = run.text;
+            request.folderText = tree.root();
+            request.caseSensitive = true;
+            search::SearchJob job(request);
+            ASSERT_TRUE(search::PrepareJob(job)) << job.errorText;
+            testing_support::QueueTarget target(run.batchLimit);
+            search::SearchWorker worker(job, target);
+            worker.params().threads = run.threads;
+            worker.start(2);
+            worker.thread().join();
+            const std::vector<search::Message> messages = target.take();
+            const auto records = testing_support::FileRecords(messages);
+            const std::string where = "size " + std::to_string(size) + ", text '" + run.text +
+                                      "', parts of " + std::to_string(run.batchLimit) + ", " +
+                                      std::to_string(run.threads) + " threads";
+            ASSERT_FALSE(records.empty()) << where;
+            for (const search::FileResult* record : records) {
+                EXPECT_TRUE(record->hasTimes) << where;
+                EXPECT_EQ(record->size, static_cast<std::int64_t>(size)) << where;
+                EXPECT_EQ(record->lastWriteTime, LastWrite) << where;
+                EXPECT_EQ(record->creationTime, expected.creation) << where;
+            }
+            if (run.text[0] != 0) {
+                // The hit is in the first part when the hits go in parts.
+                const search::SearchHit* hit = records.front()->hits.last();
+                ASSERT_NE(hit, nullptr) << where;
+                EXPECT_EQ(hit->offset, static_cast<std::int64_t>(size) - 1) << where;
+            }
+        }
+    }
 }
 
 // The rules written plainly over the whole file in memory, to compare the

@@ -381,8 +381,12 @@ void FileScanner::addHit(FileResult& file, Block& block, std::size_t position,
     file.addHit(std::string_view(lineStart, static_cast<std::size_t>(lineEnd - lineStart)), offset,
                 startColumn, endColumn, block.lineFeeds + 1, column);
 
+    // The parts carry the file's data, asked for when the first part goes. A
+    // file that is no regular file keeps its hits (less than a block holds)
+    // until scan() refuses it.
     if (context.hitBatchLimit != 0 && context.flushHits &&
-        static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit) {
+        static_cast<std::size_t>(file.hits.count()) >= context.hitBatchLimit &&
+        takeFileData(context)) {
         context.flushHits(file);
     }
 }
@@ -495,42 +499,85 @@ bool ChoiceDecides(text::EncodingChoice choice) {
 
 }  // namespace
 
+bool FileScanner::takeFileData(ScanContext& context) {
+    if (dataFd_ >= 0) {
+        context.fileDataKnown = platform::FileDataOf(dataFd_, context.fileData);
+        dataRefused_ = !context.fileDataKnown || !context.fileData.isRegular;
+        dataFd_ = -1;
+    }
+    return !dataRefused_;
+}
+
 bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, ScanContext& context) {
     if (search_.mode_ == CompiledSearch::Mode::listFilesOnly) {
         context.fileDataKnown =
             platform::FileDataAt(context.folderFd, context.name, context.fileData);
         return true;
     }
-    platform::FileErrorCause cause;
-    int fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
-    while (fd < 0 && cause == platform::FileErrorCause::tooManyOpenFiles &&
-           context.waitForDescriptor != nullptr && (*context.waitForDescriptor)()) {
-        fd = platform::OpenRegularFile(context.folderFd, context.name, context.fileData, cause);
-    }
-    if (fd < 0) {
+    // A file that cannot be opened, or is no regular file any more, is listed
+    // with the error hit and the data its name gives.
+    const auto refuse = [&] {
         context.fileDataKnown =
             platform::FileDataAt(context.folderFd, context.name, context.fileData);
         file.addErrorHit();
         return true;
+    };
+    context.fileDataKnown = false;
+    platform::FileErrorCause cause;
+    int fd = platform::OpenListedFile(context.folderFd, context.name, cause);
+    while (fd < 0 && cause == platform::FileErrorCause::tooManyOpenFiles &&
+           context.waitForDescriptor != nullptr && (*context.waitForDescriptor)()) {
+        fd = platform::OpenListedFile(context.folderFd, context.name, cause);
     }
-    context.fileDataKnown = true;
-    file.encoding = FixedEncoding(search_.choice_);
+    if (fd < 0) return refuse();
+    // The open file's data are asked for once, when they are needed.
+    struct Forget {
+        FileScanner& scanner;
+        ~Forget() {
+            scanner.dataFd_ = -1;
+            scanner.dataRefused_ = false;
+        }
+    } forget{*this};
+    dataFd_ = fd;
+    dataRefused_ = false;
     const CompiledSearch* utf8 = search_.utf8();
     if (search_.neverMatches_ && (utf8 == nullptr || utf8->neverMatches_)) {
+        // Nothing is read: the data tell whether it is still a regular file.
+        const bool regular = takeFileData(context);
         platform::CloseFile(fd);
+        if (!regular) return refuse();
+        file.encoding = FixedEncoding(search_.choice_);
         return false;
     }
+    // The first block. A read that ends short of a full block ends the file
+    // (a short read of a regular file is its end), and a file that is not
+    // listed then needs no data. After a full block the size bounds the reads
+    // (a growing file still ends) and decides on ranges. The read is
+    // positional, which refuses a FIFO swapped in since the listing.
+    const long first = platform::ReadAt(fd, buffer_.data(), BlockSize, 0);
+    if (first < 0 || first == static_cast<long>(BlockSize) ||
+        (context.ranges != nullptr && context.ranges->splits(first))) {
+        if (!takeFileData(context)) {
+            platform::CloseFile(fd);
+            return refuse();
+        }
+    }
+    // What a file refused only once it turns out to be listed had before.
+    const text::FileEncoding encodingGiven = file.encoding;
+    const std::int64_t lineCountGiven = file.lineCount;
+    const bool lineCountKnownGiven = file.lineCountKnown;
+    file.encoding = FixedEncoding(search_.choice_);
     active_ = &search_;
     bool detect = ChoiceDecides(search_.choice_);
 
-    if (context.ranges != nullptr && context.ranges->splits(context.fileData.size)) {
+    if (context.fileDataKnown && context.ranges != nullptr &&
+        context.ranges->splits(context.fileData.size)) {
         // The ranges need the encoding before they start: the first block
         // decides it here, read once more by the first range. UTF-16 is
         // read in one pass.
         if (detect) {
-            const long got = platform::ReadAt(fd, buffer_.data(), BlockSize, 0);
             file.encoding = text::DetectFileEncoding(
-                search_.choice_, std::string_view(buffer_.data(), got > 0 ? got : 0));
+                search_.choice_, std::string_view(buffer_.data(), first > 0 ? first : 0));
         }
         if (text::CodeUnitBytes(file.encoding) == 1) {
             const bool read = context.ranges->scanInRanges(*this, file, cancelFlag, context, fd);
@@ -538,23 +585,35 @@ bool FileScanner::scan(FileResult& file, const std::atomic<int>& cancelFlag, Sca
             if (!read) file.addErrorHit();
             return !file.hits.isEmpty();
         }
-        // A positional read leaves the file's position at its start.
     }
+    const std::int64_t size =
+        context.fileDataKnown ? std::max<std::int64_t>(context.fileData.size, first) : first;
     const RangeOutcome outcome =
-        readBlocks(file, cancelFlag, context, fd, 0, context.fileData.size, false, false, detect);
-    platform::CloseFile(fd);
+        readBlocks(file, cancelFlag, context, fd, 0, size, false, false, detect, first);
     if (outcome.failed) file.addErrorHit();
     if (outcome.complete) {
         file.lineCount = outcome.lineFeeds;
         file.lineCountKnown = true;
     }
-    return !file.hits.isEmpty();
+    const bool listed = !file.hits.isEmpty();
+    // A listed file gets the data of the file still open.
+    const bool regular = !listed || takeFileData(context);
+    platform::CloseFile(fd);
+    if (!regular) {
+        file.clearHits();
+        file.encoding = encodingGiven;
+        file.lineCount = lineCountGiven;
+        file.lineCountKnown = lineCountKnownGiven;
+        return refuse();
+    }
+    return listed;
 }
 
 RangeOutcome FileScanner::scanRange(FileResult& file, const std::atomic<int>& cancelFlag,
                                     ScanContext& context, int fd, std::int64_t start,
                                     std::int64_t end) {
-    return readBlocks(file, cancelFlag, context, fd, start, end - start, true, true, false);
+    return readBlocks(file, cancelFlag, context, fd, start, end - start, true, true, false,
+                      NothingRead);
 }
 
 bool FileScanner::scanHeld(FileResult& file, Block& block, std::size_t& scanned, bool last,
@@ -612,7 +671,7 @@ void FileScanner::keepTail(Block& block, std::size_t& scanned) {
 RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,
                                      ScanContext& context, int fd, std::int64_t start,
                                      std::int64_t length, bool positional, bool countAll,
-                                     bool detect) {
+                                     bool detect, long firstRead) {
     active_ =
         text::KeepsUtf8Text(file.encoding) && search_.utf8() != nullptr ? search_.utf8() : &search_;
     char* buffer = buffer_.data();
@@ -631,10 +690,11 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     block.rangeStart = start;
     block.lineStart = start;
     block.lineFeedsCountedTo = static_cast<std::size_t>(start - readFrom);
-    // Reading stops at the size the file had when it was opened, so a file
-    // that keeps growing still ends.
+    // Reading stops at the size the file had when it was opened (for a whole
+    // file: once its first block was read), so a file that keeps growing
+    // still ends.
     std::int64_t remaining = readEnd - readFrom;
-    std::int64_t readTo = readFrom;                  // the next byte a positional read takes
+    std::int64_t readTo = readFrom;                  // the file offset of the next read
     std::size_t scanned = block.lineFeedsCountedTo;  // candidate positions below this are done
     bool atEnd = false;
     bool failed = false;
@@ -642,9 +702,12 @@ RangeOutcome FileScanner::readBlocks(FileResult& file, const std::atomic<int>& c
     for (;;) {
         if (cancelFlag.load(std::memory_order_relaxed) != 0) break;
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(BlockSize, remaining));
-        const long got = want == 0    ? 0
-                         : positional ? platform::ReadAt(fd, buffer + block.length, want, readTo)
-                                      : platform::ReadSome(fd, buffer + block.length, want);
+        long got = firstRead;
+        if (firstRead != NothingRead) {
+            firstRead = NothingRead;  // the caller's read of the first block, at buffer
+        } else {
+            got = want == 0 ? 0 : platform::ReadAt(fd, buffer + block.length, want, readTo);
+        }
         if (got < 0) {
             failed = true;
         } else if (got == 0) {

@@ -131,7 +131,9 @@ public:
 struct ScanContext {
     int folderFd = -1;
     std::string name;  ///< the file's name in that folder
-    /// Filled with the data of the opened file.
+    /// The data of the opened file when fileDataKnown: always for a listed
+    /// file whose data could be had, before its first part is flushed; a
+    /// file that is not listed may go without (its data are not asked for).
     platform::FileData fileData;
     bool fileDataKnown = false;
     /// When set and non-zero, `flushHits` is called whenever the file holds
@@ -212,9 +214,9 @@ private:
     /// The characters of the file's bytes [from, to) by text::DecodeUtf8's
     /// rule, read again from `fd`; `from` and `to` begin characters.
     std::int64_t countFileCharacters(int fd, std::int64_t from, std::int64_t to);
-    /// Reads `length` bytes from `start` in blocks and finds their hits. A
-    /// positional read (pread) for a range, the file's own position for a
-    /// whole file; `countAll` counts the line feeds of the last block too.
+    /// Reads `length` bytes from `start` in blocks and finds their hits;
+    /// `positional` for a range, whose reads are the blocks it lies in;
+    /// `countAll` counts the line feeds of the last block too.
     /// Examines the candidates in hand before file offset `end` that can be
     /// examined now (all of them when `last`) from `scanned` on, and counts
     /// the line feeds up to them; false when it was cancelled inside the block.
@@ -225,12 +227,14 @@ private:
     void keepTail(Block& block, std::size_t& scanned);
     /// With `detect` the file's encoding is decided on its first block
     /// (the scan of a whole file with an encoding choice that decides).
+    /// `firstRead`, unless NothingRead, is what the read of the first block
+    /// into the buffer returned: it is not read again.
     RangeOutcome readBlocks(FileResult& file, const std::atomic<int>& cancelFlag,
                             ScanContext& context, int fd, std::int64_t start, std::int64_t length,
-                            bool positional, bool countAll, bool detect);
+                            bool positional, bool countAll, bool detect, long firstRead);
     /// readBlocks for a whole file read as UTF-16, whose first bytes are
-    /// already in raw_; `remaining` bytes are still to be read from the
-    /// file's position. `atEnd` and `failed` tell how the first read ended.
+    /// already in raw_; `remaining` bytes are still to be read after them.
+    /// `atEnd` and `failed` tell how the first read ended.
     RangeOutcome readUtf16Blocks(FileResult& file, const std::atomic<int>& cancelFlag,
                                  ScanContext& context, int fd, std::int64_t remaining, bool atEnd,
                                  bool failed);
@@ -240,8 +244,18 @@ private:
     template <typename Visit>
     bool forEachCandidate(const Block& block, std::size_t from, std::size_t to, Visit visit) const;
 
+    /// What a read never returns: no first block is in hand yet.
+    static constexpr long NothingRead = -2;
+
+    /// Asks for the data of the file scan() has open (dataFd_) the first
+    /// time it is called for it; false when they cannot be had or it is no
+    /// regular file, which scan() refuses.
+    bool takeFileData(ScanContext& context);
+
     const CompiledSearch& search_;
     const CompiledSearch* active_;  ///< the form for the file being scanned
+    int dataFd_ = -1;               ///< the file whose data are not asked for yet
+    bool dataRefused_ = false;      ///< the data asked for refused the file
     std::vector<char> buffer_;
     // For UTF-16 files: the bytes read, and the file offset of each byte of
     // the UTF-8 made from them.

@@ -313,7 +313,8 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
     const std::size_t capacity = BlockSize / 2 * 3 + MaxBack + MaxUtf8Window + 128;
     if (buffer_.size() < capacity) buffer_.resize(capacity);
     if (sourceOffsets_.size() < capacity) sourceOffsets_.resize(capacity);
-    std::size_t held = raw_.size();  // bytes read and not yet turned into UTF-8
+    std::size_t held = raw_.size();                 // bytes read and not yet turned into UTF-8
+    auto readTo = static_cast<std::int64_t>(held);  // the file offset of the next read
     raw_.resize(BlockSize + 4);
     // The byte-order mark is no character of the text.
     std::int64_t rawOffset = text::ByteOrderMarkLength(
@@ -331,7 +332,7 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
         if (!firstRound && !atEnd && !failed) {
             const auto want =
                 static_cast<std::size_t>(std::min<std::int64_t>(BlockSize - held, remaining));
-            const long got = want == 0 ? 0 : platform::ReadSome(fd, raw_.data() + held, want);
+            const long got = want == 0 ? 0 : platform::ReadAt(fd, raw_.data() + held, want, readTo);
             if (got < 0) {
                 failed = true;
             } else if (got == 0) {
@@ -339,6 +340,7 @@ RangeOutcome FileScanner::readUtf16Blocks(FileResult& file, const std::atomic<in
             } else {
                 held += static_cast<std::size_t>(got);
                 remaining -= got;
+                readTo += got;
             }
         }
         firstRound = false;
