@@ -359,8 +359,12 @@ public:
         slot.waitsForRoom.store(false);
     }
 
-    // Whether the poster looks a while before it sleeps.
-    void setSpinning(bool spins) { spins_ = spins; }
+    // Whether the poster looks a while before it sleeps, and how many
+    // threads the team has.
+    void setTeam(bool spins, std::size_t threads) {
+        spins_ = spins;
+        nearFront_ = std::clamp<std::size_t>(threads, 1, limits_.filesInFlight);
+    }
 
     // Before anything is posted: the team drops every task as if the search
     // were cancelled, and ends, leaving the search to the calling thread.
@@ -512,11 +516,21 @@ private:
         return false;
     }
 
-    // Whether the node's next file to claim is at the poster's place, or
-    // none is left (the claim then fails and the worker leaves the node).
+    // Whether the node's next file to claim is at the poster's place or
+    // among the few after it that every thread may scan beside it (so that
+    // the files there are not scanned one after the other while there is no
+    // room), or none is left (the claim then fails and the worker leaves).
     bool nextIsFront(const FolderNode& node) const {
         const std::size_t next = node.nextFile.load();
-        return next >= node.fileCount || &node.files[next] == frontPlace_.load();
+        if (next >= node.fileCount) return true;
+        const void* front = frontPlace_.load();
+        if (front == &node) return next < nearFront_;
+        const auto at = reinterpret_cast<std::uintptr_t>(front);
+        const auto first = reinterpret_cast<std::uintptr_t>(&node.files[0]);
+        if (at < first || at >= reinterpret_cast<std::uintptr_t>(&node.files[node.fileCount]))
+            return false;
+        const std::size_t frontIndex = (at - first) / sizeof(FileSlot);
+        return next < frontIndex + nearFront_;
     }
 
     // Whether the top task is the one of the poster's place; under the lock.
@@ -898,6 +912,7 @@ private:
     DescriptorBudget& budget_;
     std::vector<std::unique_ptr<FolderNode>> tops_;
     bool spins_ = false;
+    std::size_t nearFront_ = 1;  // files from the poster's place on claimed without room
 
     std::mutex mutex_;
     std::condition_variable taskReady_;   // the team: tasks pushed, or all done
@@ -979,7 +994,8 @@ bool RunParallelWalk(SearchThreadParams& params, const CompiledSearch& compiled,
     ParallelWalk walk(params, compiled, limits, *ranges, budget);
     const long long firstTop = params.job.nextFolder;
     walk.addTops();
-    walk.setSpinning(plan.threads < platform::UsableCoreCount());
+    walk.setTeam(plan.threads < platform::UsableCoreCount(),
+                 static_cast<std::size_t>(plan.threads));
     // The team, as many as the system gives threads, and the poster; without
     // one of the team and the poster the search runs on the calling thread.
     std::vector<std::unique_ptr<platform::WorkerThread>> team;

@@ -23,7 +23,7 @@ struct ParallelLimits {
     std::size_t filesInFlight = 4096;
     /// Hits waiting in files that are not the next to be posted; a scanner
     /// whose file is not next waits while more are waiting.
-    std::size_t hitsWaiting = 16 * 1024;
+    std::size_t hitsWaiting = 64 * 1024;
     /// A file of at least this many bytes is scanned in ranges beside each
     /// other, each of at least `rangeBytes`.
     std::int64_t splitBytes = std::int64_t{8} << 20;
