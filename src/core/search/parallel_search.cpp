@@ -819,10 +819,15 @@ private:
         roomFree_.notify_all();
     }
 
-    void wakeRoomWaiters() {
-        if (roomWaiters_.load() == 0) return;
+    void wakeRoomWaiters(std::size_t most = SIZE_MAX) {
+        const std::size_t waiters = roomWaiters_.load();
+        if (waiters == 0) return;
         std::lock_guard lock(mutex_);
-        roomFree_.notify_all();
+        if (most >= waiters) {
+            roomFree_.notify_all();
+            return;
+        }
+        for (std::size_t i = 0; i < most; ++i) roomFree_.notify_one();
     }
 
     // The poster has come to `slot`, whose thread may wait for room.
@@ -857,9 +862,10 @@ private:
         MessageTarget& target = params_.target;
         FileSlot& slot = node.files[index];
         frontPlace_.store(&slot);
-        if (slot.state.load() == Untaken) {
-            // Nobody has claimed it: those waiting for room may, now.
-            wakeRoomWaiters();
+        if (const std::size_t next = node.nextFile.load(); next < index + nearFront_) {
+            // Files here are not claimed yet: as many of those waiting for
+            // room may claim them now.
+            wakeRoomWaiters(index + nearFront_ - next);
         } else {
             wakeAt(slot);
         }
