@@ -72,6 +72,8 @@ constexpr std::size_t MaxKeptFolders = 256;
 // waiting are down to this share of their limits (in quarters), so that the
 // poster does not wake the waiters for every file it posts.
 constexpr std::size_t WakeQuarters = 3;
+// How many tasks below the top a thread looks at for one that needs it more.
+constexpr std::size_t MostLooksBelow = 2;
 
 // How often the poster looks again at a place that is not ready before it
 // sleeps, when every thread of the search has a core of its own: a file
@@ -466,7 +468,8 @@ private:
                     waitForRoom(lock, [&] { return roomFree() || topIsFront(); });
                     continue;
                 }
-                task = tasks_.back();
+                const std::size_t pick = pickTask();
+                task = tasks_[pick];
                 if (task.files) {
                     worker.joined = task.node;
                     task.node->joined.fetch_add(1);
@@ -477,7 +480,7 @@ private:
                     } else if (!reserveRoom()) {
                         continue;
                     }
-                    tasks_.pop_back();
+                    tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(pick));
                 }
                 ++activeTasks_;
                 worker.busy = true;
@@ -541,6 +544,23 @@ private:
         const void* front = frontPlace_.load();
         if (!top.files) return front == top.node;
         return nextIsFront(*top.node);
+    }
+
+    // The task to take, under the lock: the top one, or while there is room
+    // one of the next few below it when the folders above already have a
+    // thread for each of their unclaimed files (joining them would only cost
+    // a lock and a claim that fails).
+    std::size_t pickTask() const {
+        const std::size_t top = tasks_.size() - 1;
+        if (!roomFree()) return top;
+        for (std::size_t pick = top, looks = 0; looks <= MostLooksBelow; --pick, ++looks) {
+            const Task& task = tasks_[pick];
+            if (!task.files) return pick;
+            const std::size_t claimed = std::min(task.node->nextFile.load(), task.node->fileCount);
+            if (task.node->fileCount - claimed > task.node->joined.load()) return pick;
+            if (pick == 0) break;
+        }
+        return top;
     }
 
     // Pops the tasks of nodes whose files are all claimed from the top.
