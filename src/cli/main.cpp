@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/message_reclaimer.h"
 #include "cli/options.h"
 #include "cli/output_sink.h"
 #include "cli/progress_line.h"
@@ -37,6 +38,8 @@ public:
         : writer_(writer), sink_(sink), progress_(progress) {}
 
     void attach(std::atomic<int>* cancelFlag) { cancelFlag_ = cancelFlag; }
+    /// Records written go to `reclaimer` to be freed there.
+    void reclaimThrough(cli::MessageReclaimer* reclaimer) { reclaimer_ = reclaimer; }
 
     void post(search::Message message) override {
         switch (message.number) {
@@ -65,6 +68,7 @@ public:
                     }
                 }
                 if (sink_.failed() && cancelFlag_) cancelFlag_->store(1);
+                if (reclaimer_ != nullptr) reclaimer_->giveUp(std::move(message));
                 break;
             }
             default: break;
@@ -88,6 +92,7 @@ private:
     cli::OutputSink& sink_;
     cli::ProgressLine& progress_;
     std::atomic<int>* cancelFlag_ = nullptr;
+    cli::MessageReclaimer* reclaimer_ = nullptr;
     std::string lastStatus_;
     cli::SearchCounts counts_;
 };
@@ -208,13 +213,17 @@ int main(int argc, char** argv) {
     platform::StopSignals signals;
 
     CliTarget target(*writer, sink, progress);
+    // Ends before the target, freeing what it still holds.
+    cli::MessageReclaimer reclaimer;
+    const int threads = search::SearchThreadCount(options.threads);
+    if (threads > 1 && reclaimer.start(PriorityNormal)) target.reclaimThrough(&reclaimer);
     int interruption = 0;  // the signal that stopped the search
     // An output that could not take the first bytes (a full device) gets no search.
     if (!sink.failed()) {
         search::SearchWorker worker(job, target);
         target.attach(&worker.params().cancelFlag);
         worker.params().priorityStep = PriorityNormal;
-        worker.params().threads = search::SearchThreadCount(options.threads);
+        worker.params().threads = threads;
         if (!worker.thread().start(
                 [&worker, &signals] {
                     search::SearchThreadProc(worker.params());
