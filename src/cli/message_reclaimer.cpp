@@ -23,8 +23,10 @@ bool MessageReclaimer::start(int priorityStep) {
 
 void MessageReclaimer::giveUp(search::Message message) {
     if (!thread_.started()) return;  // freed here, at the end of this call
+    if (message.result) batchHits_ += static_cast<std::size_t>(message.result->hits.count());
     batch_.push_back(std::move(message));
-    if (batch_.size() < BatchSize) return;
+    if (batch_.size() < BatchSize && batchHits_ < BatchHits) return;
+    batchHits_ = 0;
     {
         std::lock_guard lock(mutex_);
         if (pending_.empty()) {

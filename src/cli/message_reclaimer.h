@@ -31,10 +31,14 @@ public:
     void giveUp(search::Message message);
 
 private:
+    // A batch is handed over at this many messages or hits, whichever comes
+    // first, so that the records waiting to be freed stay small.
     static constexpr std::size_t BatchSize = 256;
+    static constexpr std::size_t BatchHits = 8192;
     void run();
 
     std::vector<search::Message> batch_;  // the giving thread's own
+    std::size_t batchHits_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<search::Message> pending_;  // guarded by mutex_
