@@ -209,8 +209,9 @@ bool Later(const Task& a, const Task& b) {
     for (std::size_t i = 0; i < common; ++i) {
         if (x[i] != y[i]) return x[i] > y[i];
     }
-    if (x.size() < y.size()) return a.files;  // a's files come before b's node
-    if (x.size() > y.size()) return !b.files;
+    // One node lies inside the other: the outer one, its listing and its
+    // files (index 0) come before every subfolder (indices from 1).
+    if (x.size() != y.size()) return x.size() > y.size();
     return a.files && !b.files;
 }
 
