@@ -356,7 +356,9 @@ public:
         if (hits == 0) return;
         slot.waitsForRoom.store(true);
         waitForRoom(lock, [&] {
-            if (frontPlace_.load() == &slot) return slot.partHits <= limits_.hitsWaiting;
+            if (frontPlace_.load() == &slot) {
+                return slot.partHits <= std::min(limits_.frontHits, limits_.hitsWaiting);
+            }
             return hitsWaiting_.load() <= limits_.hitsWaiting;
         });
         slot.waitsForRoom.store(false);

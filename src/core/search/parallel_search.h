@@ -19,11 +19,15 @@ int SearchThreadCount(int requested);
 
 /// How much a search on several threads holds in flight.
 struct ParallelLimits {
-    /// Files handed out but not yet posted.
+    /// Folders and files taken by a thread but not yet posted.
     std::size_t filesInFlight = 4096;
-    /// Hits waiting in files that are not the next to be posted; a scanner
-    /// whose file is not next waits while more are waiting.
-    std::size_t hitsWaiting = 64 * 1024;
+    /// Hits waiting for the poster in files that are not the next to be
+    /// posted; a thread whose file is not next waits while more are waiting,
+    /// and takes no new file.
+    std::size_t hitsWaiting = 256 * 1024;
+    /// Hits of the file next to be posted that wait for the poster before
+    /// its thread waits.
+    std::size_t frontHits = 16 * 1024;
     /// A file of at least this many bytes is scanned in ranges beside each
     /// other, each of at least `rangeBytes`.
     std::int64_t splitBytes = std::int64_t{8} << 20;
