@@ -55,9 +55,10 @@ for text in return zqxjunique; do
 done
 
 scaling=()
-for j in 1 2 4 8 $((CORES / 2 > 8 ? CORES / 2 : 8)) "$CORES"; do
-    scaling+=("$DF -c -j$j * return $TREE")
+for j in 1 2 4 8 12 16 24 32 48; do
+    ((j < CORES)) && scaling+=("$DF -c -j$j * return $TREE")
 done
+scaling+=("$DF -c -j$CORES * return $TREE")
 run scaling "${scaling[@]}"
 
 run one-thread "$DF -c -j1 * return $TREE" "${RG[*]} -j1 return $TREE" "grep -r -n -F return $TREE"
