@@ -21,6 +21,9 @@ void OutputSink::openStandardOutput() {
     rewritable_ = platform::IsRewritableFile(fd_);
     start_ = rewritable_ ? platform::PositionOf(fd_) : 0;
     buffer_.reserve(FlushSize + 64 * 1024);
+    // A pipe that takes a few flushes at once lets the search go on while
+    // the reader catches up.
+    platform::WidenPipe(fd_, 4 * FlushSize);
 }
 
 bool OutputSink::openFile(const std::string& path) {

@@ -42,6 +42,16 @@ std::int64_t PositionOf(int fd) {
     return position < 0 ? -1 : static_cast<std::int64_t>(position);
 }
 
+void WidenPipe(int fd, std::size_t bytes) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+    const int current = fcntl(fd, F_GETPIPE_SZ);
+    if (current < 0 || static_cast<std::size_t>(current) >= bytes) return;
+    // Refused beyond the system's limit for unprivileged processes: the pipe
+    // then keeps its size, which is only slower.
+    (void)fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bytes));
+}
+
 bool IsRewritableFile(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;

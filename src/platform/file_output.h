@@ -2,6 +2,7 @@
 // reader that has gone, and scratch files that vanish when closed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ std::int64_t PositionOf(int fd);
 /// A regular file not opened for appending: what has been written to it can
 /// be changed later with WriteAllAt.
 bool IsRewritableFile(int fd);
+
+/// When `fd` is a pipe, asks for a buffer of at least `bytes` (within what
+/// the system lets a process ask for), so that a writer handing over large
+/// pieces waits for its reader less often. Anything else is left as it is.
+void WidenPipe(int fd, std::size_t bytes);
 
 inline constexpr int StandardOutput = 1;  ///< descriptor of standard output
 inline constexpr int StandardError = 2;   ///< descriptor of standard error

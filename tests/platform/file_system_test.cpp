@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
+#include "platform/file_output.h"
 #include "platform/mount_table.h"
 #include "platform/whole_file.h"
 #include "search/test_tree.h"
@@ -125,6 +128,45 @@ TEST(ErrorCauses, ErrnoMapsToTheProgramsCauses) {
     EXPECT_EQ(platform::CauseOfErrno(ENAMETOOLONG), FileErrorCause::badPath);
     EXPECT_EQ(platform::CauseOfErrno(EMFILE), FileErrorCause::tooManyOpenFiles);
     EXPECT_EQ(platform::CauseOfErrno(EIO), FileErrorCause::generic);
+}
+
+}  // namespace
+
+namespace {
+
+// A pipe for the output grows to the size asked for, as far as the system
+// lets an unprivileged process ask; a regular file is left as it is.
+TEST(WidenPipe, GrowsAPipeWithinTheSystemsLimitAndLeavesFilesAlone) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const int before = fcntl(ends[1], F_GETPIPE_SZ);
+    ASSERT_GT(before, 0);
+    constexpr std::size_t Wanted = 1 << 20;
+    platform::WidenPipe(ends[1], Wanted);
+    const int after = fcntl(ends[1], F_GETPIPE_SZ);
+    long most = 0;
+    if (FILE* limit = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+        if (std::fscanf(limit, "%ld", &most) != 1) most = 0;
+        std::fclose(limit);
+    }
+    if (most >= static_cast<long>(Wanted) || geteuid() == 0) {
+        EXPECT_GE(after, static_cast<int>(Wanted));
+    } else {
+        EXPECT_GE(after, before);
+    }
+    close(ends[0]);
+    close(ends[1]);
+
+    TestTree tree;
+    tree.file("out.txt", "kept");
+    const int fd = open(tree.path("out.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    platform::WidenPipe(fd, Wanted);
+    EXPECT_TRUE(write(fd, "!", 1) == 1);
+    close(fd);
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(tree.path("out.txt"), bytes));
+    EXPECT_EQ(bytes, "kept!");
 }
 
 }  // namespace
