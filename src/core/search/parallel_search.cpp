@@ -25,14 +25,18 @@
 // it waits for that very file.
 //
 // Bounds. A thread does not begin a listing or a claimed file while
-// ParallelLimits::filesInFlight files are claimed and not yet posted or more
-// than ParallelLimits::hitsWaiting hits wait, and a thread whose file is not
-// at the poster's place waits while that many hits wait; the poster's place
-// is never held back, and its file waits only while its own hits wait. So
-// the poster's place always moves on: when its task is still on the stack,
-// it is the top one, and the thread that pushed it is free to take it. A node keeps its descriptor
-// for its tasks (openat of its files and subfolders) while it has some, within a budget shared out
-// when the search starts; beyond it, a node's tasks open it again by its path.
+// ParallelLimits::filesInFlight folders and files are taken and not yet
+// posted or more than ParallelLimits::hitsWaiting hits wait, and a thread
+// whose file is not at the poster's place waits while that many hits wait.
+// The poster's place and the few files after it (one for each thread) are
+// never held back, and the file at the place waits only while its own
+// ParallelLimits::frontHits wait. So the poster's place always moves on:
+// when its task is still on the stack, it is the top one, and the thread
+// that pushed it is free to take it.
+//
+// Descriptors. A node keeps its descriptor for its files and subfolders
+// (openat) while it has some, within a budget shared out when the search
+// starts; beyond it, they open the folder again by its path.
 #include "core/search/parallel_search.h"
 
 #include <algorithm>
