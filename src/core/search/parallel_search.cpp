@@ -51,8 +51,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/search/descriptor_budget.h"
 #include "core/search/file_ranges.h"
 #include "core/search/folder_walk.h"
+#include "core/search/walk_tree.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "platform/worker_thread.h"
@@ -61,9 +63,7 @@ namespace search {
 
 namespace {
 
-// How long a thread that waits for a descriptor sleeps before it looks at
-// the cancel flag again, which is set without a signal.
-constexpr auto CancelLookInterval = std::chrono::milliseconds(20);
+using namespace parallel;
 
 // Descriptors left to the rest of the program while a search runs (the
 // output's spill file, the viewer's file).
@@ -89,134 +89,6 @@ inline void PauseCpu() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
-}
-
-// The descriptors of listed folders a search may keep, and a way to wait
-// for one to be given back when the process runs out of descriptors.
-class DescriptorBudget {
-public:
-    explicit DescriptorBudget(std::size_t most) : left_(most), most_(most) {}
-
-    bool tryTake() {
-        std::lock_guard lock(mutex_);
-        if (left_ == 0) return false;
-        --left_;
-        return true;
-    }
-    void giveBack() {
-        std::lock_guard lock(mutex_);
-        ++left_;
-        ++givenBack_;
-        returned_.notify_all();
-    }
-    // For an open that failed for want of descriptors: waits until one is
-    // given back. False when none is held (nothing will be freed), after a
-    // wait without one, or once the search is cancelled.
-    bool waitForOne(const std::atomic<int>& cancelFlag) {
-        std::unique_lock lock(mutex_);
-        const std::uint64_t seen = givenBack_;
-        for (int looks = 0; looks < MostLooks && givenBack_ == seen; ++looks) {
-            if (left_ == most_ || cancelFlag.load(std::memory_order_relaxed) != 0) return false;
-            returned_.wait_for(lock, CancelLookInterval);
-        }
-        return givenBack_ != seen;
-    }
-
-private:
-    static constexpr int MostLooks = 50;  // a second without any given back
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    std::size_t left_;
-    const std::size_t most_;
-    std::uint64_t givenBack_ = 0;
-};
-
-// A thread's way to wait for a descriptor: up to MostWaits given back for
-// one open.
-struct DescriptorWait {
-    DescriptorBudget& budget;
-    const std::atomic<int>& cancelFlag;
-    int waits = 0;
-    static constexpr int MostWaits = 16;
-    bool operator()() { return ++waits <= MostWaits && budget.waitForOne(cancelFlag); }
-};
-
-// A file slot's state; only its scanning thread changes it.
-enum SlotState : int {
-    Untaken,   // not claimed yet
-    Scanning,  // its status may be posted; its parts may come
-    Done,      // its records are complete
-    Dropped    // the search was cancelled before it was scanned
-};
-
-// A node's state; only its listing thread changes it.
-enum NodeState : int {
-    Unlisted,  // its listing waits on the stack
-    Listing,   // its status may be posted
-    Listed,    // its files, subfolders and errors are complete
-    Skipped    // the search was cancelled before it was listed
-};
-
-// One matching file of a listed folder.
-struct FileSlot {
-    std::string name;
-    std::atomic<int> state{Untaken};
-    // Written by its thread before it stores Done.
-    bool cutShort = false;         // the scan ended because the search was cancelled
-    std::vector<Message> records;  // the records after the last part
-    std::size_t recordHits = 0;    // their hits, counted in hitsWaiting_
-    // Parts handed over while the file is scanned; guarded by the walk's mutex.
-    std::vector<Message> parts;
-    std::size_t partHits = 0;  // their hits, counted in hitsWaiting_
-    // Its thread waits for room: the poster wakes it when it comes to it.
-    std::atomic<bool> waitsForRoom{false};
-};
-
-// A folder of the walk, or a file named as a top folder with its folder.
-struct FolderNode {
-    FolderNode* parent = nullptr;
-    // Its place in the order: its parent's with its index among the parent's
-    // tasks (0 for the files, then the subfolders from 1) appended.
-    std::vector<std::uint32_t> place;
-    std::string path;        // as in the messages: a top folder ends in '/', others not
-    std::string name;        // its name in its parent; empty for a top entry
-    bool namedFile = false;  // a top entry naming a file: `path` is its folder
-    std::atomic<int> state{Unlisted};
-    // Written by its listing thread before it stores Listed.
-    bool cutShort = false;  // the listing stopped because the search was cancelled
-    int error = 0;          // it could not be listed (shown as an error row)
-    std::unique_ptr<FileSlot[]> files;
-    std::size_t fileCount = 0;
-    std::atomic<std::size_t> nextFile{0};  // the next file to be claimed
-    std::atomic<std::size_t> joined{0};    // threads claiming its files
-    std::vector<std::unique_ptr<FolderNode>> children;
-    dev_t device = 0;
-    // The descriptor its files and subfolders are opened from, or -1 when
-    // they open it by its path; closed once the last of them is done with it.
-    int fd = -1;
-    bool fdCounted = false;  // its descriptor is counted in the budget
-    std::atomic<std::size_t> uses{0};
-};
-
-struct Task {
-    FolderNode* node = nullptr;
-    bool files = false;  // its files; else its listing
-};
-
-// Whether task `a` comes after task `b` in the one-thread order: the place
-// of a node's files is the node's with a 0 appended, after the node itself
-// and before its subfolders.
-bool Later(const Task& a, const Task& b) {
-    const std::vector<std::uint32_t>& x = a.node->place;
-    const std::vector<std::uint32_t>& y = b.node->place;
-    const std::size_t common = std::min(x.size(), y.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (x[i] != y[i]) return x[i] > y[i];
-    }
-    // One node lies inside the other: the outer one, its listing and its
-    // files (index 0) come before every subfolder (indices from 1).
-    if (x.size() != y.size()) return x.size() > y.size();
-    return a.files && !b.files;
 }
 
 std::size_t HitsOf(const Message& message) {
