@@ -25,20 +25,6 @@ bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-bool IsExcluded(const SearchJob& job, int folderFd, const std::string& name) {
-    if (job.excludedFiles.empty()) return false;
-    platform::FileData data;
-    if (!platform::FileDataAt(folderFd, name, data)) return false;
-    return job.excludedFiles.count({data.device, data.inode}) != 0;
-}
-
-// Appends `name` to `path` as a child of it: a '/' between them unless the
-// path already ends in one.
-void AppendName(std::string& path, const std::string& name) {
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-}
-
 // Scans the file `name` of the folder open as `folderFd`, whose path is
 // `folder` (restored before it returns), and posts its status and, when it
 // is listed, the folder's heading (`postHeading`, which posts it once) and
@@ -276,6 +262,18 @@ private:
 };
 
 }  // namespace
+
+bool IsExcluded(const SearchJob& job, int folderFd, const std::string& name) {
+    if (job.excludedFiles.empty()) return false;
+    platform::FileData data;
+    if (!platform::FileDataAt(folderFd, name, data)) return false;
+    return job.excludedFiles.count({data.device, data.inode}) != 0;
+}
+
+void AppendName(std::string& path, const std::string& name) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+}
 
 bool NameMatches(const SearchJob& job, const std::string& lowerName) {
     for (const std::string* pattern : job.patterns) {

@@ -124,6 +124,14 @@ void ScanNamedFile(WalkContext& context, const std::string& filePath);
 /// MaxStatusTextBytes in all, never cut inside a UTF-8 sequence.
 std::string StatusText(const std::string& text);
 
+/// Whether `name` in the folder open as `folderFd` is one of the job's
+/// excluded files (the command-line tool's own output).
+bool IsExcluded(const SearchJob& job, int folderFd, const std::string& name);
+
+/// Appends `name` to `path` as a child of it: a '/' between them unless the
+/// path already ends in one.
+void AppendName(std::string& path, const std::string& name);
+
 /// Whether a file name, lower-cased, matches one of the job's patterns.
 bool NameMatches(const SearchJob& job, const std::string& lowerName);
 

@@ -95,20 +95,6 @@ std::size_t HitsOf(const Message& message) {
     return message.result ? static_cast<std::size_t>(message.result->hits.count()) : 0;
 }
 
-bool IsExcluded(const SearchJob& job, int folderFd, const std::string& name) {
-    if (job.excludedFiles.empty()) return false;
-    platform::FileData data;
-    if (!platform::FileDataAt(folderFd, name, data)) return false;
-    return job.excludedFiles.count({data.device, data.inode}) != 0;
-}
-
-// Appends `name` to `path` as a child of it: a '/' between them unless the
-// path already ends in one.
-void AppendName(std::string& path, const std::string& name) {
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-}
-
 class ParallelWalk;
 
 // What a thread's scan posts for one file goes into its slot. Statuses are
