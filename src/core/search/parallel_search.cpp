@@ -76,6 +76,9 @@ constexpr std::size_t MaxKeptFolders = 256;
 // waiting are down to this share of their limits (in quarters), so that the
 // poster does not wake the waiters for every file it posts.
 constexpr std::size_t WakeQuarters = 3;
+// The size of a cache line: atomics that different threads change go on
+// lines of their own.
+constexpr std::size_t CacheLine = 64;
 // How many tasks below the top a thread looks at for one that needs it more.
 constexpr std::size_t MostLooksBelow = 2;
 
@@ -812,13 +815,17 @@ private:
     std::vector<Task> tasks_;             // guarded by mutex_
     std::size_t activeTasks_ = 0;         // guarded by mutex_
     std::size_t idle_ = 0;                // guarded by mutex_
+    // Apart from each other on cache lines: the counters every thread changes
+    // for every file, what the poster changes for every file, and what the
+    // threads mostly only read.
+    alignas(CacheLine) std::atomic<std::size_t> filesInFlight_{0};
+    alignas(CacheLine) std::atomic<std::size_t> hitsWaiting_{0};
+    alignas(CacheLine) std::atomic<const void*> frontPlace_{
+        nullptr};  // the node or slot the poster is at
+    std::atomic<const std::atomic<int>*> waitingFor_{nullptr};
+    alignas(CacheLine) std::atomic<std::size_t> roomWaiters_{0};
     std::atomic<bool> posterEnded_{false};
     std::atomic<bool> dropped_{false};
-    std::atomic<std::size_t> roomWaiters_{0};
-    std::atomic<std::size_t> filesInFlight_{0};
-    std::atomic<std::size_t> hitsWaiting_{0};
-    std::atomic<const std::atomic<int>*> waitingFor_{nullptr};
-    std::atomic<const void*> frontPlace_{nullptr};  // the node or slot the poster is at
 };
 
 void SlotTarget::post(Message message) {

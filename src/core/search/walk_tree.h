@@ -63,8 +63,10 @@ struct FolderNode {
     int error = 0;          // it could not be listed (shown as an error row)
     std::unique_ptr<FileSlot[]> files;
     std::size_t fileCount = 0;
-    std::atomic<std::size_t> nextFile{0};  // the next file to be claimed
-    std::atomic<std::size_t> joined{0};    // threads claiming its files
+    // The next file to be claimed, on a cache line of its own: every thread
+    // that has joined the folder changes it for every file.
+    alignas(64) std::atomic<std::size_t> nextFile{0};
+    alignas(64) std::atomic<std::size_t> joined{0};  // threads claiming its files
     std::vector<std::unique_ptr<FolderNode>> children;
     dev_t device = 0;
     // The descriptor its files and subfolders are opened from, or -1 when
