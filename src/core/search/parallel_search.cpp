@@ -313,10 +313,14 @@ private:
             // When every file of the node is claimed its task goes, before
             // the node may be freed.
             FolderNode* node = worker.joined;
+            // It is mostly near the top; once gone, nobody looks for it.
             for (auto it = tasks_.rbegin();
-                 node->nextFile.load() >= node->fileCount && it != tasks_.rend(); ++it) {
+                 !node->filesTaskGone && node->nextFile.load() >= node->fileCount &&
+                 it != tasks_.rend();
+                 ++it) {
                 if (it->node == node && it->files) {
                     tasks_.erase(std::next(it).base());
+                    node->filesTaskGone = true;
                     break;
                 }
             }
@@ -435,6 +439,7 @@ private:
     void dropClaimedTops() {
         while (!tasks_.empty() && tasks_.back().files &&
                tasks_.back().node->nextFile.load() >= tasks_.back().node->fileCount) {
+            tasks_.back().node->filesTaskGone = true;
             tasks_.pop_back();
         }
     }

@@ -67,6 +67,7 @@ struct FolderNode {
     // that has joined the folder changes it for every file.
     alignas(64) std::atomic<std::size_t> nextFile{0};
     alignas(64) std::atomic<std::size_t> joined{0};  // threads claiming its files
+    bool filesTaskGone = false;  // its files' task has left the stack; under the walk's mutex
     std::vector<std::unique_ptr<FolderNode>> children;
     dev_t device = 0;
     // The descriptor its files and subfolders are opened from, or -1 when
